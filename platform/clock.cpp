@@ -1,0 +1,32 @@
+#include "platform/clock.h"
+
+#include <optional>
+
+namespace vxt {
+
+namespace {
+std::optional<QDateTime> fixedMoment;
+}
+
+QDateTime Clock::now()
+{
+    return fixedMoment ? *fixedMoment : QDateTime::currentDateTime();
+}
+
+void Clock::setFixed(const QDateTime &moment)
+{
+    fixedMoment = moment;
+}
+
+void Clock::advance(qint64 milliseconds)
+{
+    if (fixedMoment)
+        *fixedMoment = fixedMoment->addMSecs(milliseconds);
+}
+
+void Clock::reset()
+{
+    fixedMoment.reset();
+}
+
+} // namespace vxt

@@ -1,0 +1,60 @@
+#include "platform/db_connection.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace vxt {
+namespace {
+
+TEST(DbConnection, CreatesInsertsAndReadsBackByColumnName)
+{
+    test::TestDatabase db;
+    VXT_REQUIRE_DATABASE(db);
+    DbConnection &conn = db.connection();
+
+    conn.execute(QStringLiteral(
+        "CREATE TABLE \"tb_Road\" (\"Idx\" varchar(10) PRIMARY KEY, \"Name\" varchar(40))"));
+    EXPECT_TRUE(conn.tables().contains(QStringLiteral("tb_Road")));
+
+    const QVariantList values{QStringLiteral("01"), QStringLiteral("O'Brien; \\ Zürich")};
+    EXPECT_EQ(conn.execute(QStringLiteral("INSERT INTO \"tb_Road\" VALUES (?, ?)"), values), 1);
+    conn.execute(QStringLiteral("INSERT INTO \"tb_Road\" (\"Idx\") VALUES ('02')"));
+
+    DbRowSet rows = conn.query(QStringLiteral("SELECT * FROM \"tb_Road\" ORDER BY \"Idx\""));
+    ASSERT_FALSE(rows.atEnd());
+    EXPECT_EQ(rows.value(QStringLiteral("Name")), values[1].toString());
+    EXPECT_THROW(rows.value(QStringLiteral("Missing")), Failure);
+    rows.moveNext();
+    ASSERT_FALSE(rows.atEnd());
+    EXPECT_EQ(rows.value(QStringLiteral("Idx")), QStringLiteral("02"));
+    EXPECT_TRUE(rows.value(QStringLiteral("Name")).isEmpty());
+    rows.moveNext();
+    EXPECT_TRUE(rows.atEnd());
+
+    EXPECT_EQ(conn.execute(QStringLiteral("UPDATE \"tb_Road\" SET \"Name\" = 'x'")), 2);
+    EXPECT_EQ(conn.execute(QStringLiteral("DELETE FROM \"tb_Road\" WHERE \"Idx\" = 'none'")), 0);
+    EXPECT_EQ(conn.identifierQuote(), QStringLiteral("\""));
+}
+
+TEST(DbConnection, FailuresCarryTheServerError)
+{
+    test::TestDatabase db;
+    VXT_REQUIRE_DATABASE(db);
+    DbConnection &conn = db.connection();
+    try {
+        conn.execute(QStringLiteral("SELECT * FROM \"tb_Missing\""));
+        FAIL() << "a missing table must fail";
+    } catch (const Failure &failure) {
+        EXPECT_TRUE(failure.description().contains(QStringLiteral("tb_Missing")))
+            << failure.description().toStdString();
+    }
+
+    DbConnection unopened;
+    EXPECT_THROW(unopened.execute(QStringLiteral("SELECT 1")), Failure);
+    DbConnection wrong;
+    EXPECT_THROW(wrong.open(test::connectionStringFor(QStringLiteral("vxt_no_such_db"))), Failure);
+    EXPECT_FALSE(wrong.isOpen());
+}
+
+} // namespace
+} // namespace vxt
