@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace vxt {
+
+// The system's time stamp texts, independent of the regional settings: mode 0
+// "YYYY/MM/DD HH:NN:SS", mode 1 "YYYY/MM/DD", mode 2 "HH:NN:SS"; any other mode (or a value
+// that holds no date) gives the empty text.
+QString DateToText(const QDateTime &value, qint16 mode);
+
+// The full form of the clock's current time, and of the same time one day earlier.
+QString nowText();
+QString yesterdayText();
+
+} // namespace vxt
