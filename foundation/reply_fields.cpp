@@ -1,0 +1,261 @@
+#include "foundation/reply_fields.h"
+
+#include "foundation/frame_notation.h"
+#include "foundation/hex_digits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vxt {
+
+namespace {
+
+QString characters(const QString &field)
+{
+    return ConvMixBytes(MixModeChar, field, MixFilterText);
+}
+
+QString digitText(const QString &field)
+{
+    return ConvMixBytes(MixModeDigits, field, MixFilterNone);
+}
+
+QString bitText(const QString &field)
+{
+    return ConvMixBytes(MixModeBits, field, MixFilterNone);
+}
+
+// The bits of a one- or two-byte field; "0" for any other field.
+QString shortFieldBits(const QString &field)
+{
+    return HexDigitsToBinText(digitText(field));
+}
+
+// Groups in a bit text of `length` characters, `per` to a group: length / per - 1 rounded
+// half to even, plus 1. Whole bytes and groups give every one of them.
+qsizetype groupCount(qsizetype length, int per)
+{
+    return static_cast<qsizetype>(std::nearbyint(double(length) / per - 1.0)) + 1;
+}
+
+// "00" to "11" as "0" to "3"; anything else unchanged.
+QString pairCode(const QString &pair)
+{
+    if (pair.size() == 2 && (pair[0] == u'0' || pair[0] == u'1')
+        && (pair[1] == u'0' || pair[1] == u'1'))
+        return QString(QChar(u'0' + 2 * (pair[0] == u'1') + (pair[1] == u'1')));
+    return pair;
+}
+
+// The two bits of pair n within the low four bits of a short field, or nothing for a pair
+// number below 0.
+QString lowPair(const QString &field, qint16 pair, bool &valid)
+{
+    valid = pair >= 0;
+    if (!valid)
+        return QString();
+    return shortFieldBits(field).right(4).mid(2 * qsizetype(pair), 2);
+}
+
+QString lowNibbles(const QString &field, bool reversed)
+{
+    const QString bits = bitText(field);
+    const qsizetype count = groupCount(bits.size(), 8);
+    QString result;
+    result.reserve(count * 4);
+    for (qsizetype i = 0; i < count; ++i) {
+        QString nibble = bits.mid(8 * i + 4, 4);
+        if (reversed)
+            std::reverse(nibble.begin(), nibble.end());
+        result.append(nibble);
+    }
+    return result;
+}
+
+} // namespace
+
+QString MixBytesToText(const QString &field, qint16 count)
+{
+    if (count < 0)
+        return QString();
+    return characters(field).left(count);
+}
+
+QString MixBytesToIPAddress(const QString &field)
+{
+    QString result;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            result.append(u'.');
+        result.append(ConvMixByte(MixModeDecimal, field.mid(4 * i, 4), MixFilterNone));
+    }
+    return result;
+}
+
+QString MixBytesToMACText(const QString &field)
+{
+    QString result;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            result.append(u':');
+        result.append(field.mid(4 * i + 1, 2));
+    }
+    return result;
+}
+
+QString MixBytesToWordText(const QString &field)
+{
+    return QString::number(HexTextToInt16(digitText(field)));
+}
+
+QString MixTextToDateTime(const QString &field)
+{
+    const QString c = characters(field);
+    return c.mid(0, 4) + u'/' + c.mid(4, 2) + u'/' + c.mid(6, 2) + u' ' + c.mid(8, 2) + u':'
+        + c.mid(10, 2) + u':' + c.mid(12, 2);
+}
+
+QString MixDigitsToDateTime(const QString &field, qint16 flag)
+{
+    if (field == noValueField())
+        return QStringLiteral("-");
+    const QString c = characters(field);
+    if (flag != 0)
+        return c.mid(13);
+    return QStringLiteral("20") + c.mid(0, 2) + u'/' + c.mid(2, 2) + u'/' + c.mid(4, 2) + u' '
+        + c.mid(6, 2) + u':' + c.mid(8, 2) + u':' + c.mid(10, 2);
+}
+
+QString MixBitPair(const QString &field, qint16 pair)
+{
+    bool valid = false;
+    const QString bits = lowPair(field, pair, valid);
+    return valid ? pairCode(bits) : QString();
+}
+
+QString MixBitPairDashZero(const QString &field, qint16 pair)
+{
+    if (field == noValueField())
+        return QStringLiteral("0");
+    return MixBitPair(field, pair);
+}
+
+QString MixBitPairOrBits(const QString &field, qint16 pair)
+{
+    if (pair == 0)
+        return MixBitPair(field, 0);
+    bool valid = false;
+    const QString bits = lowPair(field, pair, valid);
+    if (!valid || bits.isEmpty())
+        return QString();
+    // The two bits read as a decimal number: "01" is 1, "10" stays 10.
+    if (bits.size() == 2 && bits[0] == u'0')
+        return bits.mid(1);
+    return bits;
+}
+
+QString MixLowNibbleBits(const QString &field)
+{
+    return lowNibbles(field, false);
+}
+
+QString MixLowNibbleBitsReversed(const QString &field)
+{
+    return lowNibbles(field, true);
+}
+
+QString MixCharAt(const QString &text, qint16 token)
+{
+    if (token < 0)
+        return QString();
+    return characters(text.mid(4 * qsizetype(token), 4));
+}
+
+QString MixCharAtTo01(const QString &text, qint16 token)
+{
+    const QString c = MixCharAt(text, token);
+    if (c == u'2')
+        return QStringLiteral("0");
+    if (c == u'3')
+        return QStringLiteral("1");
+    return c;
+}
+
+QString MixCharAtToFlag(const QString &text, qint16 token)
+{
+    if (token < 0)
+        return QStringLiteral("0");
+    const QString c = MixCharAt(text, token);
+    if (c == u'0' || c == u'1')
+        return QStringLiteral("0");
+    if (c == u'2' || c == u'3')
+        return QStringLiteral("1");
+    return c;
+}
+
+QString MixBitsMid(const QString &field, qint32 start, qint32 length)
+{
+    if (start < 1 || length < 0)
+        return QString();
+    return shortFieldBits(field).mid(start - 1, length);
+}
+
+QString MixBitPair5(const QString &field)
+{
+    const QString bits = MixBitsMid(field, 5, 2);
+    // "00" stays two characters: the fan unit's CFM value has always been stored so.
+    return bits == u"00" ? bits : pairCode(bits);
+}
+
+QString MixBitAt(const QString &field, qint32 bit)
+{
+    if (bit < 0)
+        return QString();
+    const QString bits = bitText(field);
+    if (bit >= bits.size())
+        return QString();
+    return QString(bits[bits.size() - 1 - bit]);
+}
+
+QString MixNibbleBitPair(const QString &field, qint32 item, qint32 pair)
+{
+    // The positions are those of a ten-byte field, whatever the field's length.
+    const qint64 start = 77 - 4 * qint64(item);
+    if (start < 1)
+        return QStringLiteral("0");
+    const QString nibble = bitText(field).mid(start - 1, 4);
+    if (pair != 0)
+        return pairCode(nibble.mid(2, 2));
+    const QString high = nibble.left(2);
+    if (high == u"00")
+        return QStringLiteral("0");
+    if (high == u"01" || high == u"10" || high == u"11")
+        return QStringLiteral("1");
+    return high;
+}
+
+QString FlagText01(const QString &text)
+{
+    return text == u'0' ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+QString BitsToMixDigits(const QString &bits)
+{
+    const qsizetype count = groupCount(bits.size(), 4);
+    QString result;
+    result.reserve(count * 4);
+    for (qsizetype g = 0; g < count; ++g) {
+        int value = 0;
+        for (int j = 0; j < 4; ++j) {
+            const qsizetype at = 4 * g + j;
+            if (at < bits.size() && bits[at] == u'1')
+                value += 1 << j;
+        }
+        result.append(u"<3");
+        result.append(QChar(hex::upperDigit(value)));
+        result.append(u'>');
+    }
+    return result;
+}
+
+} // namespace vxt
