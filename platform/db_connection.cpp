@@ -36,6 +36,16 @@ QString DbRowSet::value(const QString &column) const
     return v.isNull() ? QString() : v.toString();
 }
 
+bool DbRowSet::isNull(const QString &column) const
+{
+    if (!query_ || atEnd_)
+        throw Failure(QStringLiteral("3021"), QStringLiteral("No current record"));
+    const int index = query_->record().indexOf(column);
+    if (index < 0)
+        throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + column);
+    return query_->isNull(index);
+}
+
 QStringList DbRowSet::columnNames() const
 {
     QStringList names;

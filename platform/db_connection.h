@@ -22,6 +22,8 @@ public:
     bool atEnd() const { return atEnd_; }
     // The column's value as text; NULL reads as the empty text. An unknown column fails.
     QString value(const QString &column) const;
+    // True when the column's value is NULL. An unknown column fails.
+    bool isNull(const QString &column) const;
     QStringList columnNames() const;
     void moveNext();
     void close();

@@ -1,0 +1,136 @@
+#include "store/u_database.h"
+
+#include "foundation/procedure_boundary.h"
+
+namespace vxt {
+
+U_Database::U_Database() = default;
+
+U_Database::~U_Database() = default;
+
+void U_Database::toOpenConn(const QString &ConnectionStr, const QString &LG_DatabaseStr)
+{
+    runProcedure(databaseSource(u"toOpenConn"), [&](qint16 &step) {
+        step = 99;
+        connection_ = std::make_unique<DbConnection>();
+        rowSet_ = std::make_unique<DbRowSet>();
+        if (LG_DatabaseStr == QLatin1StringView("P")) {
+            step = 1;
+            identifierQuote_ = QStringLiteral("\"");
+        } else {
+            step = 2;
+            identifierQuote_ = QStringLiteral("`");
+        }
+        // The user and the password travel inside the connection string.
+        step = 3;
+        connection_->open(ConnectionStr);
+    });
+}
+
+void U_Database::toCloseConn()
+{
+    try {
+        if (rowSet_ && rowSet_->isOpen())
+            rowSet_->close();
+    } catch (...) { }
+    try {
+        if (connection_)
+            connection_->close();
+    } catch (...) { }
+    rowSet_.reset();
+    connection_.reset();
+}
+
+DbConnection &U_Database::connection()
+{
+    if (!connection_)
+        throw Failure(QStringLiteral("91"), QStringLiteral("Object variable not set"));
+    return *connection_;
+}
+
+qint64 U_Database::execute(const QString &sql, const QVariantList &values)
+{
+    return connection().execute(sql, values);
+}
+
+DbRowSet &U_Database::openRowSet(const QString &sql, const QVariantList &values)
+{
+    DbConnection &conn = connection();
+    if (!rowSet_)
+        throw Failure(QStringLiteral("91"), QStringLiteral("Object variable not set"));
+    rowSet_->close();
+    *rowSet_ = conn.query(sql, values);
+    return *rowSet_;
+}
+
+void U_Database::closeRowSet() noexcept
+{
+    if (rowSet_ && rowSet_->isOpen())
+        rowSet_->close();
+}
+
+QString U_Database::quoted(QAnyStringView name) const
+{
+    QString inner = name.toString();
+    inner.replace(identifierQuote_, identifierQuote_ + identifierQuote_);
+    return identifierQuote_ + inner + identifierQuote_;
+}
+
+QString U_Database::selectStatement(QLatin1StringView table, QLatin1StringView parentColumn,
+                                    QLatin1StringView levelColumn) const
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + quoted(table) + QLatin1Char(' ');
+    if (!parentColumn.isEmpty())
+        sql += QStringLiteral("WHERE ") + quoted(parentColumn) + QStringLiteral(" = ? ");
+    if (!levelColumn.isEmpty())
+        sql += QStringLiteral("ORDER BY ") + quoted(levelColumn) + QStringLiteral(" ASC ");
+    return sql;
+}
+
+QString U_Database::markingStatement(QLatin1StringView table,
+                                     std::initializer_list<QLatin1StringView> columns) const
+{
+    QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ");
+    bool first = true;
+    for (QLatin1StringView column : columns) {
+        if (!first)
+            sql += QStringLiteral(", ");
+        first = false;
+        sql += quoted(column) + QStringLiteral(" = '0'");
+    }
+    return sql + QLatin1Char(' ');
+}
+
+qint64 U_Database::deleteRows(QLatin1StringView table, QLatin1StringView keyColumn,
+                              const QString &key)
+{
+    return execute(QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE (")
+                       + quoted(keyColumn) + QStringLiteral(" = ?) "),
+                   {bindable(key)});
+}
+
+qint64 U_Database::updateColumn(QLatin1StringView table, QLatin1StringView column,
+                                const QString &value, QLatin1StringView keyColumn,
+                                const QString &key)
+{
+    return execute(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ")
+                       + quoted(column) + QStringLiteral(" = ? WHERE ") + quoted(keyColumn)
+                       + QStringLiteral(" = ? "),
+                   {bindable(value), bindable(key)});
+}
+
+QString U_Database::columnText(const DbRowSet &rows, QLatin1StringView column)
+{
+    const QString name(column);
+    if (rows.isNull(name))
+        throw Failure(QStringLiteral("94"), QStringLiteral("Invalid use of Null: ") + name);
+    return rows.value(name);
+}
+
+QVariant U_Database::bindable(const QString &text)
+{
+    // A null QString would reach the server as NULL; the columns hold texts.
+    return QVariant(text.isNull() ? QStringLiteral("") : text);
+}
+
+} // namespace vxt
