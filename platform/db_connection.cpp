@@ -25,24 +25,26 @@ Failure toFailure(const QSqlError &error)
 
 } // namespace
 
-QString DbRowSet::value(const QString &column) const
+int DbRowSet::columnIndex(const QString &column) const
 {
     if (!query_ || atEnd_)
         throw Failure(QStringLiteral("3021"), QStringLiteral("No current record"));
     const int index = query_->record().indexOf(column);
     if (index < 0)
         throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + column);
+    return index;
+}
+
+QString DbRowSet::value(const QString &column) const
+{
+    const int index = columnIndex(column);
     const QVariant v = query_->value(index);
     return v.isNull() ? QString() : v.toString();
 }
 
 bool DbRowSet::isNull(const QString &column) const
 {
-    if (!query_ || atEnd_)
-        throw Failure(QStringLiteral("3021"), QStringLiteral("No current record"));
-    const int index = query_->record().indexOf(column);
-    if (index < 0)
-        throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + column);
+    const int index = columnIndex(column);
     return query_->isNull(index);
 }
 

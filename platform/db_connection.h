@@ -30,6 +30,8 @@ public:
 
 private:
     friend class DbConnection;
+    // The column's place in the current row; fails without a row or for an unknown name.
+    int columnIndex(const QString &column) const;
     std::unique_ptr<QSqlQuery> query_;
     bool atEnd_ = true;
 };
