@@ -71,6 +71,122 @@ public:
     // The 16 default box rows of a group that has none
     void ToInitial_MF(const QString &M_GroupLevel);
 
+    // PDU, circuit, outlet, PDU sensor, fan unit and outlet schedule tables
+    void ToGET_PDU(qint16 M_GroupLevel, qint16 M_MFLevel);
+    void ToGET_PDUCircuitV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToGET_PDUOutletV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToGET_PDUSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToGET_FanUnit(qint16 M_GroupLevel, qint16 M_MFLevel);
+    void ToGET_FanUnitFan(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
+    void ToGET_FanUnitSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
+    void ToGET_MFOutletSchedule(qint16 M_GroupLevel, qint16 M_MFLevel);
+    bool ToSET_PDU(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
+                   const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    bool ToSET_PDUCircuitV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
+                            qint16 M_CircuitLevel, const QStringList &M_FieldChanged,
+                            qint16 M_FieldNum);
+    bool ToSET_PDUOutletV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
+                           qint16 M_PDUOutletLevel, const QStringList &M_FieldChanged,
+                           qint16 M_FieldNum);
+    bool ToSET_PDUSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
+                         qint16 M_PDUSensorLevel, const QStringList &M_FieldChanged,
+                         qint16 M_FieldNum);
+    bool ToSET_FanUnit(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel,
+                       const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    bool ToSET_FanUnitFan(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel,
+                          qint16 M_FanLevel, const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    bool ToSET_FanUnitSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel,
+                             qint16 M_SensorLevel, const QStringList &M_FieldChanged,
+                             qint16 M_FieldNum);
+    bool ToSET_MFOutletSchedule(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_ScheduleLevel,
+                                const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    void ToDEL_PDU(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToDEL_PDUCircuitV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToDEL_PDUOutletV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToDEL_PDUSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToDEL_FanUnit(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
+    void ToDEL_FanUnitFan(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
+    void ToDEL_FanUnitSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
+    // Not a delete: the row is rewritten with the default schedule.
+    void ToDEL_MFOutletSchedule(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_ScheduleLevel);
+    void ToSET_PDUDisconnected();
+    void ToSET_FanUnitDisconnected();
+    bool ToSendCmd_FanUnitSensorTempAlert(qint16 M_GroupLevel, qint16 M_MFLevel,
+                                          qint16 M_FanUnitLevel, qint16 M_SensorLevel,
+                                          const QString &M_TempAlert);
+
+    // Service status, process rows, request queue, logins, settings tables, day log reader
+    void toSETService(const QString &M_State);
+    void toSETDatabase(const QString &M_Model, const QString &M_Version);
+    void ToSET_Process(const QString &M_Index, const QString &M_GroupLevel,
+                       const QString &M_MFLevel, const QString &M_Value);
+    void ToDEL_ProcessIndex(const QString &M_Index);
+    void ToDEL_ProcessGroupLevel(const QString &M_GroupLevel);
+    void ToDEL_ProcessMFLevel(const QString &M_MFLevel);
+    void ToDEL_ProcessALL();
+    bool toCheckIsUnique(const QString &M_ColumnName, const QString &M_Value,
+                         const QString &M_TableName);
+    void ToGET_UserRequest(QStringList &M_RequestList);
+    void ToDEL_UserRequest();
+    void ToSET_UserRequest_RequestID(const QString &M_RequestID, const QString &M_Output);
+    void ToDEL_UserRequestALL();
+    bool ToAuthenticate_UserLogin(const QString &M_UserID, const QString &M_Password,
+                                  QString &M_SystemUserID);
+    void ToDEL_TimeoutLogin(const QString &M_SystemUserID);
+    void ToSET_UserPassport(const QString &M_SystemUserID, const QString &M_Passport);
+    void ToDEL_UserPassport(const QString &M_Passport);
+    void ToDEL_UserPassportALL();
+    void ToGET_BackupSetting();
+    bool ToSET_BackupSetting(const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    void ToGET_SystemUser(int M_Level = 99);
+    bool ToSET_SystemUser(int M_Index, const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    void ToGET_SMTPServer();
+    bool ToSET_SMTPServer(const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    void ToGET_SMTPRecipient();
+    bool ToSET_SMTPRecipient(int M_Index, const QStringList &M_FieldChanged, qint16 M_FieldNum);
+    void ToGET_SystemSetup();
+    bool ToSET_SystemRefresh(const QString &M_Value);
+    bool ToSET_SystemScan(const QString &M_Value);
+    bool ToSET_SystemTempUnit(const QString &M_Value);
+    void ToGET_Log_Date(const QString &M_Mode, const QString &M_Date, QStringList &M_Result,
+                        int M_GroupLevel, int M_MFLevel, int M_DeviceLevel = 0, int M_SubLevel = 0);
+
+    // Periodic log rows and event rows of the per-group log and event tables, each table (or
+    // device in it) kept to its row limit
+    void ToSET_MFLog(qint16 M_GroupLevel, qint16 M_MFLevel);
+    void ToSET_DoorLog(qint16 M_GroupLevel, qint16 M_MFLevel);
+    void ToSET_FanUnitLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
+    void ToSET_FanUnitFanLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel,
+                             qint16 M_FanLevel);
+    void ToSET_PDULog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
+                      const QString &M_PDUType);
+    void ToSET_PDUSensorLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel);
+    void ToSET_PDUOutletLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
+                            qint16 M_OutletLevel, const QString &M_PDUType);
+    // True only when the insert added the row: otherwise the caller keeps its energy counters
+    // for the next try.
+    bool ToSET_PDUkWhLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
+                         const QString &M_PDUType);
+    void ToSET_DeviceEvent(qint16 M_GroupLevel, const QString &M_EventText);
+    void ToSET_SystemEvent(const QString &M_EventText);
+
+private:
+    // Key columns and the device's level texts that pick a device's rows (none: the table).
+    using LogKeys = QList<std::pair<QLatin1StringView, QString>>;
+    bool ToCheck_LogIdxExists(const QString &table, const QString &key);
+    // Draws keys for the moment until no row of the table holds one.
+    QString drawLogIdx(const QDateTime &moment, const QString &table);
+    qint64 countLogRows(const QString &table, const LogKeys &keys);
+    // Deletes the n oldest rows (by Date, then Time) of the device, in one statement.
+    void deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n);
+    // Counts the device's rows and deletes the oldest beyond the limit.
+    void trimLogRows(const QString &table, const LogKeys &keys);
+    // A free key for the moment, with the device trimmed to its limit.
+    QString prepareLogRow(const QDateTime &moment, const QString &table, const LogKeys &keys);
+    // One insert naming no columns; the count of added rows.
+    qint64 insertLogRow(const QString &table, const QStringList &values);
+
+public:
     // The quote written around every table and column name.
     const QString &IdentifierQuote() const { return identifierQuote_; }
 
