@@ -7,9 +7,11 @@
 #include "tests/support/test_database.h"
 
 #include <QFile>
+#include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 // Failure messages show texts as texts.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -51,9 +53,19 @@ inline QString createStatementOf(const QString &table)
 // holds.
 inline void prepareDeviceTables(DbConnection &conn)
 {
-    const QStringList tables {QStringLiteral("tb_IPDGroup"), QStringLiteral("tb_IPDongle"),
-                              QStringLiteral("tb_MF"), QStringLiteral("tb_MFISensor"),
-                              QStringLiteral("tb_MFOSensor")};
+    const QStringList tables {QStringLiteral("tb_IPDGroup"),
+                              QStringLiteral("tb_IPDongle"),
+                              QStringLiteral("tb_MF"),
+                              QStringLiteral("tb_MFISensor"),
+                              QStringLiteral("tb_MFOSensor"),
+                              QStringLiteral("tb_PDU"),
+                              QStringLiteral("tb_PDUCircuitV1"),
+                              QStringLiteral("tb_PDUOutletV1"),
+                              QStringLiteral("tb_PDUSensor"),
+                              QStringLiteral("tb_FanUnit"),
+                              QStringLiteral("tb_FanUnitFan"),
+                              QStringLiteral("tb_FanUnitSensor"),
+                              QStringLiteral("tb_MFOutletSchedule")};
     const QStringList existing = conn.tables();
     for (const QString &table : tables) {
         if (existing.contains(table)) {
@@ -64,6 +76,22 @@ inline void prepareDeviceTables(DbConnection &conn)
         ASSERT_FALSE(create.isEmpty()) << "no SQL_CREATE for " << table.toStdString();
         conn.execute(create);
     }
+}
+
+// A table column and the model field of the same name, as a test states them.
+template<class Record> struct ColumnField
+{
+    const char *name;
+    QString Record::*field;
+};
+
+// Gives every listed field a text of its own, so that a value in the wrong column shows.
+template<class Record>
+void fillDistinct(Record &record, const std::vector<ColumnField<Record>> &columns,
+                  const QString &tag)
+{
+    for (const ColumnField<Record> &c : columns)
+        record.*(c.field) = tag + QLatin1Char(':') + QString::fromLatin1(c.name);
 }
 
 // A store opened on a test database of its own with the device tables empty, the model
@@ -97,6 +125,35 @@ protected:
             values << (rows.isNull(column) ? QStringLiteral("<null>") : rows.value(column));
         return values;
     }
+    // The table's columns in table order, as the server holds them.
+    QStringList columnsOf(const QString &table)
+    {
+        QStringList names;
+        DbRowSet rows = db.connection().query(
+            QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                           "table_schema = current_schema() AND table_name = ? "
+                           "ORDER BY ordinal_position"),
+            {table});
+        for (; !rows.atEnd(); rows.moveNext())
+            names << rows.value(QStringLiteral("column_name"));
+        return names;
+    }
+    // Inserts a row holding the given values and "-" in every other column.
+    void insertRow(const QString &table, const QMap<QString, QString> &values)
+    {
+        QStringList names;
+        QStringList marks;
+        QVariantList row;
+        for (const QString &column : columnsOf(table)) {
+            names << QLatin1Char('"') + column + QLatin1Char('"');
+            marks << QStringLiteral("?");
+            row << values.value(column, QStringLiteral("-"));
+        }
+        db.connection().execute(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            row);
+    }
     qint64 countOf(const QString &table)
     {
         DbRowSet rows
@@ -112,6 +169,23 @@ protected:
         if (rows.atEnd())
             return QStringLiteral("<no row>");
         return rows.isNull(column) ? QStringLiteral("<null>") : rows.value(column);
+    }
+
+    // The row keyed by the record's first column holds every listed field, and the table's
+    // columns are exactly the listed ones in the listed order.
+    template<class Record>
+    void expectRowHolds(const QString &table, const Record &record,
+                        const std::vector<ColumnField<Record>> &columns)
+    {
+        QStringList names;
+        for (const ColumnField<Record> &c : columns)
+            names << QString::fromLatin1(c.name);
+        EXPECT_EQ(columnsOf(table), names) << "column order of " << table.toStdString();
+        const QString key = record.*(columns.front().field);
+        for (const ColumnField<Record> &c : columns)
+            EXPECT_EQ(cell(table, names.front(), key, QString::fromLatin1(c.name)),
+                      record.*(c.field))
+                << table.toStdString() << "." << c.name;
     }
 
     TestDatabase db;
