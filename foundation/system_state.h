@@ -39,7 +39,12 @@ struct SystemStateValues
     QDateTime LastBackupDate;
     QString LastKWhLogTime;
     qint16 ProcessTrackFlag = 0;
+    qint16 MailConnFailed = 0; // the mail object could not open its connection
     std::array<SystemUserRecord, 5> SystemUsers;
+    // The general settings, named after their rows of tb_GeneralSetting.
+    QString AutoDataRefresh;
+    QString AutoScan;
+    QString TempUnit;
 };
 
 // The program-wide state: the values above and the kWh counters of every PDU. The counters

@@ -1,6 +1,7 @@
 #include "platform/db_connection.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,6 +13,17 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+// The server's details repeat row values ("Key (col)=(value) already exists", "Failing row
+// contains (...)"); a value may be a password digest, and the text goes to the error log.
+QString withoutRowValues(QString text)
+{
+    static const QRegularExpression key(QStringLiteral("(Key \\([^)]*\\))=\\(.*\\)"));
+    static const QRegularExpression row(QStringLiteral("(Failing row contains) \\(.*\\)"));
+    text.replace(key, QStringLiteral("\\1=(***)"));
+    text.replace(row, QStringLiteral("\\1 (***)"));
+    return text;
+}
+
 Failure toFailure(const QSqlError &error)
 {
     QString number = error.nativeErrorCode();
@@ -20,7 +32,7 @@ Failure toFailure(const QSqlError &error)
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.driverText();
-    return Failure(number, text);
+    return Failure(number, withoutRowValues(text));
 }
 
 } // namespace

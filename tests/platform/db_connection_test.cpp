@@ -49,6 +49,26 @@ TEST(DbConnection, FailuresCarryTheServerError)
             << failure.description().toStdString();
     }
 
+    // Row values in the server's details never reach the failure text.
+    conn.execute(QStringLiteral("CREATE TABLE \"tb_Secret\" (\"Idx\" varchar(40) PRIMARY KEY, "
+                                "\"Pw\" varchar(40) NOT NULL)"));
+    conn.execute(QStringLiteral("INSERT INTO \"tb_Secret\" VALUES ('secret-digest', 'x')"));
+    for (const char *sql : {"INSERT INTO \"tb_Secret\" VALUES ('secret-digest', 'y')",
+                            "INSERT INTO \"tb_Secret\" VALUES ('other', NULL)"}) {
+        try {
+            conn.execute(QString::fromLatin1(sql));
+            FAIL() << sql;
+        } catch (const Failure &failure) {
+            EXPECT_FALSE(failure.description().contains(QStringLiteral("secret-digest")))
+                << failure.description().toStdString();
+            EXPECT_FALSE(failure.description().contains(QStringLiteral("other")))
+                << failure.description().toStdString();
+            EXPECT_TRUE(failure.description().contains(QStringLiteral("tb_Secret"))
+                        || failure.description().contains(QStringLiteral("Pw")))
+                << failure.description().toStdString();
+        }
+    }
+
     DbConnection unopened;
     EXPECT_THROW(unopened.execute(QStringLiteral("SELECT 1")), Failure);
     DbConnection wrong;

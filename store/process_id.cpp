@@ -1,0 +1,18 @@
+#include "store/process_id.h"
+
+#include "foundation/unique_id.h"
+#include "store/u_database.h"
+
+namespace vxt {
+
+QString drawProcessId(U_Database &store, const QString &requestId)
+{
+    for (int draw = 0; draw < ProcessIdDrawLimit; ++draw) {
+        const QString candidate = AppendRandomDigits(3, requestId);
+        if (store.toCheckIsUnique(QStringLiteral("Idx"), candidate, QStringLiteral("tb_Process")))
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace vxt
