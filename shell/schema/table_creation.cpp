@@ -9,11 +9,10 @@
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
-#include "platform/prompt.h"
 #include "shell/schema/progress_label.h"
+#include "shell/schema/schema_question.h"
 #include "shell/schema/schema_template.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -35,12 +34,6 @@ QString programFolderWithSL()
         folder += QLatin1Char('/');
     folder.replace(QLatin1Char('\\'), QLatin1String("#SL"));
     return folder;
-}
-
-QString programTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("VXT") : name;
 }
 
 // One default row per box and schedule of the group, boxes 01 to 16, schedules 01 to 06.
@@ -178,13 +171,7 @@ QString INSERT_DEFAULT_TO_tb_MFOutletSchedule_by_Group(const QString &connection
         + QStringLiteral("Fail to insert defautl row data to table [")
         + QStringLiteral("tb_MFOutletSchedule") + QStringLiteral("] ... ") + QStringLiteral("\r\n")
         + QStringLiteral("(GroupLevel=") + twoDigits(groupLevel) + QStringLiteral(")!");
-    const Prompt::Answer answer = prompt().ask(
-        programTitle(),
-        errorText + QStringLiteral("\r\n\r\n")
-            + QStringLiteral("Continue the migration? ([Yes] to continue migration, [No] to "
-                             "termiante the migration and close application now.)"),
-        {Prompt::Answer::Yes, Prompt::Answer::No}, Prompt::Answer::Yes);
-    if (answer != Prompt::Answer::No)
+    if (askToContinueMigration(errorText, ContinueQuestionTermiante))
         return {};
     systemState().UnloadAllFlag = -1;
     LogError(QStringLiteral("ERROR_INSERT_DEFAULT_TO_tb_MFOutletSchedule_by_Group"), 0, errorText);

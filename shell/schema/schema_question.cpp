@@ -1,0 +1,27 @@
+#include "shell/schema/schema_question.h"
+
+#include "platform/prompt.h"
+
+#include <QCoreApplication>
+
+namespace vxt {
+
+namespace {
+
+QString programTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("VXT") : name;
+}
+
+} // namespace
+
+bool askToContinueMigration(const QString &errorText, const QString &question)
+{
+    const Prompt::Answer answer
+        = prompt().ask(programTitle(), errorText + QStringLiteral("\r\n\r\n") + question,
+                       {Prompt::Answer::Yes, Prompt::Answer::No}, Prompt::Answer::Yes);
+    return answer != Prompt::Answer::No;
+}
+
+} // namespace vxt
