@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace vxt {
+
+// A queued device command: nine fields joined by character 30 (process id, requester,
+// command key, box level, unit level, item, value, scan flag, completion key).
+enum : int {
+    EntryProcessId = 0,
+    EntryRequester = 1,
+    EntryKey = 2,
+    EntryBox = 3,
+    EntryUnit = 4,
+    EntryItem = 5,
+    EntryValue = 6,
+    EntryScanFlag = 7,
+    EntryCompletionKey = 8,
+    EntryFieldCount = 9,
+};
+
+QStringList splitRequestEntry(const QString &entry);
+
+// Field n of the split entry; the empty text for a field the entry lacks.
+QString entryField(const QStringList &fields, int n);
+
+QString joinRequestEntry(const QStringList &fields);
+
+// A field read as a whole number the way the lists always did: leading digits, 0 for none.
+int entryNumber(const QString &field);
+
+// The two-digit text of a box level: "00" to "15".
+QString levelText(int level);
+
+} // namespace vxt

@@ -1,0 +1,113 @@
+#include "link/reply_framing.h"
+
+#include "foundation/frame_notation.h"
+
+#include <QStringList>
+
+namespace vxt {
+
+namespace {
+
+const QString &endOfFrame()
+{
+    static const QString text = QStringLiteral("<03><0D><0A>");
+    return text;
+}
+
+QString upToFirstEnd(const QString &text)
+{
+    return text.left(text.indexOf(endOfFrame()) + endOfFrame().size());
+}
+
+ChannelReply taken(ReplyAction action, const char *marker, const QString &reply)
+{
+    return {action, QString::fromLatin1(marker), reply};
+}
+
+// The pieces of a box's text-item reply come one per frame, each possibly behind stray
+// bytes: every piece is cut to begin at its "MF", pieces without one are dropped.
+QString joinTextItemPieces(const QString &text)
+{
+    static const QString kind = QStringLiteral("<4D><46>");
+    QString joined;
+    const QStringList pieces = text.split(endOfFrame());
+    for (QString piece : pieces) {
+        piece += endOfFrame();
+        const qsizetype at = piece.indexOf(kind);
+        if (at >= 0)
+            joined += piece.mid(at);
+    }
+    return joined;
+}
+
+// Several "PH" frames: the reply is whole at the first frame start whose bytes 7 and 8 are
+// equal and whose byte 8, as a digit, is the number of frame starts before it.
+bool multiFrameComplete(const QByteArray &bytes)
+{
+    int starts = 0;
+    for (qsizetype i = 0; i + 9 <= bytes.size(); ++i) {
+        const char c = bytes.at(i + 2);
+        if (bytes.at(i) != 'P' || bytes.at(i + 1) != 'H' || (c != 0x06 && c != 0x02))
+            continue;
+        const int before = starts++;
+        const char b7 = bytes.at(i + 7);
+        const char b8 = bytes.at(i + 8);
+        const int digit = b8 >= '0' && b8 <= '9' ? b8 - '0' : 0;
+        if (b7 == b8 && digit == before)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QString &box,
+                               const QString &unit)
+{
+    if (!awaiting)
+        return taken(ReplyAction::Drop, "C09", QString());
+    if (bytes.size() < 11)
+        return {};
+    const QString p = BytesToMixText(bytes);
+    const QByteArray kind = bytes.left(2);
+    const QString address = QString::fromLatin1(bytes.mid(3, 2));
+    const bool ended = p.contains(endOfFrame());
+
+    if (kind == "MF") {
+        if (address != box)
+            return {};
+        if (p.contains(QStringLiteral("<4D><46><47><54>")))
+            return taken(ReplyAction::Check, "C01", joinTextItemPieces(p));
+        if (!ended)
+            return {};
+        return taken(ReplyAction::Check, "C02", upToFirstEnd(p));
+    }
+    if (kind == "FA") {
+        if (address != unit || !ended)
+            return {};
+        return taken(ReplyAction::Check, "C03", upToFirstEnd(p));
+    }
+    if (kind == "PH") {
+        if (address != unit)
+            return {};
+        const char code = bytes.at(5);
+        if (code == 'i' || code == 'h') {
+            if (!multiFrameComplete(bytes))
+                return {};
+            return taken(ReplyAction::Check, "C04", p);
+        }
+        if (code == 'g') {
+            if (!p.contains(QStringLiteral("<67><02><4F><4B><03><0D><0A>")))
+                return {};
+            return taken(ReplyAction::Return, "C05", p);
+        }
+        if (!ended)
+            return {};
+        if (code == 's')
+            return taken(ReplyAction::Return, "C06", upToFirstEnd(p));
+        return taken(ReplyAction::Check, "C07", upToFirstEnd(p));
+    }
+    return taken(ReplyAction::Drop, "C08", QString());
+}
+
+} // namespace vxt

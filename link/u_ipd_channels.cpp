@@ -1,0 +1,255 @@
+#include "link/u_ipd.h"
+
+#include "foundation/date_text.h"
+#include "foundation/encryption.h"
+#include "foundation/frame_notation.h"
+#include "foundation/logs.h"
+#include "foundation/procedure_boundary.h"
+#include "link/clock_token.h"
+#include "link/device_request_entry.h"
+#include "link/fan_command.h"
+#include "link/mf_command.h"
+#include "link/relay_frame.h"
+#include "link/reply_check.h"
+#include "link/reply_framing.h"
+#include "link/w3_command.h"
+#include "link/wseries_command.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+
+#include <cstdlib>
+
+namespace vxt {
+
+namespace {
+
+QString channelName(int number)
+{
+    return QStringLiteral("Ch0%1").arg(number);
+}
+
+QDateTime wholeSeconds(const QDateTime &time)
+{
+    return QDateTime::fromString(DateToText(time, 0), u"yyyy/MM/dd HH:mm:ss");
+}
+
+} // namespace
+
+DeviceLinkState *U_IPD::deviceOf(const QStringList &fields, qint16 level)
+{
+    const QString key = entryField(fields, EntryKey);
+    if (key.contains(u'M'))
+        return &MFLinks[size_t(level)];
+    const int unit = entryNumber(entryField(fields, EntryUnit));
+    const bool unitInRange = unit >= 0 && unit < IPDUnitLevels;
+    if (key.contains(u'W'))
+        return unitInRange ? &PDULinks[size_t(level + IPDBoxLevels * unit)] : nullptr;
+    if (key.contains(u'F'))
+        return unitInRange ? &FanUnitLinks[size_t(level + IPDBoxLevels * unit)] : nullptr;
+    return nullptr;
+}
+
+void U_IPD::channelTick(int number)
+{
+    runProcedure(
+        procedureSource(number == 2 ? u"tmr_Ch02_Timer" : u"tmr_Ch03_Timer"), [&](qint16 &step) {
+            step = 1;
+            BusChannel &ch = channel(number);
+            const QDateTime now = wholeSeconds(Clock::now());
+            if (ch.sendCount != 0) {
+                step = 2;
+                if (ch.elapsed < Max_CmdTime) {
+                    // Held at the field's range when the limit lies within one tick
+                    // of it.
+                    ch.elapsed = qint16(qMin(int(ch.elapsed) + ch.timer->interval(), 32767));
+                } else if (ch.sendCount <= Max_CmdCount) {
+                    sendCurrent(number);
+                } else {
+                    toTimeout_Request(number, now);
+                }
+                return;
+            }
+            step = 3;
+            // A poll goes only while no request is queued on the channel.
+            const bool requests = !ch.requestOrder.isEmpty() || ch.loopOrder.isEmpty();
+            if (scan(number, requests, now)) {
+                step = 4;
+                sendCurrent(number);
+            }
+        });
+}
+
+bool U_IPD::scan(int number, bool requests, const QDateTime &now)
+{
+    BusChannel &ch = channel(number);
+    QStringList &order = requests ? ch.requestOrder : ch.loopOrder;
+    int i = 0;
+    while (i < order.size()) {
+        const int level = entryNumber(order.at(i));
+        if (level < 0 || level >= IPDBoxLevels) {
+            order.removeAt(i);
+            continue;
+        }
+        QStringList &list
+            = requests ? lbx_DeviceRequest[size_t(level)] : lbx_DeviceLoop[size_t(level)];
+        if (list.isEmpty()) {
+            order.removeAt(i);
+            continue;
+        }
+        const QString entry = list.first();
+        DeviceLinkState *device = deviceOf(splitRequestEntry(entry), qint16(level));
+        // An entry that names no device of this bus can never go: dropped, so the lists move.
+        if (device == nullptr || (requests && device->Disconnected == -1)) {
+            order.removeAt(i);
+            list.removeFirst();
+            raiseDELCommand(entry);
+            continue;
+        }
+        const qint64 seconds
+            = device->LastSendTime.isValid() ? std::llabs(device->LastSendTime.secsTo(now)) : 0;
+        if (seconds * 10 >= device->WaitTenths) {
+            ch.currentEntry = entry;
+            order.removeAt(i);
+            list.removeFirst();
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
+void U_IPD::sendCurrent(int number)
+{
+    BusChannel &ch = channel(number);
+    const QStringList fields = splitRequestEntry(ch.currentEntry);
+    const QString key = entryField(fields, EntryKey);
+    const QString box = entryField(fields, EntryBox);
+    const QString unit = entryField(fields, EntryUnit);
+    const QString item = entryField(fields, EntryItem);
+    const QString value = entryField(fields, EntryValue);
+
+    ++ch.sendCount;
+    ch.elapsed = 0;
+    ch.awaitingReply = -1;
+    // Whatever is left over from an earlier reply is not this request's reply.
+    if (ch.socket->bytesAvailable() > 0)
+        ch.socket->readAll();
+
+    // From here on a failure leaves the entry out, to be resent and given up with "-".
+    const int level = entryNumber(box);
+    if (level < 0 || level >= IPDBoxLevels)
+        throw IndexOutOfRange();
+    DeviceLinkState *device = deviceOf(fields, qint16(level));
+    if (device == nullptr)
+        throw IndexOutOfRange();
+    QString r;
+    if (key.contains(u'M')) {
+        r = BuildMFCommand(key, box, unit, value, 0);
+    } else if (key.contains(u'W')) {
+        const QString inner = key.contains(u'T')
+            ? BuildW3Command(key, unit, item, value, 0, 1)
+            : BuildWSeriesCommand(key, unit, item, value, 0, 1);
+        r = buildRelayFrame(QStringLiteral("0x11M"), box, unit, inner);
+        r.replace(SystemClockToken(), pduClockText(Clock::now()));
+    } else {
+        const qint16 mode = device->FanVariant == -1 ? FanVariantMode : qint16(0);
+        const QString inner = BuildFanCommand(key, unit, item, value, mode, 1);
+        r = buildRelayFrame(QStringLiteral("0x12M"), box, unit, inner);
+        r.replace(SystemClockToken(), fanClockText(Clock::now()));
+    }
+    device->WaitTenths = qint16(r.left(5).toInt());
+    device->LastSendTime = wholeSeconds(Clock::now());
+    // A send on a closed socket is lost; the resends and the give-up follow.
+    if (ch.socket->state() == QAbstractSocket::ConnectedState)
+        ch.socket->write(MixTextToPlainText(r.mid(5)).toLatin1());
+    LogSocketDebug(DongleAddress,
+                   DateToText(Clock::now(), 0)
+                       + QStringLiteral(" tmr_%1.wsk_TCP%1.SendData = ").arg(channelName(number))
+                       + CMixXXtoMixXX(r),
+                   true, true, qint16(number));
+}
+
+void U_IPD::toReturn_DeviceData(int number)
+{
+    BusChannel &ch = channel(number);
+    const QString reply = ch.awaitingReply != 0 ? ch.reply : QStringLiteral("-");
+    // The owner handles the entry while the channel still counts as busy.
+    if (listener_)
+        listener_->U_IPD_EventToReturnDeviceData(group_, ch.currentEntry, reply);
+    ch.awaitingReply = 0;
+    ch.reply.clear();
+    ch.sendCount = 0;
+    ch.elapsed = Max_CmdTime;
+}
+
+void U_IPD::toTimeout_Request(int number, const QDateTime &now)
+{
+    BusChannel &ch = channel(number);
+    const QStringList fields = splitRequestEntry(ch.currentEntry);
+    const int level = entryNumber(entryField(fields, EntryBox));
+    if (ch.awaitingReply != 0 && level >= 0 && level < IPDBoxLevels) {
+        if (DeviceLinkState *device = deviceOf(fields, qint16(level))) {
+            device->LastSendTime = now;
+            device->WaitTenths = 0;
+        }
+    }
+    if (listener_)
+        listener_->U_IPD_EventToReturnDeviceData(group_, ch.currentEntry, QStringLiteral("-"));
+    ch.awaitingReply = 0;
+    ch.reply.clear();
+    ch.sendCount = 0;
+    ch.elapsed = Max_CmdTime;
+}
+
+void U_IPD::channelDataArrival(int number)
+{
+    // A failure here ends the arrival quietly; the request runs on into its resend.
+    try {
+        BusChannel &ch = channel(number);
+        const QString marker
+            = QStringLiteral(" wsk_TCP%1_DataArrival.GetData ").arg(channelName(number));
+        const auto logTaken = [&](const QString &code, const QByteArray &bytes) {
+            LogSocketDebug(DongleAddress,
+                           DateToText(Clock::now(), 0) + marker + code + QStringLiteral("= ")
+                               + BytesToDisplayText(bytes),
+                           true, true, qint16(number));
+        };
+        if (number == 1) {
+            logTaken(QStringLiteral("C05"), ch.socket->readAll());
+            return;
+        }
+        const QStringList fields = splitRequestEntry(ch.currentEntry);
+        const ChannelReply framed
+            = frameChannelReply(ch.socket->peek(ch.socket->bytesAvailable()), ch.awaitingReply != 0,
+                                entryField(fields, EntryBox), entryField(fields, EntryUnit));
+        if (framed.action == ReplyAction::Wait)
+            return;
+        logTaken(framed.marker, ch.socket->readAll());
+        if (framed.action == ReplyAction::Check) {
+            toCheck_DeviceReply(number, framed.reply);
+        } else if (framed.action == ReplyAction::Return) {
+            ch.reply = framed.reply;
+            toReturn_DeviceData(number);
+        }
+    } catch (...) { }
+}
+
+void U_IPD::toCheck_DeviceReply(int number, const QString &reply)
+{
+    BusChannel &ch = channel(number);
+    const QStringList fields = splitRequestEntry(ch.currentEntry);
+    const CheckedReply checked = checkDeviceReply(entryField(fields, EntryKey), reply);
+    if (!checked.accepted)
+        return;
+    if (checked.fanVariant) {
+        const int level = entryNumber(entryField(fields, EntryBox));
+        const int unit = entryNumber(entryField(fields, EntryUnit));
+        if (level < 0 || level >= IPDBoxLevels || unit < 0 || unit >= IPDUnitLevels)
+            throw IndexOutOfRange();
+        FanUnitLinks[size_t(level + IPDBoxLevels * unit)].FanVariant = *checked.fanVariant;
+    }
+    ch.reply = checked.reply;
+    toReturn_DeviceData(number);
+}
+
+} // namespace vxt

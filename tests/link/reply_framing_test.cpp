@@ -1,0 +1,165 @@
+#include "foundation/frame_notation.h"
+#include "link/reply_check.h"
+#include "link/reply_framing.h"
+#include "tools/dongle-sim/sim_frames.h"
+
+#include <gtest/gtest.h>
+
+using namespace vxt;
+
+namespace {
+
+QString text(const QByteArray &bytes)
+{
+    return BytesToMixText(bytes);
+}
+
+} // namespace
+
+TEST(ReplyFraming, DecidesWhenTheBytesMakeOneReply)
+{
+    const QByteArray box = sim::boxReply("03", "MFGN", 29);
+    const QByteArray pdu = sim::unitReply("PH", "02", 0x02, 12);
+    const QByteArray fan = sim::unitReply("FA", "01", 0x22, 32);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool awaiting;
+        ReplyAction action;
+        const char *marker;
+        QByteArray reply;
+    };
+    const Case cases[] = {
+        {"nothing out", box, false, ReplyAction::Drop, "C09", {}},
+        {"too short", box.left(10), true, ReplyAction::Wait, "", {}},
+        {"box, no end yet", box.left(20), true, ReplyAction::Wait, "", {}},
+        {"box", box, true, ReplyAction::Check, "C02", box},
+        {"box and stray bytes",
+         box
+             + "MF\x06"
+               "03xx\x03\r\n",
+         true, ReplyAction::Check, "C02", box},
+        {"other box", sim::boxReply("04", "MFGN", 29), true, ReplyAction::Wait, "", {}},
+        {"fan unit", fan, true, ReplyAction::Check, "C03", fan},
+        {"fan unit, no end", fan.left(20), true, ReplyAction::Wait, "", {}},
+        {"other fan unit", sim::unitReply("FA", "02", 0x22, 32), true, ReplyAction::Wait, "", {}},
+        {"pdu", pdu + "zz", true, ReplyAction::Check, "C07", pdu},
+        {"pdu newer protocol", sim::unitReply("PH", "02", 's', 20), true, ReplyAction::Return,
+         "C06", sim::unitReply("PH", "02", 's', 20)},
+        {"pdu, other unit", sim::unitReply("PH", "03", 0x02, 12), true, ReplyAction::Wait, "", {}},
+        {"other kind",
+         QByteArray("ZZ\x06"
+                    "02abcdefgh\x03\r\n"),
+         true,
+         ReplyAction::Drop,
+         "C08",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString unit
+            = QString::fromLatin1(c.bytes.mid(3, 2)) == u"03" && c.bytes.startsWith("MF")
+            ? QStringLiteral("00")
+            : QStringLiteral("02");
+        const ChannelReply r
+            = frameChannelReply(c.bytes, c.awaiting, "03", c.bytes.startsWith("FA") ? "01" : unit);
+        EXPECT_EQ(r.action, c.action);
+        EXPECT_EQ(r.marker, QString::fromLatin1(c.marker));
+        EXPECT_EQ(r.reply, c.reply.isEmpty() ? QString() : text(c.reply));
+    }
+}
+
+TEST(ReplyFraming, SeveralPduFramesAreWholeAtTheirLastFrame)
+{
+    const QByteArray three = sim::pduMultiFrameReply("01", 'i', 3, 40);
+    EXPECT_EQ(frameChannelReply(three.left(80), true, "00", "01").action, ReplyAction::Wait);
+    EXPECT_EQ(frameChannelReply(three.left(100), true, "00", "01").action, ReplyAction::Check);
+    const ChannelReply whole = frameChannelReply(three, true, "00", "01");
+    EXPECT_EQ(whole.marker, "C04");
+    EXPECT_EQ(whole.reply, text(three));
+
+    const QByteArray schedules = sim::pduScheduleReply("01");
+    EXPECT_EQ(frameChannelReply(schedules.chopped(3), true, "00", "01").action, ReplyAction::Wait);
+    const ChannelReply done = frameChannelReply(schedules, true, "00", "01");
+    EXPECT_EQ(done.action, ReplyAction::Return);
+    EXPECT_EQ(done.marker, "C05");
+}
+
+TEST(ReplyFraming, TheTextItemPiecesAreJoinedFromTheirFirstMF)
+{
+    // Stray bytes in front of every piece but the first, whose "MF" starts the reply.
+    QByteArray all;
+    for (const QByteArray &piece : sim::boxTextItemPieces("00"))
+        all += (all.isEmpty() ? QByteArray() : QByteArray("\x07")) + piece;
+    const ChannelReply r = frameChannelReply(all + "\x01\x02", true, "00", "");
+    EXPECT_EQ(r.marker, "C01");
+    EXPECT_EQ(r.reply.size(), 1920);
+    EXPECT_TRUE(checkDeviceReply("0x06M", r.reply).accepted);
+}
+
+TEST(ReplyCheck, KindCodeKeyAndLengthMustFit)
+{
+    struct Case
+    {
+        const char *key;
+        QByteArray reply;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"0x03M", sim::boxReply("00", "MFGN", 29), true},
+        {"0x03M", sim::boxReply("00", "MFGN", 28), false},
+        {"0x02M", sim::boxReply("00", "MFGN", 29), false},
+        {"0x15M", sim::boxReply("00", "MFST", 15), true},
+        {"0x16M", sim::boxReply("00", "MFST", 15), false},
+        {"0x03M", sim::boxReply("00", "MFGN", 29, 0x15), false},
+        {"0x03M", sim::boxReply("00", "MFXX", 29), false},
+        {"0x60W", sim::pduMultiFrameReply("00", 'h', 4, 77), true},
+        {"0x61W", sim::pduMultiFrameReply("00", 'h', 4, 77), false},
+        {"0x01W", sim::unitReply("PH", "00", 0x02, 12), true},
+        {"0x01W", sim::unitReply("PH", "00", 0x02, 13), false},
+        {"0x12W", sim::unitReply("PH", "00", 0x07, 30), true},
+        {"0x36W", sim::unitReply("PH", "00", 0x43, 9), true},
+        {"0x01W", sim::unitReply("PH", "00", 0x7F, 12), false},
+        {"0x19F", sim::unitReply("FA", "00", 0x12, 15), true},
+        {"0x18F", sim::unitReply("FA", "00", 0x12, 15), false},
+        {"0x03M", QByteArray("MF"), false},
+        {"0x03M", QByteArray(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.reply.toHex().toStdString());
+        const CheckedReply r = checkDeviceReply(c.key, text(c.reply));
+        EXPECT_EQ(r.accepted, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(r.reply, text(c.reply));
+        }
+        EXPECT_FALSE(r.fanVariant.has_value());
+    }
+}
+
+TEST(ReplyCheck, FanUnitRepliesTellTheLayout)
+{
+    QByteArray settings = sim::unitReply("FA", "00", 0x2A, 20);
+    const CheckedReply standard = checkDeviceReply("0x31F", text(settings));
+    ASSERT_TRUE(standard.accepted);
+    EXPECT_EQ(standard.fanVariant, qint16(0));
+    EXPECT_EQ(standard.reply, text(settings));
+
+    settings.replace(12, 5, "001<7");
+    const CheckedReply variant = checkDeviceReply("0x31F", text(settings));
+    ASSERT_TRUE(variant.accepted);
+    EXPECT_EQ(variant.fanVariant, qint16(-1));
+    settings.replace(12, 5, "0003?");
+    EXPECT_EQ(variant.reply, text(settings));
+
+    QByteArray status = sim::unitReply("FA", "00", 0x25, 69);
+    status.replace(41, 4, QByteArray::fromHex("060001C7"));
+    const CheckedReply rewritten = checkDeviceReply("0x25F", text(status));
+    ASSERT_TRUE(rewritten.accepted);
+    EXPECT_EQ(rewritten.fanVariant, qint16(-1));
+    EXPECT_EQ(rewritten.reply.size(), 276);
+    EXPECT_EQ(rewritten.reply.mid(164, 16), "<06><00><00><3F>");
+    // A refused variant reply tells nothing.
+    status[2] = 0x15;
+    EXPECT_FALSE(checkDeviceReply("0x25F", text(status)).fanVariant.has_value());
+}
