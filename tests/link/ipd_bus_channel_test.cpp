@@ -45,8 +45,9 @@ protected:
         Clock::reset();
     }
 
-    // Queues one request and waits for its completion.
-    RecordingListener::Returned complete(qint16 level, const QString &entry, int timeoutMs = 4000)
+    // Queues one request and waits for its completion; the wait is generous because a loaded
+    // machine runs the sanitized link and simulator slowly.
+    RecordingListener::Returned complete(qint16 level, const QString &entry, int timeoutMs = 10000)
     {
         const qsizetype before = owner.returned.size();
         link->ToSETRequestList(level, entry);
@@ -247,6 +248,6 @@ TEST_F(IPDBusChannel, AFanUnitInTheVariantLayoutGetsItsCommandsInTheVariantForm)
     EXPECT_EQ(dongle->requests().last().raw, MixTextToPlainText(expected.mid(5)).toLatin1());
 
     dongle->setResponder({});
-    complete(0, requestEntry("0x25F", "00", "02"));
+    ASSERT_EQ(complete(0, requestEntry("0x25F", "00", "02")).reply.size(), 69 * 4);
     EXPECT_EQ(link->fanUnitLink(0, 2).FanVariant, 0);
 }
