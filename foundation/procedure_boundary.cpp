@@ -40,6 +40,13 @@ void logUnknownFailure(const QString &source, qint16 step)
     } catch (...) { }
 }
 
+void logFailureMessage(const QString &source, qint16 step, const QString &message)
+{
+    try {
+        LogError(source, step, message, true, true);
+    } catch (...) { }
+}
+
 void logStatementFailure(const std::exception &error, const QString &sql)
 {
     try {

@@ -35,6 +35,8 @@ QString failureMessage(const std::exception &error);
 // e.g. to restore a saved copy before they return).
 void logFailure(const QString &source, qint16 step, const std::exception &error);
 void logUnknownFailure(const QString &source, qint16 step);
+// Writes an error log line with a finished message; never fails its caller.
+void logFailureMessage(const QString &source, qint16 step, const QString &message);
 
 // Runs body(step) with a step counter that starts at 0. A vxt::Failure or any other exception
 // is logged under the source with the step reached, and failureValue is returned.
@@ -63,6 +65,38 @@ template<typename Body> void runProcedure(const QString &source, Body &&body)
         logFailure(source, step, error);
     } catch (...) {
         logUnknownFailure(source, step);
+    }
+}
+
+// The same, for procedures whose log line puts its own context around the failure:
+// describe(failure) gives the message, where failure is the number, ", " and the description.
+template<typename Describe, typename Body>
+auto runDescribedProcedure(const QString &source,
+                           std::invoke_result_t<Body &, qint16 &> failureValue,
+                           Describe &&describe, Body &&body)
+    -> std::invoke_result_t<Body &, qint16 &>
+{
+    qint16 step = 0;
+    try {
+        return body(step);
+    } catch (const std::exception &error) {
+        logFailureMessage(source, step, describe(failureMessage(error)));
+    } catch (...) {
+        logFailureMessage(source, step, describe(QStringLiteral("0, Unknown failure")));
+    }
+    return failureValue;
+}
+
+template<typename Describe, typename Body>
+void runDescribedProcedure(const QString &source, Describe &&describe, Body &&body)
+{
+    qint16 step = 0;
+    try {
+        body(step);
+    } catch (const std::exception &error) {
+        logFailureMessage(source, step, describe(failureMessage(error)));
+    } catch (...) {
+        logFailureMessage(source, step, describe(QStringLiteral("0, Unknown failure")));
     }
 }
 

@@ -1,0 +1,505 @@
+#include "alerts/u_mail.h"
+
+#include "alerts/smtp_mailer.h"
+#include "foundation/date_text.h"
+#include "foundation/file_utilities.h"
+#include "foundation/ini_text_file.h"
+#include "foundation/logs.h"
+#include "foundation/procedure_boundary.h"
+#include "foundation/random_source.h"
+#include "foundation/system_state.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+namespace vxt {
+
+namespace {
+
+const QString MailSection = QStringLiteral("Mail");
+const QString SMTPListTable = QStringLiteral("tb_SMTPList");
+// Keys of a mail file in the order of the mail record's fields.
+const std::array<QString, 7> MailKeys = {
+    QStringLiteral("DATETIME"), QStringLiteral("TO"),    QStringLiteral("CC"),
+    QStringLiteral("BCC"),      QStringLiteral("TITLE"), QStringLiteral("BODY"),
+    QStringLiteral("ATT"),
+};
+// Room of a key read back (a longer value is cut one below it).
+constexpr qint32 KeyRoom = 256;
+constexpr qint32 BodyRoom = 10000;
+
+const QString BodyStyle = QStringLiteral(
+    "<STYLE> BODY { font-family: Trebuchet MS, Helvetica, sans-serif; font-size: 12px; } "
+    "</STYLE>");
+
+QString errText(const QString &failure)
+{
+    return QStringLiteral("Err ") + failure;
+}
+
+// Path separators of a Windows path stored in the table.
+QString toStoredPath(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QStringLiteral("#SL"));
+}
+
+QString fromStoredPath(QString path)
+{
+    return path.replace(QStringLiteral("#SL"), QStringLiteral("\\"));
+}
+
+// The profile-string files hold one byte per character: texts go in as UTF-8 bytes, so a
+// location or a name in any script survives the round trip.
+QString toFileText(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8());
+}
+
+QString fromFileText(const QString &text)
+{
+    return QString::fromUtf8(text.toLatin1());
+}
+
+QString readMailKey(const QString &key, const QString &path, qint32 room)
+{
+    QString value;
+    if (toGETIniFile(MailSection, key, value, path, room).isEmpty())
+        throw Failure(QStringLiteral("75"), QStringLiteral("Path/File access error"));
+    return fromFileText(value);
+}
+
+// TO as the room lets it be read, but only whole addresses: an address that the room cuts
+// would send the mail to someone else, so it is left out.
+QString readRecipientList(const QString &path)
+{
+    const QString key = QStringLiteral("TO");
+    QString value;
+    if (toGETIniFile(MailSection, key, value, path, KeyRoom).isEmpty())
+        throw Failure(QStringLiteral("75"), QStringLiteral("Path/File access error"));
+    if (value.size() == KeyRoom - 1) {
+        QString whole;
+        if (!toGETIniFile(MailSection, key, whole, path, BodyRoom).isEmpty()
+            && whole.size() > value.size() && whole.at(value.size()) != QChar(31)) {
+            const qsizetype lastSeparator = value.lastIndexOf(QChar(31));
+            value = lastSeparator < 0 ? QString() : value.left(lastSeparator);
+        }
+    }
+    return fromFileText(value);
+}
+
+} // namespace
+
+U_Mail::U_Mail(QObject *parent) : QObject(parent), sendTimeLimitMs_(SmtpSendTimeLimitMs)
+{
+    tmr_MailControl.setInterval(MailControlInterval);
+    connect(&tmr_MailControl, &QTimer::timeout, this, &U_Mail::tmr_MailControl_Timer);
+}
+
+U_Mail::~U_Mail()
+{
+    tmr_MailControl.stop();
+    try {
+        if (rowSet_)
+            rowSet_->close();
+        if (connection_)
+            connection_->close();
+    } catch (...) { }
+}
+
+void U_Mail::setUserPassword(const QString &value)
+{
+    UserPassword_ = value == QLatin1String("-") ? QString() : value;
+}
+
+void U_Mail::toOpenConn(const QString &ConnectionStr, const QString &LG_DatabaseStr)
+{
+    const bool opened
+        = runDescribedProcedure(mailSource(u"toOpenConn"), false, errText, [&](qint16 &step) {
+              step = 99;
+              connection_ = std::make_unique<DbConnection>();
+              rowSet_ = std::make_unique<DbRowSet>();
+              step = 1;
+              IdentifierQuote = LG_DatabaseStr == QLatin1String("P") ? QStringLiteral("\"")
+                                                                     : QStringLiteral("`");
+              connectionString_ = ConnectionStr;
+              // The user and the password travel inside the connection string.
+              step = 2;
+              connection_->open(ConnectionStr);
+              return true;
+          });
+    if (!opened)
+        systemState().MailConnFailed = -1;
+}
+
+void U_Mail::toCloseConn()
+{
+    connectionString_.clear();
+    runDescribedProcedure(mailSource(u"toCloseConn"), errText, [&](qint16 &step) {
+        step = 99;
+        if (rowSet_ && rowSet_->isOpen())
+            rowSet_->close();
+        step = 1;
+        if (connection_)
+            connection_->close();
+        step = 2;
+        rowSet_.reset();
+        connection_.reset();
+    });
+}
+
+DbConnection &U_Mail::connection()
+{
+    if (!connection_ || !rowSet_)
+        throw Failure(QStringLiteral("91"), QStringLiteral("Object variable not set"));
+    return *connection_;
+}
+
+QString U_Mail::quoted(const QString &name) const
+{
+    QString inner = name;
+    inner.replace(IdentifierQuote, IdentifierQuote + IdentifierQuote);
+    return IdentifierQuote + inner + IdentifierQuote;
+}
+
+bool U_Mail::isInsideMailCache(const QString &path) const
+{
+    namespace fs = std::filesystem;
+    if (path.isEmpty() || SMTPCache_.isEmpty())
+        return false;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::absolute(SMTPCache_.toStdString(), ec), ec);
+    if (ec)
+        return false;
+    const fs::path given = fs::absolute(path.toStdString(), ec);
+    if (ec || given.filename().empty())
+        return false;
+    const fs::path resolved = fs::weakly_canonical(given.parent_path(), ec) / given.filename();
+    if (ec)
+        return false;
+    const fs::path relative = resolved.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "." || *relative.begin() == "..")
+        return false;
+    // A link could point anywhere: only a regular file is read and mailed.
+    return fs::is_regular_file(fs::symlink_status(resolved, ec)) && !ec;
+}
+
+QString U_Mail::toGetFileName(QString &M_Key, const QString &M_FileFilter)
+{
+    QString sql;
+    const QString result = runDescribedProcedure(
+        mailSource(u"toGetFileName"), QString(),
+        [&](const QString &failure) {
+            return QStringLiteral("SQLStr=(") + sql + QStringLiteral(") ") + errText(failure);
+        },
+        [&](qint16 &step) {
+            step = 99;
+            QString filter;
+            QVariantList values;
+            if (!M_FileFilter.isEmpty()) {
+                filter = QStringLiteral(" AND (") + quoted(QStringLiteral("FileName"))
+                    + QStringLiteral(" = ?)");
+                values.append(toStoredPath(M_FileFilter));
+            }
+            step = 1;
+            sql = QStringLiteral("SELECT * FROM ") + quoted(SMTPListTable)
+                + QStringLiteral(" WHERE (1 = 1)") + filter + QStringLiteral(" ORDER BY ")
+                + quoted(QStringLiteral("LastDateModified")) + QStringLiteral(" ASC LIMIT 1");
+            DbConnection &conn = connection();
+            rowSet_->close();
+            *rowSet_ = conn.query(sql, values);
+            step = 2;
+            QString path;
+            if (!rowSet_->atEnd()) {
+                M_Key = rowSet_->value(QStringLiteral("Idx"));
+                path = fromStoredPath(rowSet_->value(QStringLiteral("FileName")));
+            }
+            step = 3;
+            rowSet_->close();
+            return path;
+        });
+    if (rowSet_ && rowSet_->isOpen())
+        rowSet_->close();
+    return result;
+}
+
+void U_Mail::toSendMail(const QString &M_Key, const QString &M_FileName)
+{
+    runDescribedProcedure(
+        mailSource(u"toSendMail"),
+        [&](const QString &failure) {
+            return QStringLiteral("M_FileName=(") + M_FileName + QStringLiteral(") ")
+                + errText(failure);
+        },
+        [&](qint16 &step) {
+            step = 99;
+            if (tmr_MailControl.isActive()) {
+                // About ten seconds between the end of one mail and the start of the next.
+                step = 4;
+                pauseCount_ = 10;
+                return;
+            }
+            step = 1;
+            if (pauseCount_ != 0) {
+                step = 3;
+                --pauseCount_;
+                return;
+            }
+            step = 2;
+            TO.clear();
+            CC.clear();
+            BCC.clear();
+            TITLE.clear();
+            DATETIME.clear();
+            BODY.clear();
+            ATT.clear();
+            mailKey_ = M_Key;
+            mailFileName_ = M_FileName;
+            LG_ProcessState = 0;
+            tmr_MailControl.start();
+        });
+}
+
+void U_Mail::tmr_MailControl_Timer()
+{
+    if (sending_)
+        return;
+    runDescribedProcedure(
+        mailSource(u"tmr_MailControl_Timer"),
+        [&](const QString &failure) {
+            return QStringLiteral("LG_ProcessState=(") + QString::number(LG_ProcessState)
+                + QStringLiteral(") ") + errText(failure);
+        },
+        [&](qint16 &step) {
+            switch (LG_ProcessState) {
+            case 0:
+                step = 1;
+                toReadMailFile();
+                break;
+            case 1: {
+                step = 2;
+                const qint16 secure1 = POP3Port_ == QLatin1String("1") ? -1 : 0;
+                const qint16 secure2 = POP3Port_ == QLatin1String("2") ? -1 : 0;
+                const qint16 authenticate = POP3Ser_ == QLatin1String("1") ? -1 : 0;
+                step = 3;
+                sending_ = true;
+                struct SendingGuard
+                {
+                    bool &flag;
+                    ~SendingGuard() { flag = false; }
+                } guard {sending_};
+                const qint16 result
+                    = toSendOutMail(SMTPSer_, SMTPPort_, secure1, secure2, authenticate, TITLE,
+                                    BODY, TO, UserEmail_, UserEmail_, UserName_, UserPassword_);
+                step = 4;
+                toSetProcessState(result == -1 ? 200 : 100);
+                break;
+            }
+            case 100:
+                step = 5;
+                tmr_MailControl.stop();
+                LG_ProcessState = 0;
+                step = 6;
+                toDeleteMail(SMTPListTable, mailKey_, mailFileName_);
+                break;
+            case 200:
+                step = 7;
+                tmr_MailControl.stop();
+                LG_ProcessState = 0;
+                step = 8;
+                toDeleteMail(SMTPListTable, mailKey_, mailFileName_);
+                break;
+            default:
+                break;
+            }
+        });
+}
+
+void U_Mail::toReadMailFile()
+{
+    runDescribedProcedure(mailSource(u"toReadMailFile"), errText, [&](qint16 &step) {
+        step = 1;
+        if (!FileExists(mailFileName_)) {
+            toSetProcessState(200);
+            LogSmtpDebug(QStringLiteral("isFileExists(") + mailFileName_
+                             + QStringLiteral(")==False"),
+                         true, true);
+            return;
+        }
+        // The table is shared with the web front end: a path it names is read only inside
+        // the mail cache, or any file could be mailed out. The mail is dropped.
+        if (!isInsideMailCache(mailFileName_)) {
+            toSetProcessState(200);
+            LogError(mailSource(u"toReadMailFile"), step,
+                     QStringLiteral("Err 0, File outside the mail cache: ") + mailFileName_, true,
+                     true);
+            return;
+        }
+        TO = readRecipientList(mailFileName_);
+        CC = readMailKey(QStringLiteral("CC"), mailFileName_, KeyRoom);
+        BCC = readMailKey(QStringLiteral("BCC"), mailFileName_, KeyRoom);
+        TITLE = readMailKey(QStringLiteral("TITLE"), mailFileName_, KeyRoom);
+        DATETIME = readMailKey(QStringLiteral("DATETIME"), mailFileName_, KeyRoom);
+        BODY = readMailKey(QStringLiteral("BODY"), mailFileName_, BodyRoom);
+        ATT = readMailKey(QStringLiteral("ATT"), mailFileName_, KeyRoom);
+
+        step = 2;
+        // The mail record holds plain texts: every one is escaped before it becomes HTML.
+        QString lines = BODY.toHtmlEscaped();
+        lines.replace(QChar(31), QStringLiteral("<br /><br />"));
+        BODY = QStringLiteral("<HTML>") + BodyStyle + QStringLiteral("This email was created at ")
+            + DATETIME.toHtmlEscaped() + QStringLiteral("<br /><br /><br />") + lines
+            + QStringLiteral("</HTML>");
+
+        step = 3;
+        toSetProcessState(1);
+    });
+}
+
+QString U_Mail::toOutputMailFile(const QString &M_MailRecord, const QString &M_Folder)
+{
+    if (M_MailRecord.isEmpty())
+        return QString();
+    const QString source = mailSource(u"toOutputMailFile");
+    return runDescribedProcedure(source, QString(), errText, [&](qint16 &step) {
+        step = 1;
+        const QString folder = M_Folder.isEmpty() ? SMTPCache_ : M_Folder;
+        const QStringList fields = M_MailRecord.split(systemState().RS);
+
+        step = 2;
+        // Checked before anything is written, so a short record leaves no file behind.
+        if (fields.size() < static_cast<qsizetype>(MailKeys.size()))
+            throw Failure(QStringLiteral("9"), QStringLiteral("Subscript out of range"));
+        const QDateTime composed
+            = QDateTime::fromString(fields.at(0), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        if (!composed.isValid())
+            throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
+        QString name;
+        do {
+            name = toGenTableKey(composed) + QStringLiteral(".ini");
+        } while (FileExists(folder + name));
+        const QString path = folder + name;
+        for (size_t i = 0; i < MailKeys.size(); ++i) {
+            if (toSETIniFile(MailSection, MailKeys[i], toFileText(fields.at(static_cast<int>(i))),
+                             path)
+                    .isEmpty()) {
+                // A file missing a key would go out wrong: none is left half written.
+                DeleteFileOrFolder(path, folder, DeleteTarget::File);
+                throw Failure(QStringLiteral("75"), QStringLiteral("Path/File access error"));
+            }
+        }
+
+        if (!FileExists(path)) {
+            LogError(source, 5, errText(QStringLiteral("0, ")), true, true);
+            return QString();
+        }
+        step = 3;
+        if (!toAddMailToSendList(toStoredPath(path)))
+            return QString(); // the file stays without a row; its failure is logged
+        step = 4;
+        return path;
+    });
+}
+
+bool U_Mail::toAddMailToSendList(const QString &M_FileName)
+{
+    QString key;
+    return runDescribedProcedure(
+        mailSource(u"toAddMailToSendList"), false,
+        [&](const QString &failure) {
+            return QStringLiteral("V_TableKEY=( ") + key + QStringLiteral(") ") + errText(failure);
+        },
+        [&](qint16 &step) {
+            step = 1;
+            const QDateTime now = Clock::now();
+            do {
+                key = toGenTableKey(now);
+            } while (isIdxExist(SMTPListTable, key) != 0);
+            step = 2;
+            return toInsertMailList(now, key, M_FileName);
+        });
+}
+
+bool U_Mail::toInsertMailList(const QDateTime &M_Time, const QString &M_Key,
+                              const QString &M_FileName)
+{
+    QString sql;
+    return runDescribedProcedure(
+        mailSource(u"toInsertMailList"), false,
+        [&](const QString &failure) {
+            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
+        },
+        [&](qint16 &step) {
+            step = 99;
+            sql = QStringLiteral("INSERT INTO ") + quoted(SMTPListTable) + QStringLiteral(" (")
+                + quoted(QStringLiteral("Idx")) + QStringLiteral(", ")
+                + quoted(QStringLiteral("FileName")) + QStringLiteral(", ")
+                + quoted(QStringLiteral("LastDateModified")) + QStringLiteral(") VALUES (?, ?, ?)");
+            const QVariantList values {QVariant(M_Key), QVariant(M_FileName),
+                                       QVariant(DateToText(M_Time, 0))};
+            step = 1;
+            connection().execute(sql, values);
+            return true;
+        });
+}
+
+QString U_Mail::toGenTableKey(const QDateTime &M_Time)
+{
+    // Draws come from the program's one sequence, never re-seeded: a clock that stands still
+    // would otherwise draw the same key again and again.
+    QString key = M_Time.toString(QStringLiteral("yyyyMMddHHmmss"));
+    for (int i = 0; i < 3; ++i)
+        key += QString::number(static_cast<int>(std::nearbyint(randomUnit() * 100.0)));
+    return key;
+}
+
+qint16 U_Mail::isIdxExist(const QString &M_TableName, const QString &M_Key)
+{
+    QString sql;
+    const qint16 exists = runDescribedProcedure(
+        mailSource(u"isIdxExist"), qint16(0),
+        [&](const QString &failure) {
+            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
+        },
+        [&](qint16 &step) -> qint16 {
+            step = 99;
+            sql = QStringLiteral("SELECT * FROM ") + quoted(M_TableName)
+                + QStringLiteral(" WHERE (") + quoted(QStringLiteral("Idx"))
+                + QStringLiteral(" = ?)");
+            DbConnection &conn = connection();
+            rowSet_->close();
+            *rowSet_ = conn.query(sql, {QVariant(M_Key)});
+            step = 1;
+            const qint16 found = rowSet_->atEnd() ? 0 : -1;
+            rowSet_->close();
+            return found;
+        });
+    if (rowSet_ && rowSet_->isOpen())
+        rowSet_->close();
+    return exists;
+}
+
+void U_Mail::toDeleteMail(const QString &M_TableName, const QString &M_Key,
+                          const QString &M_FileName)
+{
+    QString sql;
+    runDescribedProcedure(
+        mailSource(u"toDeleteMail"),
+        [&](const QString &failure) {
+            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
+        },
+        [&](qint16 &step) {
+            step = 1;
+            sql = QStringLiteral("DELETE FROM ") + quoted(M_TableName) + QStringLiteral(" WHERE (")
+                + quoted(QStringLiteral("Idx")) + QStringLiteral(" = ?)");
+            connection().execute(sql, {QVariant(M_Key)});
+            // Only a regular file inside the mail cache is ever deleted.
+            step = 2;
+            DeleteFileOrFolder(M_FileName, SMTPCache_, DeleteTarget::File);
+        });
+}
+
+} // namespace vxt

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/db_connection.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtGlobal>
+#include <memory>
+
+namespace vxt {
+
+// The folder of the queued mail files under the program folder.
+inline const QString MailCacheSubfolder = QStringLiteral("EmailServ/Cache/");
+// Ticks of the mail control timer.
+inline constexpr int MailControlInterval = 1000;
+
+// The alarm mail queue: every queued mail is a mail file in the mail cache folder and a
+// tb_SMTPList row naming it. The mail control timer takes one mail at a time from reading its
+// file to sending it and deleting row and file; a mail is tried once. Every operation catches
+// and logs its own failures.
+class U_Mail : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit U_Mail(QObject *parent = nullptr);
+    ~U_Mail() override;
+
+    void toOpenConn(const QString &ConnectionStr, const QString &LG_DatabaseStr);
+    void toCloseConn();
+    // The path of the oldest queued mail file ("" when none), its row key into M_Key.
+    QString toGetFileName(QString &M_Key, const QString &M_FileFilter = QString());
+    // Starts the mail, or only counts the pause while one is in progress.
+    void toSendMail(const QString &M_Key, const QString &M_FileName);
+    // Queues a composed mail record as a file and a row; "" for the empty record.
+    QString toOutputMailFile(const QString &M_MailRecord, const QString &M_Folder = QString());
+
+    void setSMTPSer(const QString &value) { SMTPSer_ = value; }
+    void setSMTPPort(const QString &value) { SMTPPort_ = value; }
+    void setPOP3Ser(const QString &value) { POP3Ser_ = value; }
+    void setPOP3Port(const QString &value) { POP3Port_ = value; }
+    void setUserEmail(const QString &value) { UserEmail_ = value; }
+    void setUserName(const QString &value) { UserName_ = value; }
+    // "-" is the stored form of no password.
+    void setUserPassword(const QString &value);
+    // What the next mail will use. The password is only compared, never handed out.
+    const QString &smtpSer() const { return SMTPSer_; }
+    const QString &smtpPort() const { return SMTPPort_; }
+    const QString &pop3Ser() const { return POP3Ser_; }
+    const QString &pop3Port() const { return POP3Port_; }
+    const QString &userEmail() const { return UserEmail_; }
+    const QString &userName() const { return UserName_; }
+    bool userPasswordIs(const QString &value) const { return UserPassword_ == value; }
+    // The folder of the mail files, ending with "/"; a path read back from the table is used
+    // only when it lies inside it.
+    void setSMTPCache(const QString &value) { SMTPCache_ = value; }
+    void setPingTimeout(qint32 value) { PingTimeout_ = value; }
+
+    // Where tests shorten the control timer's tick and a send's time limit, and trust the
+    // certificate of their own server.
+    void setControlInterval(int milliseconds) { tmr_MailControl.setInterval(milliseconds); }
+    void setSendTimeLimit(int milliseconds) { sendTimeLimitMs_ = milliseconds; }
+    void setTrustedCertificates(const QString &pemFile) { trustedCertificates_ = pemFile; }
+
+    // What tests observe of the mail in progress.
+    qint16 processState() const { return LG_ProcessState; }
+    bool mailInProgress() const { return tmr_MailControl.isActive(); }
+    qint16 pauseCount() const { return pauseCount_; }
+
+private:
+    void tmr_MailControl_Timer();
+    void toReadMailFile();
+    // Both give false when no row was added (the failure is logged).
+    bool toAddMailToSendList(const QString &M_FileName);
+    bool toInsertMailList(const QDateTime &M_Time, const QString &M_Key, const QString &M_FileName);
+    QString toGenTableKey(const QDateTime &M_Time);
+    qint16 isIdxExist(const QString &M_TableName, const QString &M_Key);
+    void toDeleteMail(const QString &M_TableName, const QString &M_Key, const QString &M_FileName);
+    void toSetProcessState(qint32 value) { LG_ProcessState = static_cast<qint16>(value); }
+
+    // The senders: -1 when the server took the mail, 0 otherwise.
+    qint16 toSendOutMail(const QString &M_Server, const QString &M_Port, qint16 M_Secure1,
+                         qint16 M_Secure2, qint16 M_Authenticate, const QString &M_Subject,
+                         const QString &M_Body, const QString &M_Recipients,
+                         const QString &M_SenderName, const QString &M_SenderAddress,
+                         const QString &M_UserName, const QString &M_Password);
+    qint16 toSendOutMailV95(const QString &M_Server, const QString &M_Port, qint16 M_Secure1,
+                            qint16 M_Secure2, qint16 M_Authenticate, const QString &M_Subject,
+                            const QString &M_Body, const QString &M_Recipients,
+                            const QString &M_SenderName, const QString &M_SenderAddress,
+                            const QString &M_UserName, const QString &M_Password);
+
+    DbConnection &connection();
+    QString quoted(const QString &name) const;
+    // True when the path names a file inside the mail cache folder.
+    bool isInsideMailCache(const QString &path) const;
+
+    QString connectionString_;
+    QString IdentifierQuote;
+    std::unique_ptr<DbConnection> connection_;
+    std::unique_ptr<DbRowSet> rowSet_;
+
+    QString SMTPSer_;
+    QString SMTPPort_;
+    QString POP3Ser_;
+    QString POP3Port_;
+    QString UserEmail_;
+    QString UserName_;
+    QString UserPassword_;
+    QString SMTPCache_;
+    qint32 PingTimeout_ = 0;
+
+    QString mailKey_;
+    QString mailFileName_;
+    QString TO;
+    QString CC;
+    QString BCC;
+    QString TITLE;
+    QString DATETIME;
+    QString BODY;
+    QString ATT;
+
+    qint16 LG_ProcessState = 0;
+    qint16 pauseCount_ = 0;
+    // Set while a send runs: pending events run meanwhile, and a tick then must not send
+    // the same mail again.
+    bool sending_ = false;
+    QTimer tmr_MailControl;
+    int sendTimeLimitMs_;
+    QString trustedCertificates_;
+};
+
+} // namespace vxt

@@ -1,0 +1,303 @@
+#include "tests/alerts/mail_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace vxt;
+using namespace vxt::test;
+
+namespace {
+
+const QChar US(31);
+
+class MailSend : public MailFixture
+{
+protected:
+    // Queues one mail and takes it through the control timer; the mail's file path.
+    QString queueAndRun(const QString &title = QStringLiteral("Disconnection - Master IP group 03"),
+                        const QString &body = QStringLiteral("Disconnection"),
+                        const QString &to = QStringLiteral("a@x.test"))
+    {
+        const QString path = mail.toOutputMailFile(record(title, body, to));
+        EXPECT_FALSE(path.isEmpty());
+        EXPECT_TRUE(runOldestMail()) << "the mail did not end in time";
+        EXPECT_TRUE(rows().isEmpty()) << "the row outlived its mail";
+        EXPECT_FALSE(QFileInfo::exists(path)) << "the file outlived its mail";
+        return path;
+    }
+};
+
+QString htmlOf(const SmtpSinkMessage &message)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(message.body()));
+}
+
+TEST_F(MailSend, AMailGoesOutThroughTheSinkAndLeavesTheQueue)
+{
+    SmtpSink sink;
+    ASSERT_TRUE(sink.isListening());
+    useSink(sink);
+    const QString title = QStringLiteral("Fan failure - Box level 02 (Row A)");
+    // Plain texts as the composition gives them, markup and a non-Latin location included.
+    const QString body = QStringLiteral("Fan failure") + US
+        + QStringLiteral("<script>alert(1)</script> & \"Rack 7\"") + US
+        + QStringLiteral("Lage: B\u00fcro \u6771\u4eac");
+    queueAndRun(title, body, QStringLiteral("a@x.test") + US + QStringLiteral("b@x.test"));
+
+    ASSERT_EQ(sink.messages().size(), 1);
+    const SmtpSinkMessage sent = sink.messages().first();
+    EXPECT_EQ(sent.mailFrom, QStringLiteral("vxt@corvane.test"));
+    EXPECT_EQ(sent.recipients,
+              QStringList({QStringLiteral("a@x.test"), QStringLiteral("b@x.test")}));
+    EXPECT_EQ(sent.header("Subject"), title);
+    EXPECT_EQ(sent.header("From"), QStringLiteral("\"vxt@corvane.test\" <vxt@corvane.test>"));
+    EXPECT_EQ(sent.header("To"),
+              QStringLiteral("\"a@x.test\" <a@x.test>, \"b@x.test\" <b@x.test>"));
+    EXPECT_EQ(htmlOf(sent),
+              QStringLiteral("<HTML><STYLE> BODY { font-family: Trebuchet MS, Helvetica, "
+                             "sans-serif; font-size: 12px; } </STYLE>This email was created at "
+                             "2024/01/05 13:30:00<br /><br /><br />Fan failure<br /><br />"
+                             "&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Rack 7&quot;"
+                             "<br /><br />Lage: B\u00fcro \u6771\u4eac</HTML>"));
+    EXPECT_TRUE(sink.logins().isEmpty()) << "logged in with authentication off";
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("toSendOutMailV95")))
+        << errorLog().toStdString();
+}
+
+TEST_F(MailSend, ARecipientListBeyondTheRoomLosesOnlyTheCutAddress)
+{
+    // Four addresses and their separators fill part or all of the 255 characters read
+    // back; the fifth is cut.
+    struct Case
+    {
+        const char *name;
+        int length; // of each of the first four addresses
+    };
+    const Case cases[] = {{"room ends inside the fifth", 60}, {"room ends on a separator", 63}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink sink;
+        ASSERT_TRUE(sink.isListening());
+        useSink(sink);
+        QStringList addresses;
+        for (char letter = 'a'; letter <= 'd'; ++letter)
+            addresses.append(QString(c.length - 7, QLatin1Char(letter))
+                             + QStringLiteral("@x.test"));
+        addresses.append(QStringLiteral("fifth.recipient@x.test"));
+        queueAndRun(QStringLiteral("Disconnection"), QStringLiteral("Disconnection"),
+                    addresses.join(US));
+
+        ASSERT_EQ(sink.messages().size(), 1);
+        EXPECT_EQ(sink.messages()[0].recipients, addresses.mid(0, 4));
+    }
+}
+
+TEST_F(MailSend, RefusingAndStallingServersEndTheMailUnsent)
+{
+    // The stalling servers are waited out.
+    mail.setSendTimeLimit(1000);
+    struct Case
+    {
+        const char *name;
+        SmtpSink::Behaviour behaviour;
+        const char *authentication;
+        const char *debugLog;
+        QString errorLine;
+    };
+    const Case cases[] = {
+        {"login refused", SmtpSink::Behaviour::RefuseAuth, "1", "1",
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 535) Err 0, ")},
+        {"recipients refused", SmtpSink::Behaviour::RefuseRecipients, "0", "1",
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 550) Err 0, ")},
+        {"server stalls", SmtpSink::Behaviour::Stall, "0", "1",
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 0) Err 0, ")},
+        {"end of the message never answered", SmtpSink::Behaviour::StallAfterData, "0", "1",
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 354) Err 0, ")},
+        {"no diagnostics with the debug log off", SmtpSink::Behaviour::RefuseRecipients, "0", "0",
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(14) : bytesTotal=( 550) Err 0, ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink sink(c.behaviour);
+        ASSERT_TRUE(sink.isListening());
+        useSink(sink);
+        mail.setPOP3Ser(QString::fromLatin1(c.authentication));
+        currentSettings().Debug.smtp_debug_log_tofile = QString::fromLatin1(c.debugLog);
+        const qsizetype debugBefore = smtpDebugLog().size();
+
+        queueAndRun();
+
+        EXPECT_TRUE(sink.messages().isEmpty());
+        // Ticks fell during the send; none of them started the mail a second time.
+        EXPECT_EQ(sink.connectionCount(), 1);
+        EXPECT_TRUE(errorLog().contains(c.errorLine)) << errorLog().toStdString();
+        const QString debugAdded = smtpDebugLog().mid(debugBefore);
+        if (QLatin1String(c.debugLog) == QLatin1String("1"))
+            EXPECT_TRUE(debugAdded.contains(QStringLiteral("curl error")))
+                << debugAdded.toStdString();
+        else
+            EXPECT_EQ(debugAdded, QString());
+    }
+}
+
+TEST_F(MailSend, OtherTimersKeepTickingWhileAServerStalls)
+{
+    SmtpSink sink(SmtpSink::Behaviour::Stall);
+    ASSERT_TRUE(sink.isListening());
+    useSink(sink);
+    QElapsedTimer sinceLast;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer other;
+    other.setInterval(20);
+    QObject::connect(&other, &QTimer::timeout, [&] {
+        if (ticks++ > 0)
+            longestGap = std::max(longestGap, sinceLast.elapsed());
+        sinceLast.start();
+    });
+    other.start();
+
+    QElapsedTimer send;
+    send.start();
+    queueAndRun();
+    other.stop();
+
+    // The send waited out its time limit of 2 s with the loop served all along.
+    EXPECT_GE(send.elapsed(), 2000);
+    EXPECT_GE(ticks, 40);
+    EXPECT_LT(longestGap, 500);
+}
+
+TEST_F(MailSend, CredentialsReachTheServerButNoLog)
+{
+    struct Case
+    {
+        const char *mechanism;
+        SmtpSink::Behaviour behaviour;
+        QString password; // as set
+        QString offered; // as the server must see it
+    };
+    const QString secret = QStringLiteral("Pw-7Hq!zX9");
+    const Case cases[] = {
+        {"PLAIN", SmtpSink::Behaviour::Accept, secret, secret},
+        {"LOGIN", SmtpSink::Behaviour::Accept, secret, secret},
+        {"PLAIN", SmtpSink::Behaviour::RefuseAuth, secret, secret},
+        {"LOGIN", SmtpSink::Behaviour::RefuseAuth, secret, secret},
+        {"PLAIN", SmtpSink::Behaviour::Accept, QStringLiteral("-"), QString()},
+    };
+    const QString user = QStringLiteral("alarm@corvane.test");
+    mail.setUserName(user);
+    mail.setPOP3Ser(QStringLiteral("1"));
+    for (const Case &c : cases) {
+        const bool refused = c.behaviour == SmtpSink::Behaviour::RefuseAuth;
+        SCOPED_TRACE(std::string(c.mechanism) + (refused ? " refused" : " accepted"));
+        SmtpSink sink(c.behaviour);
+        ASSERT_TRUE(sink.isListening());
+        sink.setAuthMechanisms(QString::fromLatin1(c.mechanism));
+        useSink(sink);
+        mail.setUserPassword(c.password);
+
+        queueAndRun();
+
+        ASSERT_EQ(sink.logins().size(), 1);
+        EXPECT_EQ(sink.logins()[0].mechanism, QString::fromLatin1(c.mechanism));
+        EXPECT_EQ(sink.logins()[0].user, user);
+        EXPECT_EQ(sink.logins()[0].password, c.offered);
+        EXPECT_EQ(sink.messages().size(), refused ? 0 : 1);
+        const QString logs = smtpDebugLog() + errorLog();
+        if (refused) { // the dialogue was written, its AUTH part masked
+            EXPECT_TRUE(
+                smtpDebugLog().contains(QStringLiteral("> AUTH ") + QLatin1String(c.mechanism)))
+                << smtpDebugLog().toStdString();
+        }
+        EXPECT_FALSE(logs.contains(secret));
+        EXPECT_FALSE(logs.contains(QString::fromLatin1(secret.toUtf8().toBase64())));
+        EXPECT_FALSE(logs.contains(
+            QString::fromLatin1(("\0" + user.toUtf8() + "\0" + secret.toUtf8()).toBase64())));
+        EXPECT_FALSE(logs.contains(QString::fromLatin1(user.toUtf8().toBase64())));
+    }
+}
+
+TEST_F(MailSend, SendsRefusedBeforeAnyConnection)
+{
+    struct Case
+    {
+        const char *name;
+        QString sender;
+        QString port; // "" for the sink's
+        QString to;
+        QString errorLine;
+    };
+    const QString sender = QStringLiteral("vxt@corvane.test");
+    const QString to = QStringLiteral("a@x.test");
+    const Case cases[] = {
+        {"line break in the sender", QStringLiteral("vxt@corvane.test\r\nRCPT TO:<evil@x.test>"),
+         QString(), to,
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(12) : bytesTotal=( 0) Err 5,")},
+        {"port above 32767", sender, QStringLiteral("40000"), to,
+         QStringLiteral(
+             "UMailERROR_toSendOutMailV95 erro_code(7) : bytesTotal=( 0) Err 6, Overflow")},
+        {"port not a number", sender, QStringLiteral("smtp"), to,
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(7) : bytesTotal=( 0) Err 13,")},
+        // The recipient list ends at its first empty part: here before any address.
+        {"no recipient before the first separator", sender, QString(),
+         US + QStringLiteral("b@x.test"),
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 0) Err 0, ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink sink;
+        ASSERT_TRUE(sink.isListening());
+        useSink(sink);
+        if (!c.port.isEmpty())
+            mail.setSMTPPort(c.port);
+        mail.setUserEmail(c.sender);
+
+        queueAndRun(QStringLiteral("Disconnection"), QStringLiteral("Disconnection"), c.to);
+
+        EXPECT_EQ(sink.connectionCount(), 0);
+        EXPECT_TRUE(errorLog().contains(c.errorLine)) << errorLog().toStdString();
+    }
+}
+
+TEST_F(MailSend, SecureModesUseVerifiedTls)
+{
+    ASSERT_TRUE(QSslSocket::supportsSsl()) << "no TLS backend for the sink";
+    struct Case
+    {
+        const char *name;
+        SmtpSink::Tls served;
+        const char *secureMode;
+        bool trusted;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"STARTTLS", SmtpSink::Tls::StartTls, "1", true, true},
+        {"TLS from the first byte", SmtpSink::Tls::Implicit, "2", true, true},
+        {"untrusted certificate", SmtpSink::Tls::Implicit, "2", false, false},
+        {"untrusted certificate after STARTTLS", SmtpSink::Tls::StartTls, "1", false, false},
+        {"server without STARTTLS", SmtpSink::Tls::None, "1", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink sink(SmtpSink::Behaviour::Accept, c.served);
+        ASSERT_TRUE(sink.isListening());
+        useSink(sink);
+        mail.setPOP3Port(QString::fromLatin1(c.secureMode));
+        // Untrusted: the system's own anchors, which know nothing of the sink's certificate.
+        mail.setTrustedCertificates(c.trusted ? sink.certificateFile() : QString());
+
+        queueAndRun();
+
+        ASSERT_EQ(sink.messages().size(), c.sent ? 1 : 0);
+        if (c.sent) {
+            EXPECT_TRUE(sink.messages()[0].encrypted);
+        }
+    }
+}
+
+} // namespace
