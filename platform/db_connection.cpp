@@ -41,7 +41,7 @@ int DbRowSet::columnIndex(const QString &column) const
 {
     if (!query_ || atEnd_)
         throw Failure(QStringLiteral("3021"), QStringLiteral("No current record"));
-    const int index = query_->record().indexOf(column);
+    const int index = columns_.indexOf(column);
     if (index < 0)
         throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + column);
     return index;
@@ -65,9 +65,8 @@ QStringList DbRowSet::columnNames() const
     QStringList names;
     if (!query_)
         return names;
-    const QSqlRecord record = query_->record();
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
+    for (int i = 0; i < columns_.count(); ++i)
+        names << columns_.fieldName(i);
     return names;
 }
 
@@ -81,6 +80,7 @@ void DbRowSet::moveNext()
 void DbRowSet::close()
 {
     query_.reset();
+    columns_.clear();
     atEnd_ = true;
 }
 
@@ -156,6 +156,7 @@ DbRowSet DbConnection::query(const QString &sql, const QVariantList &values)
 {
     DbRowSet rows;
     rows.query_ = std::make_unique<QSqlQuery>(run(sql, values));
+    rows.columns_ = rows.query_->record();
     rows.atEnd_ = !rows.query_->next();
     return rows;
 }

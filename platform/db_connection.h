@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -33,6 +34,8 @@ private:
     // The column's place in the current row; fails without a row or for an unknown name.
     int columnIndex(const QString &column) const;
     std::unique_ptr<QSqlQuery> query_;
+    // The columns, taken once: the query builds a new record on every call.
+    QSqlRecord columns_;
     bool atEnd_ = true;
 };
 
