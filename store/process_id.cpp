@@ -5,10 +5,10 @@
 
 namespace vxt {
 
-QString drawProcessId(U_Database &store, const QString &requestId)
+QString drawProcessId(U_Database &store, const QString &prefix, qint16 digitGroups)
 {
     for (int draw = 0; draw < ProcessIdDrawLimit; ++draw) {
-        const QString candidate = AppendRandomDigits(3, requestId);
+        const QString candidate = AppendRandomDigits(digitGroups, prefix);
         if (store.toCheckIsUnique(QStringLiteral("Idx"), candidate, QStringLiteral("tb_Process")))
             return candidate;
     }

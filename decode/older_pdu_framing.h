@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace vxt::older_pdu {
+
+// Width tables (bytes) of the older protocol's frames. A block-carrying table introduces each
+// block with a marker 0 and the block's width.
+const QList<qint16> &statusFrameWidths();
+const QList<qint16> &outletStatusFrameWidths();
+const QList<qint16> &modelFrameWidths();
+const QList<qint16> &settingsFrameWidths();
+const QList<qint16> &outletSettingsFrameWidths();
+const QList<qint16> &scheduleFrameWidths();
+
+// The frames of a reply: cut at every ETX CR LF, each frame starting at its first "PH" (or
+// empty when it holds none); whatever follows the last terminator is not a frame.
+QStringList splitOlderPDUFrames(const QString &reply);
+
+// A frame cut by a table without blocks.
+QStringList cutFrame(const QList<qint16> &widths, const QString &frame);
+// A frame cut by a table with blocks: the header, the blocks the frame carries, the terminator.
+QStringList cutBlockFrame(const QList<qint16> &widths, const QString &frame);
+
+} // namespace vxt::older_pdu

@@ -1,0 +1,126 @@
+// The outlet status frames of the older PDU protocol's status reply.
+#include "decode/column_changes.h"
+#include "decode/older_pdu_common.h"
+#include "decode/older_pdu_decoders.h"
+#include "decode/pdu_identity.h"
+#include "foundation/date_text.h"
+#include "foundation/device_model.h"
+#include "foundation/kwh_counters.h"
+#include "foundation/pending_marks.h"
+#include "foundation/procedure_boundary.h"
+#include "foundation/reply_fields.h"
+#include "link/device_request_entry.h"
+#include "store/device_table.h"
+
+namespace vxt {
+
+using namespace older_pdu;
+
+namespace {
+
+const QString Dash = QStringLiteral("-");
+
+constexpr int OutletsPerStatusFrame = 6;
+
+} // namespace
+
+qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box, qint16 k,
+                              const QString &entry, QStringList &fields)
+{
+    return runProcedure(procedureSource(u"toUpdateData_H68Outlet"), qint16(0), [&](qint16 &step) {
+        step = 99;
+        const QStringList entryFields = splitRequestEntry(entry);
+        const QString completion = entryField(entryFields, EntryCompletionKey);
+        const QString requester = entryField(entryFields, EntryRequester);
+        const QString now = nowText();
+
+        step = 1;
+        const qint16 unit = framePDUNumber(fields);
+        const PDURecord &pdu = pduRecord(group, box, unit);
+        if (pdu.Enable == QStringLiteral("0") || pdu.PDUID == Dash)
+            return qint16(-1);
+        step = 2;
+        U_Database &store = objects.database();
+
+        step = 3;
+        static const QString loadCodes[] = {QStringLiteral("PO001"), QStringLiteral("PO002"),
+                                            QStringLiteral("PO003"), QStringLiteral("PO004")};
+        for (int j = 0; j < OutletsPerStatusFrame; ++j) {
+            step = qint16(4 + j);
+            const int o = OutletsPerStatusFrame * k + j;
+            ColumnChanges changes;
+            if (o >= PDUOutletCount || o < 0)
+                return qint16(-1);
+            // Block j and the terminator after it.
+            if (fields.size() <= 10 + 4 * j)
+                return qint16(-1);
+            PDUOutletRecord &outlet = pduOutletRecord(group, box, unit, o);
+            const PDUOutletRecord saved = outlet;
+            if (outlet.OutletID == Dash)
+                continue;
+            setOutletIdentity(group, box, unit, o);
+            if (outlet.OutletMesureStatus == QStringLiteral("0")
+                || outlet.OutletMesureStatus == Dash)
+                continue;
+
+            const int at = 6 + 4 * j;
+            const QString &peak = frameField(fields, at + 1);
+            const QString &energy = frameField(fields, at + 2);
+            const QString &statusByte = frameField(fields, at + 3);
+            MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, unit, o);
+
+            changes.set(outlet.LoadAmp, MixBytesToText(frameField(fields, at), 3),
+                        QStringLiteral("LoadAmp"));
+            changes.set(outlet.PeakAmp, MixDigitsToDateTime(peak, 1), QStringLiteral("PeakAmp"));
+            changes.set(outlet.PeakAmpTimestamp, MixDigitsToDateTime(peak, 0),
+                        QStringLiteral("PeakAmpTimestamp"));
+            confirmSetting(objects, group, completion,
+                           pduEventKey(QStringLiteral("POS01"), box, unit, o), marks[5], requester,
+                           -1);
+
+            QString kWh = MixDigitsToDateTime(energy, 1);
+            if (!isNumericText(kWh))
+                kWh = Dash;
+            changes.set(outlet.kWh, kWh, QStringLiteral("kWh"));
+            accumulateOutletKWh(group, box, unit, o);
+            changes.set(outlet.kWhTimestamp, MixDigitsToDateTime(energy, 0),
+                        QStringLiteral("kWhTimestamp"));
+            confirmSetting(objects, group, completion,
+                           pduEventKey(QStringLiteral("POS02"), box, unit, o), marks[4], requester,
+                           -1);
+
+            const QString load = MixBitPairOrBits(statusByte, 0);
+            if (load != outlet.OutletLoadAmpStatus) {
+                if (outlet.OutletLoadAmpStatus != Dash) {
+                    if (load == QStringLiteral("0")) {
+                        const QString key = pduEventKey(loadCodes[0], box, unit, o);
+                        writeDeviceEvent(objects, group, key);
+                        queueAlarmMail(objects, group, key);
+                    } else if (load == QStringLiteral("1") || load == QStringLiteral("2")
+                               || load == QStringLiteral("3")) {
+                        writeDeviceEvent(objects, group,
+                                         pduEventKey(loadCodes[load.toInt()], box, unit, o));
+                    }
+                }
+                changes.set(outlet.OutletLoadAmpStatus, load,
+                            QStringLiteral("OutletLoadAmpStatus"));
+            }
+            const QString &stored = outlet.OutletLoadAmpStatus;
+            if (stored == QStringLiteral("1") || stored == QStringLiteral("2")
+                || stored == QStringLiteral("3"))
+                queueAlarmMail(objects, group,
+                               pduEventKey(loadCodes[stored.toInt()], box, unit, o));
+
+            changes.set(outlet.OutletOnOffStatus, MixBitPairOrBits(statusByte, 1),
+                        QStringLiteral("OutletOnOffStatus"));
+
+            if (!changes.isEmpty())
+                outlet.LastDateModified = now;
+            if (!store.ToSET_PDUOutletV1(group, box, unit, o, changes.names(), changes.count()))
+                outlet = saved;
+        }
+        return qint16(-1);
+    });
+}
+
+} // namespace vxt
