@@ -13,17 +13,28 @@ bool isWritingMode(qint32 openMode)
     return openMode == TextStream::ForWriting || openMode == TextStream::ForAppending;
 }
 
-QString writeText(const QString &filePath, const QString &text, qint32 openMode)
+void tell(QString *failure, const Failure &error)
 {
-    if (!isWritingMode(openMode))
+    if (failure)
+        *failure = error.number() + QStringLiteral(", ") + error.description();
+}
+
+QString writeText(const QString &filePath, const QString &text, qint32 openMode,
+                  QString *failure = nullptr)
+{
+    if (!isWritingMode(openMode)) {
+        tell(failure, Failure(QStringLiteral("5"),
+                              QStringLiteral("Invalid procedure call or argument")));
         return QString();
+    }
     try {
         TextStream stream;
         stream.open(filePath, openMode);
         stream.write(text);
         stream.close();
         return filePath;
-    } catch (const Failure &) {
+    } catch (const Failure &error) {
+        tell(failure, error);
         return QString();
     }
 }
@@ -31,7 +42,7 @@ QString writeText(const QString &filePath, const QString &text, qint32 openMode)
 } // namespace
 
 QString toGETIniFile(const QString &section, const QString &key, QString &value,
-                     const QString &filePath, qint32 bufferSize)
+                     const QString &filePath, qint32 bufferSize, QString *failure)
 {
     try {
         QString buffer;
@@ -39,7 +50,8 @@ QString toGETIniFile(const QString &section, const QString &key, QString &value,
             = getPrivateProfileString(section, key, IniMissingValue, buffer, bufferSize, filePath);
         value = buffer.left(count);
         return filePath;
-    } catch (const Failure &) {
+    } catch (const Failure &error) {
+        tell(failure, error);
         value = IniMissingValue;
         return QString();
     }
@@ -51,12 +63,13 @@ QString toSETIniFile(const QString &section, const QString &key, const QString &
     return writePrivateProfileString(section, key, value, filePath) ? filePath : QString();
 }
 
-QString toSETTextFile(const QString &filePath, const QStringList &lines, qint32 openMode)
+QString toSETTextFile(const QString &filePath, const QStringList &lines, qint32 openMode,
+                      QString *failure)
 {
-    return writeText(filePath, lines.join(QStringLiteral("\r\n")), openMode);
+    return writeText(filePath, lines.join(QStringLiteral("\r\n")), openMode, failure);
 }
 
-QString toGETTextFile(const QString &filePath, QStringList &lines)
+QString toGETTextFile(const QString &filePath, QStringList &lines, QString *failure)
 {
     lines.clear();
     try {
@@ -80,7 +93,8 @@ QString toGETTextFile(const QString &filePath, QStringList &lines)
         lines = read;
         stream.close();
         return filePath;
-    } catch (const Failure &) {
+    } catch (const Failure &error) {
+        tell(failure, error);
         return QString();
     }
 }

@@ -204,4 +204,24 @@ bool writePrivateProfileString(const QString &section, const QString &key, const
     }
 }
 
+bool deletePrivateProfileSection(const QString &section, const QString &path)
+{
+    try {
+        std::optional<IniText> ini = load(path);
+        if (!ini)
+            return true;
+        const SectionRange range = findSection(*ini, section.trimmed());
+        if (range.header < 0)
+            return true;
+        ini->lines.remove(range.header, range.end - range.header);
+        QString content;
+        for (const Line &line : ini->lines)
+            content += line.text + line.end;
+        replaceFileContent(path, toSingleByte(content), 0600);
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
 } // namespace vxt

@@ -27,4 +27,9 @@ int getPrivateProfileString(const QString &section, const QString &key, const QS
 bool writePrivateProfileString(const QString &section, const QString &key, const QString &value,
                                const QString &path);
 
+// Deletes the first section of that name, from its header to the next section's header.
+// Gives true when the section is gone (also when the file or the section was missing, which
+// leaves the file untouched), false when the file could not be read or replaced.
+bool deletePrivateProfileSection(const QString &section, const QString &path);
+
 } // namespace vxt

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vxt::loader {
+
+// The component and database sections of Config.ini and the record's derived defaults.
+// Readers and writers report a failure in a box "ERROR_<routine>, erro_code=(<code>)".
+
+// The derived defaults of every component and of the database connection, then the installer
+// defaults. False, silently, on a run-time failure.
+bool DoSet_default_CFG(const QString &configPath, qint16 index);
+
+bool DoRead_BASE_CFG(const QString &configPath, qint16 index);
+bool DoRead_DB_CFG(const QString &configPath, qint16 index);
+bool DoRead_DATABASE_CFG(const QString &configPath, qint16 index);
+bool DoRead_PHP_CFG(const QString &configPath, qint16 index);
+bool DoRead_APACHE_CFG(const QString &configPath, qint16 index);
+// DB, APACHE, PHP, DATABASE in this order, stopping at the first that fails.
+bool ReadAllComponentConfig(const QString &configPath, qint16 index);
+
+// The writers take the values in the clear; an empty value writes the key's default, and the
+// passwords are stored scrambled.
+bool DoWrite_DB_CFG(const QString &configPath, const QString &host, const QString &port,
+                    const QString &databaseName, const QString &userName,
+                    const QString &userPassword, const QString &connectionTemplate);
+bool DoWrite_DATABASE_CFG(const QString &configPath, const QString &moduleName,
+                          const QString &version, const QString &binPath, const QString &confPath,
+                          const QString &serviceName, const QString &servicePort,
+                          const QString &adminName, const QString &adminPassword);
+bool DoWrite_PHP_CFG(const QString &configPath, const QString &moduleName, const QString &version,
+                     const QString &binPath, const QString &confPath);
+bool DoWrite_APACHE_CFG(const QString &configPath, const QString &moduleName,
+                        const QString &version, const QString &binPath, const QString &confPath,
+                        const QString &serviceName, const QString &servicePort,
+                        const QString &wwwRootPath, const QString &wwwHomePath);
+
+} // namespace vxt::loader

@@ -1,0 +1,187 @@
+#include "loader/settings_saving.h"
+
+#include "foundation/file_utilities.h"
+#include "loader/component_conf_readers.h"
+#include "loader/loader_boundary.h"
+#include "loader/loader_config.h"
+#include "loader/loader_config_file.h"
+#include "loader/loader_files.h"
+#include "loader/loader_paths.h"
+
+#include <QList>
+#include <QPair>
+
+namespace vxt::loader {
+
+namespace {
+
+QString unquoted(const QString &text)
+{
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+void stepFailed(const char *routine, qint16 code, const QString &path)
+{
+    showLoaderMessage(QStringLiteral("ERROR_") + QString::fromLatin1(routine)
+                      + QStringLiteral(", error_code=") + QString::number(code)
+                      + QStringLiteral(", conf_file_path=") + path);
+}
+
+void writerFailed(const char *routine, qint16 code)
+{
+    showLoaderMessage(QStringLiteral("ERROR_") + QString::fromLatin1(routine)
+                      + QStringLiteral(", erro_code=(") + QString::number(code) + QLatin1Char(')'));
+}
+
+bool writeKeys(const char *routine, const QString &section, const QString &path,
+               const QList<QPair<QString, QString>> &keys)
+{
+    return runLoaderRoutine(
+        false, [&](qint16 code, const QString &) { writerFailed(routine, code); },
+        [&](qint16 &code) {
+            qint16 position = 0;
+            for (const auto &[key, value] : keys) {
+                ++position;
+                if (!writeSucceeded(toSETIniFile(section, key, value, path))) {
+                    code = position;
+                    writerFailed(routine, code);
+                    return false;
+                }
+            }
+            return true;
+        });
+}
+
+QString orDefault(const QString &value, const QString &defaultValue)
+{
+    return value.isEmpty() ? defaultValue : value;
+}
+
+// The folder where the file name stands after "/bin/": "<folder>/bin/httpd" gives
+// "<folder>/conf/httpd.conf".
+QString siblingPath(const QString &exePath, const QString &exeName, const QString &subFolder,
+                    const QString &confName)
+{
+    QString path = exePath;
+    return path.replace(QStringLiteral("/bin/") + exeName,
+                        QLatin1Char('/') + subFolder + QLatin1Char('/') + confName);
+}
+
+} // namespace
+
+bool Save_Setting(const QString &configPath, qint16 index, const QString &apacheFolder,
+                  const QString &apachePort, const QString &dbPort, const QString &dbName,
+                  const QString &dbUser, const QString &dbPassword, const QString &pgsqlFolder,
+                  const QString &pgsqlPort, const QString &adminName, const QString &adminPassword)
+{
+    return runLoaderRoutine(
+        false, [&](qint16 code, const QString &) { stepFailed("Save_Setting", code, configPath); },
+        [&](qint16 &code) {
+            const LoaderConfigRecord &r = loaderConfig(index);
+            const auto fail = [&](qint16 failed) {
+                code = failed;
+                stepFailed("Save_Setting", code, configPath);
+                return false;
+            };
+            if (!DoWrite_DB_CFG(configPath, r.DbHost, dbPort, dbName, dbUser, dbPassword,
+                                r.DbConnectionTemplate))
+                return fail(1);
+            const QString exePath = apacheFolder + QStringLiteral("bin/") + r.Apache.ExeName;
+            const QString version = GetExeFileVersion(exePath);
+            const QString confPath
+                = siblingPath(exePath, r.Apache.ExeName, QStringLiteral("conf"), r.Apache.ConfName);
+            if (!ReadConfigVariables(confPath))
+                return fail(2);
+            if (!ReadConfigDirectives(confPath))
+                return fail(3);
+            QString root = unquoted(GetExpandedConfigDirective(QStringLiteral("DocumentRoot")));
+            root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QString wwwRoot = root + QLatin1Char('/');
+            const QString wwwHome = wwwRoot + r.AppModel + QLatin1Char('/');
+            if (!DoWrite_APACHE_CFG(configPath, r.ApacheModuleName, version, exePath, confPath,
+                                    r.ApacheServiceName, apachePort, wwwRoot, wwwHome))
+                return fail(4);
+            const QString iniDir
+                = unquoted(GetExpandedConfigDirective(QStringLiteral("PHPIniDir")));
+            const QString phpFolder = iniDir + QLatin1Char('/');
+            const QString phpExe = phpFolder + r.Php.ExeName;
+            if (!FileExists(phpExe))
+                return fail(5);
+            const QString phpIni = phpFolder + r.Php.ConfName;
+            if (!FileExists(phpIni))
+                return fail(6);
+            if (!DoWrite_PHP_CFG(configPath, r.PhpModuleName, GetExeFileVersion(phpExe), phpExe,
+                                 phpIni))
+                return fail(7);
+            const QString pgExe = pgsqlFolder + QStringLiteral("bin/") + r.Pgsql.ExeName;
+            const QString pgConf
+                = siblingPath(pgExe, r.Pgsql.ExeName, QStringLiteral("data"), r.Pgsql.ConfName);
+            if (!DoWrite_DATABASE_CFG(configPath, r.PgsqlModuleName, GetExeFileVersion(pgExe),
+                                      pgExe, pgConf, r.PgsqlServiceName, pgsqlPort, adminName,
+                                      adminPassword))
+                return fail(8);
+            return true;
+        });
+}
+
+bool Save_Setting_for_VXT_compatible(const QString &configPath, qint16, const QString &apacheFolder,
+                                     const QString &apachePort, const QString &pgsqlFolder)
+{
+    return runLoaderRoutine(
+        false,
+        [&](qint16 code, const QString &) {
+            stepFailed("Save_Setting_for_VXT_compatible", code, configPath);
+        },
+        [&](qint16 &code) {
+            const auto fail = [&](qint16 failed) {
+                code = failed;
+                stepFailed("Save_Setting_for_VXT_compatible", code, configPath);
+                return false;
+            };
+            const QString root
+                = unquoted(GetExpandedConfigDirective(QStringLiteral("DocumentRoot")));
+            if (!DoWrite_APACHE_VXT_Compatbile(configPath, apacheFolder, apachePort,
+                                               root + QLatin1Char('/')))
+                return fail(4);
+            QString iniDir = GetExpandedConfigDirective(QStringLiteral("PHPIniDir"));
+            if (iniDir.isEmpty())
+                return fail(5);
+            iniDir = unquoted(iniDir) + QLatin1Char('/');
+            if (!DoWrite_PHP_VXT_Compatbile(configPath, iniDir))
+                return fail(7);
+            if (!DoWrite_POSTGRESQL_VXT_Compatbile(configPath, pgsqlFolder))
+                return fail(8);
+            return true;
+        });
+}
+
+bool DoWrite_APACHE_VXT_Compatbile(const QString &configPath, const QString &apachePath,
+                                   const QString &apachePort, const QString &webPath)
+{
+    return writeKeys("DoWrite_APACHE_VXT_Compatbile", QStringLiteral("Apache"), configPath,
+                     {
+                         {QStringLiteral("Path"),
+                          orDefault(apachePath, DefaultAppServBase + QStringLiteral("Apache2.4/"))},
+                         {QStringLiteral("Port"), orDefault(apachePort, QStringLiteral("80"))},
+                         {QStringLiteral("WebPath"),
+                          orDefault(webPath, DefaultAppServBase + QStringLiteral("www/"))},
+                     });
+}
+
+bool DoWrite_PHP_VXT_Compatbile(const QString &configPath, const QString &phpPath)
+{
+    return writeKeys("DoWrite_PHP_VXT_Compatbile", QStringLiteral("PHP"), configPath,
+                     {{QStringLiteral("Path"),
+                       orDefault(phpPath, DefaultAppServBase + QStringLiteral("php5/"))}});
+}
+
+bool DoWrite_POSTGRESQL_VXT_Compatbile(const QString &configPath, const QString &pgsqlPath)
+{
+    return writeKeys("DoWrite_POSTGRESQL_VXT_Compatbile", QStringLiteral("PostgreSQL"), configPath,
+                     {{QStringLiteral("Path"),
+                       orDefault(pgsqlPath, QStringLiteral("/usr/lib/postgresql/9.0/"))}});
+}
+
+} // namespace vxt::loader
