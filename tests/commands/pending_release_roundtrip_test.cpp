@@ -1,0 +1,172 @@
+#include "alerts/pending_setting_release.h"
+#include "commands/amp_threshold_commands.h"
+#include "commands/meter_reset_commands.h"
+#include "commands/outlet_setting_commands.h"
+#include "commands/pdu_basic_commands.h"
+#include "commands/pdu_sensor_commands.h"
+#include "commands/pdu_sensor_threshold_commands.h"
+#include "tests/commands/command_fixture.h"
+
+#include <functional>
+
+using namespace vxt;
+using namespace vxt::test;
+
+namespace {
+
+// Box 3, PDU 2 and item 2 (1-based) of group 2 in every record below.
+constexpr int B = 2, P = 1, I = 1;
+
+class PendingReleaseRoundTrip : public CommandTest
+{
+};
+
+// Each handler marks exactly the slot that the completion key of its entry frees again, so a
+// reply or a drop always lets the next change of that setting through.
+TEST_F(PendingReleaseRoundTrip, CompletionKeyFreesTheSlotTheHandlerSet)
+{
+    struct Case
+    {
+        DeviceCommandHandler handler;
+        const char *code;
+        QStringList values; // after group, box, PDU and item
+        std::function<QString &()> slot;
+    };
+    const QStringList amps {"16", "12", "5"};
+    const QStringList six {"50", "80", "45", "70", "0", "0"};
+    const Case cases[] = {
+        {ToReset_PCPeakAmp,
+         "PPS01",
+         {},
+         []() -> QString & {
+             return PDUCircuitPendingMarks(1, B, P, I)[4];
+         }},
+        {ToReset_PCkWh,
+         "PPS02",
+         {},
+         []() -> QString & {
+             return PDUCircuitPendingMarks(1, B, P, I)[3];
+         }},
+        {ToSwitch_POOff,
+         "PPS03",
+         {"0"},
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[8];
+         }},
+        {ToSwitch_POOn,
+         "PPS04",
+         {"1"},
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[8];
+         }},
+        {ToChange_PCAlarmAmp, "PPS07", amps,
+         []() -> QString & {
+             return PDUCircuitPendingMarks(1, B, P, I)[0];
+         }},
+        {ToChange_PCAlertAmp, "PPS08", amps,
+         []() -> QString & {
+             return PDUCircuitPendingMarks(1, B, P, I)[1];
+         }},
+        {ToChange_PCLowAmp, "PPS09", amps,
+         []() -> QString & {
+             return PDUCircuitPendingMarks(1, B, P, I)[2];
+         }},
+        {ToReset_POPeakAmp,
+         "POS01",
+         {},
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[5];
+         }},
+        {ToReset_POkWh,
+         "POS02",
+         {},
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[4];
+         }},
+        {ToChange_POName,
+         "POS03",
+         {"Web"},
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[0];
+         }},
+        {ToChange_POPowerUpDelay,
+         "POS04",
+         {"3"},
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[6];
+         }},
+        {ToChange_POAlarmAmp, "POS05", amps,
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[1];
+         }},
+        {ToChange_POAlertAmp, "POS06", amps,
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[2];
+         }},
+        {ToChange_POLowAmp, "POS07", amps,
+         []() -> QString & {
+             return PDUOutletPendingMarks(1, B, P, I)[3];
+         }},
+        {ToDisable_PSensor,
+         "PSS01",
+         {"0"},
+         []() -> QString & {
+             return PDUSensorPendingMarks(1, B, P, I)[0];
+         }},
+        {ToEnable_PSensor,
+         "PSS02",
+         {"1"},
+         []() -> QString & {
+             return PDUSensorPendingMarks(1, B, P, I)[0];
+         }},
+        {ToChange_PSLocation,
+         "PSS03",
+         {"Aisle"},
+         []() -> QString & {
+             return PDUSensorPendingMarks(1, B, P, I)[1];
+         }},
+        {ToChange_PSTempAlarm, "PSS04", six,
+         []() -> QString & {
+             return PDUSensorPendingMarks(1, B, P, I)[2];
+         }},
+        {ToChange_PSTempAlert, "PSS05", six,
+         []() -> QString & {
+             return PDUSensorPendingMarks(1, B, P, I)[3];
+         }},
+        {ToChange_PSHumidAlarm, "PSS06", six,
+         []() -> QString & {
+             return PDUSensorPendingMarks(1, B, P, I)[5];
+         }},
+        {ToChange_PSHumidAlert, "PSS07", six,
+         []() -> QString & {
+             return PDUSensorPendingMarks(1, B, P, I)[6];
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool older : {true, false}) {
+            SCOPED_TRACE(std::string(c.code) + (older ? " older" : " newer"));
+            freshStart(1, B);
+            havePDU(1, B, P, older);
+            pduCircuitRecord(1, B, P, I).MaxAmp = QStringLiteral("032");
+            pduOutletRecord(1, B, P, I).MaxAmp = QStringLiteral("032");
+            run(c.handler, QString::fromLatin1(c.code),
+                QStringList({"2", "3", "2", "2"}) + c.values);
+            ASSERT_EQ(rawQueued(1, B).size(), 1);
+            EXPECT_NE(c.slot(), "-");
+
+            const QString key
+                = entryField(splitRequestEntry(rawQueued(1, B).at(0)), EntryCompletionKey);
+            EXPECT_TRUE(key.startsWith(QString::fromLatin1(c.code))) << key.toStdString();
+            ClearPendingSetting(1, key);
+            EXPECT_EQ(c.slot(), "-");
+
+            // The second request for the same setting goes out as well.
+            run(c.handler, QString::fromLatin1(c.code),
+                QStringList({"2", "3", "2", "2"}) + c.values);
+            EXPECT_EQ(rawQueued(1, B).size(), 2);
+        }
+    }
+    EXPECT_TRUE(errorLines().isEmpty());
+}
+
+} // namespace
