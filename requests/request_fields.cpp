@@ -1,0 +1,49 @@
+#include "requests/request_fields.h"
+
+#include "alerts/device_event_text.h"
+#include "alerts/event_key.h"
+#include "alerts/manager_objects.h"
+#include "alerts/user_event_text.h"
+#include "platform/failure.h"
+
+#include <QChar>
+
+namespace vxt {
+
+QStringList splitRequestRecord(const QString &record)
+{
+    return record.split(QChar(31));
+}
+
+const QString &requestField(const QStringList &fields, int n)
+{
+    if (n < 0 || n >= fields.size())
+        throw IndexOutOfRange();
+    return fields.at(n);
+}
+
+qint16 requestNumber(const QString &field)
+{
+    return wholeNumber16(field);
+}
+
+QString twoDigits(int index)
+{
+    return QString::number(index).rightJustified(2, QLatin1Char('0'));
+}
+
+void appendSystemEvent(ManagerObjects &objects, const QString &eventKey, const QString &userId,
+                       const QString &detail, qint16 flag)
+{
+    const QString text = GetUserEventText(eventKey, userId, detail, flag);
+    objects.database().ToSET_SystemEvent(text);
+}
+
+void appendDeviceEvent(ManagerObjects &objects, qint16 group, const QString &eventKey,
+                       const QString &userId, qint16 flag)
+{
+    const QString text = GetDeviceEventText(group, eventKey, userId, flag);
+    objects.database().ToSET_DeviceEvent(group, text);
+}
+
+} // namespace vxt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace vxt {
+
+struct ManagerObjects;
+
+// A request record cut at character 31; the arguments begin at field 2.
+QStringList splitRequestRecord(const QString &record);
+
+// Field n of a split record. A record with fewer fields throws IndexOutOfRange, so the
+// handler ends through its error log line.
+const QString &requestField(const QStringList &fields, int n);
+
+// A field read as a 16-bit whole number: blanks around it and a sign are allowed. Throws
+// (13, "Type mismatch") or (6, "Overflow").
+qint16 requestNumber(const QString &field);
+
+// An index as the two digits of an event key ("00" to "99").
+QString twoDigits(int index);
+
+// The system event of a settings request: its text from the user event key, appended to
+// tb_SystemEvent. A database failure reaches the handler.
+void appendSystemEvent(ManagerObjects &objects, const QString &eventKey, const QString &userId,
+                       const QString &detail, qint16 flag);
+
+// A device event of a group, appended to the group's event table.
+void appendDeviceEvent(ManagerObjects &objects, qint16 group, const QString &eventKey,
+                       const QString &userId, qint16 flag);
+
+} // namespace vxt
