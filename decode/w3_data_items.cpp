@@ -1,0 +1,426 @@
+// The circuit, sensor and outlet records of the data reply of function 0x0028.
+#include "decode/column_changes.h"
+#include "decode/pdu_identity.h"
+#include "decode/w3_data.h"
+#include "decode/w3_reply.h"
+#include "foundation/date_text.h"
+#include "foundation/device_model.h"
+#include "foundation/frame_notation.h"
+#include "foundation/kwh_counters.h"
+#include "foundation/pending_marks.h"
+#include "foundation/procedure_boundary.h"
+#include "foundation/reply_fields.h"
+#include "link/device_request_entry.h"
+#include "store/device_table.h"
+
+namespace vxt {
+
+namespace {
+
+const QString Dash = QStringLiteral("-");
+
+// Blanks the pieces that do not count.
+void blankPieces(QStringList &pieces, std::initializer_list<int> which)
+{
+    for (int i : which)
+        pieces[i] = noValueField();
+}
+
+// An energy counter that is no number holds no value.
+QString energyText(const QString &piece)
+{
+    const QString text = MixBytesToText(piece, 8);
+    return isNumericText(text) ? text : Dash;
+}
+
+void eventAndMail(ManagerObjects &objects, qint16 group, const QString &key)
+{
+    writeW3DeviceEvent(objects, group, key);
+    sendW3AlarmMail(objects, group, key);
+}
+
+} // namespace
+
+qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group, qint16 box,
+                                           qint16 pdu, const QString &entry, QStringList &pieces)
+{
+    return runProcedure(
+        procedureSource(u"toUpdateData_H73PDUFn0028_D_Circuit"), qint16(0), [&](qint16 &step) {
+            step = 99;
+            const QStringList entryFields = w3EntryFields(entry);
+            const QString now = nowText();
+            while (pieces.size() < 15)
+                pieces << QString();
+
+            step = 1;
+            const qint16 c = w3PieceNumber(pieces.at(0));
+
+            step = 2;
+            PDURecord &unit = pduRecord(group, box, pdu);
+            if (unit.PDUID == Dash || c >= w3Number(CircuitCount(unit)))
+                return qint16(-1);
+
+            step = 3;
+            ColumnChanges changes;
+            PDUCircuitRecord &record = pduCircuitRecord(group, box, pdu, c);
+            const PDUCircuitRecord saved = record;
+            setCircuitIdentity(group, box, pdu, c);
+            MarkSlots<5> &marks = PDUCircuitPendingMarks(group, box, pdu, c);
+            auto key = [&](const char *code) {
+                return w3DeviceKey(QString::fromLatin1(code), box, pdu, c);
+            };
+
+            step = 4;
+            const QString status = MixBytesToText(pieces.at(6), 3) == u"---" ? QStringLiteral("0")
+                                                                             : QStringLiteral("1");
+            changes.set(record.CircuitStatus, status, QStringLiteral("CircuitStatus"));
+
+            step = 5;
+            // No load reading: no reading at all; the load state stays as received.
+            if (record.CircuitStatus == u"0")
+                blankPieces(pieces, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12});
+
+            step = 6;
+            changes.set(record.Voltage, MixBytesToText(pieces.at(1), 4), QStringLiteral("Voltage"));
+            step = 7;
+            changes.set(record.Frequency, MixBytesToText(pieces.at(2), 3),
+                        QStringLiteral("Frequency"));
+            step = 8;
+            changes.set(record.PowerFactor, MixBytesToText(pieces.at(3), 3),
+                        QStringLiteral("PowerFactor"));
+
+            step = 9;
+            const QString breaker = MixBytesToText(pieces.at(5), 1);
+            if (breaker != record.CircuitBreakerStatus) {
+                const QString old = record.CircuitBreakerStatus;
+                if (old != Dash) {
+                    if (breaker == u"1")
+                        writeW3DeviceEvent(objects, group, key("PC001"));
+                    else if (old == u"1")
+                        eventAndMail(objects, group, key("PC002"));
+                }
+                record.CircuitBreakerStatus = breaker;
+                changes.add(QStringLiteral("CircuitBreakerStatus"));
+            }
+            if (record.CircuitBreakerStatus == u"1")
+                sendW3AlarmMail(objects, group, key("PC001"));
+
+            step = 10;
+            changes.set(record.LoadAmp, MixBytesToText(pieces.at(6), 3), QStringLiteral("LoadAmp"));
+            step = 11;
+            changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(pieces.at(7), 0),
+                        QStringLiteral("PeakAmpTimestamp"));
+            confirmW3Setting(objects, group, entryFields, key("PPS01"), marks[4]);
+            step = 12;
+            changes.set(record.PeakAmp, MixBytesToText(pieces.at(8), 3), QStringLiteral("PeakAmp"));
+            step = 13;
+            changes.set(record.kWhTimestamp, MixDigitsToDateTime(pieces.at(9), 0),
+                        QStringLiteral("kWhTimestamp"));
+            confirmW3Setting(objects, group, entryFields, key("PPS02"), marks[3]);
+            step = 14;
+            changes.set(record.kWh, energyText(pieces.at(10)), QStringLiteral("kWh"));
+            step = 15;
+            accumulateCircuitKWh(group, box, pdu, c);
+            step = 16;
+            changes.set(record.ActivePower, MixBytesToText(pieces.at(11), 7),
+                        QStringLiteral("ActivePower"));
+            step = 17;
+            changes.set(record.ApparentPower, MixBytesToText(pieces.at(12), 7),
+                        QStringLiteral("ApparentPower"));
+
+            step = 18;
+            const QString load = MixBytesToText(pieces.at(13), 1);
+            if (load != record.CircuitLoadAmpStatus) {
+                if (record.CircuitLoadAmpStatus != Dash && load == u"0")
+                    eventAndMail(objects, group, key("PC003"));
+                else if (load == u"1")
+                    writeW3DeviceEvent(objects, group, key("PC004"));
+                else if (load == u"2")
+                    writeW3DeviceEvent(objects, group, key("PC005"));
+                else if (load == u"3")
+                    writeW3DeviceEvent(objects, group, key("PC006"));
+                record.CircuitLoadAmpStatus = load;
+                changes.add(QStringLiteral("CircuitLoadAmpStatus"));
+            }
+
+            step = 19;
+            if (record.CircuitLoadAmpStatus == u"1")
+                sendW3AlarmMail(objects, group, key("PC004"));
+            else if (record.CircuitLoadAmpStatus == u"2")
+                sendW3AlarmMail(objects, group, key("PC005"));
+            else if (record.CircuitLoadAmpStatus == u"3")
+                sendW3AlarmMail(objects, group, key("PC006"));
+
+            step = 20;
+            if (!changes.isEmpty())
+                record.LastDateModified = now;
+            if (!objects.database().ToSET_PDUCircuitV1(group, box, pdu, c, changes.names(),
+                                                       changes.count()))
+                record = saved;
+            step = 0;
+            return qint16(-1);
+        });
+}
+
+qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group, qint16 box,
+                                          qint16 pdu, const QString &entry, QStringList &pieces)
+{
+    return runProcedure(
+        procedureSource(u"toUpdateData_H73PDUFn0028_D_Sensor"), qint16(0), [&](qint16 &step) {
+            step = 99;
+            const QStringList entryFields = w3EntryFields(entry);
+            const QString now = nowText();
+            while (pieces.size() < 14)
+                pieces << QString();
+
+            step = 1;
+            const qint16 n = w3PieceNumber(pieces.at(0));
+            if (n != 0 && n != 2) {
+                step = 2;
+                rejectW3Reply();
+            }
+            const int s = n / 2;
+
+            step = 3;
+            PDURecord &unit = pduRecord(group, box, pdu);
+            if (unit.PDUID == Dash)
+                return qint16(-1);
+
+            step = 4;
+            ColumnChanges changes;
+            PDUSensorRecord &record = pduSensorRecord(group, box, pdu, s);
+            const PDUSensorRecord saved = record;
+            setSensorIdentity(group, box, pdu, s);
+            auto key = [&](const char *code) {
+                return w3DeviceKey(QString::fromLatin1(code), box, pdu, s);
+            };
+            const QString control = MixBytesToText(pieces.at(6), 1);
+            const QString temp = MixBytesToText(pieces.at(2), 3);
+            const QString humid = MixBytesToText(pieces.at(9), 3);
+
+            step = 5;
+            QString status;
+            if (control == u"0") {
+                blankPieces(pieces, {2, 5, 9, 12});
+                status = Dash;
+            } else if (temp == u"---") {
+                blankPieces(pieces, {2, 5, 9, 12});
+                status = QStringLiteral("0");
+            } else if (humid == u"---") {
+                blankPieces(pieces, {9, 12});
+                status = QStringLiteral("1");
+            } else {
+                status = QStringLiteral("2");
+            }
+
+            // A reading where there was none: the settings of the sensor are read again.
+            bool appeared = false;
+            auto noReading = [&](const QString &old) {
+                return old == u"----" || old == Dash;
+            };
+
+            step = 6;
+            QString t = MixBytesToText(pieces.at(2), 3);
+            if (t != u"---" && t != Dash)
+                t = QStringLiteral("0") + t;
+            if (t != record.TempReading) {
+                appeared = appeared || noReading(record.TempReading);
+                record.TempReading = t;
+                changes.add(QStringLiteral("TempReading"));
+            }
+
+            step = 7;
+            const QString h = MixBytesToText(pieces.at(9), 3);
+            if (h != record.HumidReading) {
+                appeared = appeared || noReading(record.HumidReading);
+                record.HumidReading = h;
+                changes.add(QStringLiteral("HumidReading"));
+            }
+
+            step = 8;
+            changes.set(record.SensorControl, MixBytesToText(pieces.at(6), 1),
+                        QStringLiteral("SensorControl"));
+            MarkSlots<8> &marks = PDUSensorPendingMarks(group, box, pdu, s);
+            confirmW3Setting(objects, group, entryFields, key("PSS01"), marks[0]);
+            confirmW3Setting(objects, group, entryFields, key("PSS02"), marks[0]);
+
+            step = 9;
+            if (status != record.SensorStatus) {
+                if (record.SensorControl != u"0") {
+                    if (status == u"0")
+                        writeW3DeviceEvent(objects, group, key("PS001"));
+                    else if (record.SensorStatus == u"0")
+                        eventAndMail(objects, group, key("PS002"));
+                }
+                record.SensorStatus = status;
+                changes.add(QStringLiteral("SensorStatus"));
+            }
+            if (record.SensorStatus == u"0" && record.SensorControl == u"1")
+                sendW3AlarmMail(objects, group, key("PS001"));
+
+            const bool active = record.SensorControl == u"1";
+            step = 10;
+            const QString ts = MixBytesToText(pieces.at(5), 1);
+            if (ts != record.TempReadingStatus) {
+                if ((record.SensorStatus == u"1" || record.SensorStatus == u"2") && active) {
+                    if (record.TempReadingStatus != Dash && ts == u"0")
+                        eventAndMail(objects, group, key("PS003"));
+                    if (ts == u"1" || ts == u"2") {
+                        writeW3DeviceEvent(objects, group, key(ts == u"1" ? "PS004" : "PS005"));
+                        // The first mail of an alarm goes out at once.
+                        record.LastMailTime2 = yesterdayText();
+                    }
+                }
+                record.TempReadingStatus = ts;
+                changes.add(QStringLiteral("TempReadingStatus"));
+            }
+            if (record.TempReadingStatus == u"1")
+                sendW3AlarmMail(objects, group, key("PS004"));
+            else if (record.TempReadingStatus == u"2")
+                sendW3AlarmMail(objects, group, key("PS005"));
+
+            step = 11;
+            const QString hs = MixBytesToText(pieces.at(12), 1);
+            if (hs != record.HumidReadingStatus) {
+                if (record.SensorStatus == u"2" && active) {
+                    if (record.HumidReadingStatus != Dash && hs == u"0")
+                        eventAndMail(objects, group, key("PS006"));
+                    if (hs == u"1" || hs == u"2") {
+                        writeW3DeviceEvent(objects, group, key(hs == u"1" ? "PS007" : "PS008"));
+                        record.LastMailTime3 = yesterdayText();
+                    }
+                }
+                record.HumidReadingStatus = hs;
+                changes.add(QStringLiteral("HumidReadingStatus"));
+            }
+
+            step = 12;
+            if (record.HumidReadingStatus == u"1")
+                sendW3AlarmMail(objects, group, key("PS007"));
+            else if (record.HumidReadingStatus == u"2")
+                sendW3AlarmMail(objects, group, key("PS008"));
+
+            step = 13;
+            if (!changes.isEmpty())
+                record.LastDateModified = now;
+            if (!objects.database().ToSET_PDUSensor(group, box, pdu, s, changes.names(),
+                                                    changes.count()))
+                record = saved;
+
+            step = 14;
+            if (appeared) {
+                const QString value
+                    = OutletLayoutCode(unit) + w3OutletClassText(w3Number(OutletCount(unit)));
+                const QString request = joinRequestEntry(
+                    {QString(), QString(), QStringLiteral("1T19W"), levelText(box), levelText(pdu),
+                     QString(), value, QStringLiteral("2"), QString()});
+                objects.link(group).ToSETRequestList(box, request);
+            }
+            step = 0;
+            return qint16(-1);
+        });
+}
+
+qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group, qint16 box,
+                                          qint16 pdu, const QString &entry, QStringList &pieces)
+{
+    return runProcedure(
+        procedureSource(u"toUpdateData_H73PDUFn0028_D_Outlet"), qint16(0), [&](qint16 &step) {
+            step = 99;
+            const QStringList entryFields = w3EntryFields(entry);
+            const QString now = nowText();
+            // The caller cuts ten pieces by the layout; any fewer is a malformed call.
+            if (pieces.size() < 10)
+                throw IndexOutOfRange();
+
+            step = 1;
+            const qint16 n = w3PieceNumber(pieces.at(0));
+
+            step = 2;
+            PDURecord &unit = pduRecord(group, box, pdu);
+            if (unit.PDUID == Dash || n >= w3Number(OutletCount(unit)))
+                return qint16(-1);
+
+            step = 3;
+            ColumnChanges changes;
+            PDUOutletRecord &record = pduOutletRecord(group, box, pdu, n);
+            const PDUOutletRecord saved = record;
+            setOutletIdentity(group, box, pdu, n);
+            if (record.OutletMesureStatus == u"0")
+                blankPieces(pieces, {1, 3, 4, 5, 6, 7, 8, 9});
+            MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, pdu, n);
+            auto key = [&](const char *code) {
+                return w3DeviceKey(QString::fromLatin1(code), box, pdu, n);
+            };
+            // A piece the layout does not carry holds no value; the on/off state then reads "on".
+            auto piece = [&](int i) {
+                if (!pieces.at(i).isEmpty())
+                    return pieces.at(i);
+                return i == 2 ? QStringLiteral("<31>") : noValueField();
+            };
+
+            step = 4;
+            changes.set(record.LoadAmp, MixBytesToText(piece(1), 3), QStringLiteral("LoadAmp"));
+            step = 5;
+            changes.set(record.OutletOnOffStatus, MixBytesToText(piece(2), 1),
+                        QStringLiteral("OutletOnOffStatus"));
+            confirmW3Setting(objects, group, entryFields, key("PPS03"), marks[8]);
+            confirmW3Setting(objects, group, entryFields, key("PPS04"), marks[8]);
+            step = 6;
+            changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(piece(3), 0),
+                        QStringLiteral("PeakAmpTimestamp"));
+            confirmW3Setting(objects, group, entryFields, key("POS01"), marks[5]);
+            step = 7;
+            changes.set(record.PeakAmp, MixBytesToText(piece(4), 3), QStringLiteral("PeakAmp"));
+            step = 8;
+            changes.set(record.kWhTimestamp, MixDigitsToDateTime(piece(5), 0),
+                        QStringLiteral("kWhTimestamp"));
+            confirmW3Setting(objects, group, entryFields, key("POS02"), marks[4]);
+            step = 9;
+            changes.set(record.kWh, energyText(piece(6)), QStringLiteral("kWh"));
+            step = 10;
+            accumulateOutletKWh(group, box, pdu, n);
+            step = 11;
+            changes.set(record.ActivePower, MixBytesToText(piece(7), 7),
+                        QStringLiteral("ActivePower"));
+            step = 12;
+            changes.set(record.ApparentPower, MixBytesToText(piece(8), 7),
+                        QStringLiteral("ApparentPower"));
+
+            step = 13;
+            const QString load = MixBytesToText(piece(9), 1);
+            if (load != record.OutletLoadAmpStatus) {
+                if (record.OutletLoadAmpStatus != Dash && load == u"0") {
+                    eventAndMail(objects, group, key("PO001"));
+                } else if (load == u"1" || load == u"2" || load == u"3") {
+                    writeW3DeviceEvent(objects, group,
+                                       key(load == u"1"       ? "PO002"
+                                               : load == u"2" ? "PO003"
+                                                              : "PO004"));
+                    // The first mail of an alarm goes out at once.
+                    record.LastMailTime = yesterdayText();
+                }
+                record.OutletLoadAmpStatus = load;
+                changes.add(QStringLiteral("OutletLoadAmpStatus"));
+            }
+
+            step = 14;
+            if (record.OutletLoadAmpStatus == u"1")
+                sendW3AlarmMail(objects, group, key("PO002"));
+            else if (record.OutletLoadAmpStatus == u"2")
+                sendW3AlarmMail(objects, group, key("PO003"));
+            else if (record.OutletLoadAmpStatus == u"3")
+                sendW3AlarmMail(objects, group, key("PO004"));
+
+            step = 15;
+            if (!changes.isEmpty())
+                record.LastDateModified = now;
+            if (!objects.database().ToSET_PDUOutletV1(group, box, pdu, n, changes.names(),
+                                                      changes.count()))
+                record = saved;
+            step = 0;
+            return qint16(-1);
+        });
+}
+
+} // namespace vxt

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "alerts/manager_objects.h"
+#include "foundation/model_records_pdu.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <initializer_list>
+
+namespace vxt {
+
+// What every decoder of the newer PDU protocol shares: the reply of function code 0x73 in pure
+// frame notation (byte n at characters 4n+1 to 4n+4), an 11-byte head, fields separated by
+// "<1F>", a 5-byte trailer. Field 0 starts with a 9-byte sub-header (kind, register, length);
+// sections are records separated by "<1E>".
+
+// The fields between head and trailer. A reply shorter than head and trailer throws; an empty
+// body gives no field at all.
+QStringList toSplit_H73PDUDataFields(const QString &reply);
+
+// Field n of a split reply; IndexOutOfRange when the reply has no such field.
+const QString &w3Field(const QStringList &fields, int n);
+
+// The PDU address of the reply (bytes 3-4) through the filter, as a number. Throws for a text
+// that is no number.
+qint16 w3ReplyPDUIndex(const QString &reply, qint16 filter);
+
+// The data of field 0: everything after the sub-header.
+QString w3FieldData(const QString &field0);
+
+// The section mask of a function 0x0028 reply: the first four data characters of field 0.
+QString w3SectionMask(const QString &field0);
+
+// The records of a section or of field 0's data.
+QStringList w3Records(const QString &section);
+
+// A record that is its item number (numberBytes bytes) and "----": the item is not present.
+bool isW3AbsentRecord(const QString &record, int numberBytes);
+
+// Pieces cut one after the other by byte widths; a short record gives short or empty pieces.
+QStringList cutW3Pieces(const QString &record, std::initializer_list<int> widths);
+QStringList cutW3Pieces(const QString &record, const QList<int> &widths);
+
+// A number read as the decoders read one: characters through filter 3, then a whole number
+// (Type mismatch or Overflow otherwise).
+qint16 w3PieceNumber(const QString &piece);
+qint16 w3Number(const QString &text);
+
+// The request entry split into its fields; IndexOutOfRange when it has fewer than nine.
+QStringList w3EntryFields(const QString &entry);
+
+// The texts of the identity reply (register "0030"), held in the PDU record's configuration
+// fields in this order.
+inline QString &OutletLayoutCode(PDURecord &pdu)
+{
+    return pdu.ModelCodeChar1;
+}
+inline QString &PhaseCount(PDURecord &pdu)
+{
+    return pdu.ModelCodeChar2;
+}
+inline QString &CircuitCount(PDURecord &pdu)
+{
+    return pdu.ModelCodeChar3;
+}
+inline QString &OutletCount(PDURecord &pdu)
+{
+    return pdu.ModelCodeChar4;
+}
+inline QString &RatedVoltage(PDURecord &pdu)
+{
+    return pdu.ModelCodeChar5;
+}
+inline QString &RatedCurrent(PDURecord &pdu)
+{
+    return pdu.ModelCodeChar6;
+}
+
+// The reply-received flags of a newer-protocol PDU.
+enum : int {
+    W3SingleFieldReply = 0,
+    W3DataReply = 1,
+    W3SettingsReply = 2,
+    W3ScheduleReply = 3, // also set by the settings reply
+};
+
+// The outlet-count class that follows the layout code in the value of a function 0x0028 read.
+QString w3OutletClassText(qint16 outletCount);
+
+// An event or completion key: the code and the two-digit box, unit and item.
+QString w3DeviceKey(const QString &code, int box, int unit, int item);
+
+// The device event of a key, with an empty requester.
+void writeW3DeviceEvent(ManagerObjects &objects, qint16 group, const QString &key);
+// The alarm mail of a key, when one is due.
+void sendW3AlarmMail(ManagerObjects &objects, qint16 group, const QString &key);
+
+// A requested change confirmed by the reply: when the completion key is the setting's key and
+// its slot is taken, the slot is freed and the confirmation event written for the requester.
+void confirmW3Setting(ManagerObjects &objects, qint16 group, const QStringList &entryFields,
+                      const QString &settingKey, QString &slot);
+
+// A rejection of the reply or of a section, logged as "0, ".
+[[noreturn]] void rejectW3Reply();
+
+} // namespace vxt
