@@ -1,0 +1,148 @@
+#include "reports/report_frame.h"
+
+#include "foundation/file_utilities.h"
+#include "foundation/ini_text_file.h"
+#include "foundation/procedure_boundary.h"
+#include "foundation/settings_record.h"
+#include "foundation/system_state.h"
+#include "reports/backup_tree.h"
+#include "reports/report_yield.h"
+#include "store/device_table.h"
+
+#include <algorithm>
+
+namespace vxt {
+
+using namespace Qt::StringLiterals;
+
+QString toConvertOldLog_to_NewLog_format(qint16 &Src_Log_Type, const QString &Src_LogStr)
+{
+    return runProcedure(procedureSource(u"toConvertOldLog_to_NewLog_format"), QString(),
+                        [&](qint16 &step) -> QString {
+                            step = 99;
+                            if (Src_LogStr.isEmpty())
+                                return {};
+                            step = 1;
+                            if (!Src_LogStr.startsWith("=\""_L1)) {
+                                Src_Log_Type = 1;
+                                return Src_LogStr;
+                            }
+                            step = 2;
+                            Src_Log_Type = 0;
+                            QString text = Src_LogStr;
+                            text.replace("\",=\""_L1, ","_L1);
+                            if (text.endsWith(u'"')) {
+                                step = 3;
+                                // From the third character to the one before the last.
+                                if (text.size() < 3)
+                                    throw Failure(u"5"_s, u"Invalid procedure call or argument"_s);
+                                return text.mid(2, text.size() - 3);
+                            }
+                            step = 4;
+                            return text.mid(2);
+                        });
+}
+
+bool isSelectedByMask(const QString &mask, int n)
+{
+    return n > mask.size() || mask.at(n - 1) != u'0';
+}
+
+const QString &fieldAt(const QStringList &fields, int n)
+{
+    if (n < 0 || n >= fields.size())
+        throw IndexOutOfRange();
+    return fields.at(n);
+}
+
+void setInvalidRow(QStringList &row, const QString &line)
+{
+    for (QString &cell : row)
+        cell = u"-"_s;
+    if (!row.isEmpty())
+        row[0] = "INVALID("_L1 + line + u')';
+}
+
+QString runReportFrame(const CircuitLabelSetArray &labels, const ReportMember &member,
+                       const ReportRange &range, const QString &M_GroupLevel, const QString &mask,
+                       const QString &nameLevel, const QString &M_OutletLevel)
+{
+    return runProcedure(procedureSource(member.name), QString(), [&](qint16 &step) -> QString {
+        step = 99;
+        const QString root = backupRootFolder();
+        QString T_CSVPath;
+        QString T_CSVName;
+        const QString reportPath = toInitialReportOutputFilePath(
+            member.category, M_GroupLevel, nameLevel, M_OutletLevel, T_CSVPath, T_CSVName);
+        if (reportPath.isEmpty())
+            return {};
+        qint16 col_size = 0;
+        const QString title = toInitialReportFirstLineTitle(labels, member.category, col_size);
+        toWriteTextFileString(reportPath, title + "\r\n"_L1, 8);
+        yieldToEventLoop();
+
+        step = 4;
+        const int yearFrom = levelToInt16(range.M_Year_From);
+        const int monthFrom = levelToInt16(range.M_Month_From);
+        const int yearTo = levelToInt16(range.M_Year_To);
+        const int monthTo = levelToInt16(range.M_Month_To);
+        const int levels = member.selection == ReportMember::Selection::BoxMask ? 16
+            : member.selection == ReportMember::Selection::UnitMask             ? 4
+                                                                                : 1;
+        qint16 Src_Log_Type = 0;
+        for (int n = 1; n <= levels; ++n) {
+            if (member.selection != ReportMember::Selection::None && !isSelectedByMask(mask, n))
+                continue;
+            const QString source = member.source(n);
+            for (int year = yearFrom; year <= yearTo; ++year) {
+                const int firstMonth = year == yearFrom ? monthFrom : 1;
+                const int lastMonth = year == yearTo ? monthTo : 12;
+                for (int month = firstMonth; month <= lastMonth; ++month) {
+                    for (int day = 1; day <= 31; ++day) {
+                        const QString path
+                            = backupDayFolder(root, year, month, day, M_GroupLevel) + source;
+                        if (!FileExists(path))
+                            continue;
+                        QStringList lines;
+                        const QString read = toGETTextFile(path, lines);
+                        yieldToEventLoop();
+                        if (read.isEmpty())
+                            continue;
+                        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+                            if (lines[i].isEmpty())
+                                continue;
+                            const QString line
+                                = toConvertOldLog_to_NewLog_format(Src_Log_Type, lines[i]);
+                            QStringList row(col_size + 1);
+                            member.rewrite(splitFields(line), line, row);
+                            lines[i] = row.join(u',');
+                        }
+                        QStringList collected;
+                        for (const QString &line : lines)
+                            if (!line.isEmpty())
+                                collected << line;
+                        if (collected.isEmpty())
+                            continue;
+                        // Files of the old form hold their lines newest first.
+                        if (Src_Log_Type == 0)
+                            std::reverse(collected.begin(), collected.end());
+                        collected << QString();
+                        toSETTextFile(reportPath, collected, 8);
+                        yieldToEventLoop();
+                    }
+                }
+            }
+        }
+
+        step = 5;
+        if (!FileExists(reportPath))
+            return {};
+        QString folder = T_CSVPath;
+        folder.remove(systemState().ApacheWebPath + currentSettings().Version.ModelCode + u'/',
+                      Qt::CaseSensitive);
+        folder.replace(u'\\', u'/');
+        return folder + T_CSVName;
+    });
+}
+
+} // namespace vxt
