@@ -1,0 +1,296 @@
+#pragma once
+
+#include "alerts/device_event_text.h"
+#include "alerts/manager_objects.h"
+#include "alerts/u_mail.h"
+#include "foundation/device_model.h"
+#include "foundation/frame_notation.h"
+#include "foundation/pending_marks.h"
+#include "foundation/settings_record.h"
+#include "foundation/system_state.h"
+#include "link/fan_reply_tables.h"
+#include "link/mf_reply_tables.h"
+#include "link/u_ipd.h"
+#include "platform/clock.h"
+#include "store/smtp_settings_records.h"
+#include "store/u_database.h"
+#include "tests/link/link_fixture.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/test_database.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace vxt::test {
+
+inline QString two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// One event row: category, description and result, as GetDeviceEventText builds them.
+struct EventRow
+{
+    QString event;
+    QString description;
+    QString result;
+    bool operator==(const EventRow &) const = default;
+};
+
+inline void PrintTo(const EventRow &row, std::ostream *os)
+{
+    *os << '{' << row.event.toStdString() << " | " << row.description.toStdString() << " | "
+        << row.result.toStdString() << '}';
+}
+
+// A store, a mail queue and a link object of group 0 on the test's own database and program
+// folder, with alarm mail switched on, the clock frozen and the reply tables built.
+class BoxFanTest : public ::testing::Test
+{
+protected:
+    static constexpr qint16 G = 0;
+
+    void SetUp() override
+    {
+        VXT_REQUIRE_DATABASE(db);
+        resetSettingsRecords();
+        resetSystemState();
+        resetDeviceModel();
+        resetSmtpSettingsRecords();
+        SettingsRecord &settings = currentSettings();
+        settings.ProgramFolder = folder.path();
+        settings.Debug.log_error_tofile = QStringLiteral("1");
+        settings.Debug.show_error_popmsg = QStringLiteral("0");
+        Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
+
+        for (const char *table :
+             {"tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
+              "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
+              "tb_EventIPDGroup01", "tb_SMTPList"})
+            db.connection().execute(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+
+        smtpServerRecord().Enable = QStringLiteral("1");
+        smtpServerRecord().Interval = QStringLiteral("600");
+        smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
+
+        store.toOpenConn(db.connectionString(), QStringLiteral("P"));
+        mail.toOpenConn(db.connectionString(), QStringLiteral("P"));
+        const QString cache = folder.path() + MailCacheSubfolder;
+        ASSERT_TRUE(QDir().mkpath(cache));
+        mail.setSMTPCache(cache);
+
+        objects.IPD[G] = &link;
+        objects.Database = &store;
+        objects.Mail = &mail;
+        InitMFCommandTable();
+        InitFanCommandTable();
+
+        ipdGroupRecord(G).GroupID = QStringLiteral("01");
+        ipdGroupRecord(G).GroupLevel = QStringLiteral("01");
+    }
+
+    void TearDown() override
+    {
+        store.toCloseConn();
+        mail.toCloseConn();
+        resetMFCommandTables();
+        resetFanCommandTables();
+        Clock::reset();
+        resetSettingsRecords();
+        resetSmtpSettingsRecords();
+    }
+
+    // A configured, enabled box: its id is the group's id and the box's two-digit level.
+    MFRecord &configureBox(int box)
+    {
+        MFRecord &mf = mfRecord(G, box);
+        mf.GroupID = QStringLiteral("01");
+        mf.MFLevel = two(box + 1);
+        mf.MFID = mf.GroupID + mf.MFLevel;
+        mf.Enable = QStringLiteral("1");
+        return mf;
+    }
+
+    // Box and its sensors and points configured with ids, all enabled.
+    MFRecord &configureBoxWithSensors(int box)
+    {
+        MFRecord &mf = configureBox(box);
+        for (int i = 0; i < MFISensorCount; ++i) {
+            MFISensorRecord &s = mfISensorRecord(G, box, i);
+            s.MFID = mf.MFID;
+            s.ISensorLevel = two(i + 1);
+            s.ISensorID = s.MFID + s.ISensorLevel;
+            s.Enable = QStringLiteral("1");
+        }
+        for (int j = 0; j < MFOSensorCount; ++j) {
+            MFOSensorRecord &o = mfOSensorRecord(G, box, j);
+            o.MFID = mf.MFID;
+            o.OSensorLevel = two(j + 1);
+            o.OSensorID = o.MFID + o.OSensorLevel;
+            o.Enable = QStringLiteral("1");
+        }
+        return mf;
+    }
+
+    // A configured fan unit behind the box, enabled.
+    FanUnitRecord &configureFanUnit(int box, int unit)
+    {
+        FanUnitRecord &fu = fanUnitRecord(G, box, unit);
+        fu.MFID = mfRecord(G, box).MFID;
+        fu.FanUnitLevel = two(unit + 1);
+        fu.FanUnitID = fu.MFID + fu.FanUnitLevel;
+        fu.Enable = QStringLiteral("1");
+        return fu;
+    }
+
+    // The columns of the row whose key column holds key; empty when there is none.
+    QMap<QString, QString> row(const QString &table, const QString &keyColumn, const QString &key)
+    {
+        QMap<QString, QString> values;
+        DbRowSet set = db.connection().query(
+            QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(table, keyColumn), {key});
+        if (set.atEnd())
+            return values;
+        for (const QString &column : set.columnNames())
+            values.insert(column, set.value(column));
+        return values;
+    }
+
+    int countOf(const QString &table)
+    {
+        DbRowSet set
+            = db.connection().query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(table));
+        return set.value(QStringLiteral("n")).toInt();
+    }
+
+    QList<EventRow> events()
+    {
+        QList<EventRow> rows;
+        DbRowSet set
+            = db.connection().query(QStringLiteral("SELECT * FROM \"tb_EventIPDGroup01\" ORDER BY "
+                                                   "\"Event\", \"Description\", \"Result\""));
+        for (; !set.atEnd(); set.moveNext())
+            rows.append({set.value(QStringLiteral("Event")),
+                         set.value(QStringLiteral("Description")),
+                         set.value(QStringLiteral("Result"))});
+        return rows;
+    }
+
+    // The row the key's event writes, computed from the model as it stands.
+    EventRow expectedEvent(const QString &key, const QString &requester = QString(),
+                           qint16 flag = 1)
+    {
+        const QStringList parts = GetDeviceEventText(G, key, requester, flag).split(QChar(30));
+        return {parts.value(0), parts.value(1), parts.value(2)};
+    }
+
+    int mailCount() { return countOf(QStringLiteral("tb_SMTPList")); }
+
+    // The subjects of the queued mail files.
+    QStringList mailTitles()
+    {
+        QStringList titles;
+        QDirIterator it(folder.path() + MailCacheSubfolder, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("TITLE="))
+                    titles << QString::fromLatin1(line.mid(6)).trimmed();
+            }
+        }
+        titles.sort();
+        return titles;
+    }
+
+    QStringList errorLines()
+    {
+        QStringList lines;
+        QDirIterator it(folder.path() + QStringLiteral("Error"), {QStringLiteral("*.txt")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                lines << QString::fromLatin1(file.readAll())
+                             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        }
+        return lines;
+    }
+
+    // A nine-field entry with requester and completion key.
+    static QString entryWith(const QString &key, const QString &box, const QString &unit,
+                             const QString &scan, const QString &completion,
+                             const QString &requester = QStringLiteral("admin"))
+    {
+        return QStringList {QString(), requester, key,  box,       unit,
+                            QString(), QString(), scan, completion}
+            .join(QChar(30));
+    }
+
+    static QStringList cutMF(const QString &key, const QByteArray &bytes)
+    {
+        QStringList fields;
+        GetMFReplyLength(key, BytesToMixText(bytes), fields);
+        return fields;
+    }
+    static QStringList cutFan(const QString &key, const QByteArray &bytes)
+    {
+        QStringList fields;
+        GetFanReplyLength(key, BytesToMixText(bytes), fields);
+        return fields;
+    }
+
+    ProgramFolder folder;
+    TestDatabase db;
+    U_Database store;
+    U_Mail mail;
+    RecordingListener listener;
+    U_IPD link {G, &listener};
+    ManagerObjects objects;
+};
+
+// Reply frames by byte offset: the family letters, the acknowledgement, the address, the
+// command echo or reply code, one byte, then the body, with a closing frame end.
+inline QByteArray mfReplyFrame(int box, const QByteArray &echo, int length)
+{
+    QByteArray frame(length, '0');
+    frame.replace(0, 2, "MF");
+    frame[2] = '\x06';
+    frame.replace(3, 2, QByteArray::number(box).rightJustified(2, '0'));
+    frame.replace(5, 4, echo);
+    frame[9] = '\x00';
+    frame.replace(length - 3, 3, "\x03\x0D\x0A");
+    return frame;
+}
+
+inline QByteArray fanReplyFrame(int unit, char code, int length)
+{
+    QByteArray frame(length, '0');
+    frame.replace(0, 2, "FA");
+    frame[2] = '\x06';
+    frame.replace(3, 2, QByteArray::number(unit).rightJustified(2, '0'));
+    frame[5] = code;
+    frame[6] = '\x00';
+    frame.replace(length - 3, 3, "\x03\x0D\x0A");
+    return frame;
+}
+
+// Puts text at offset, padded with blanks to width.
+inline void putText(QByteArray &frame, int offset, const QByteArray &text, int width)
+{
+    frame.replace(offset, width, text.leftJustified(width, ' ', true));
+}
+
+} // namespace vxt::test
