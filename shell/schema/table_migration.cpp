@@ -2,6 +2,7 @@
 
 #include "foundation/date_text.h"
 #include "foundation/logs.h"
+#include "foundation/sql_quoting.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -47,13 +48,6 @@ bool validGroup(const Migration &migration, const QString &group)
         return group.isEmpty();
     return group.size() == 2 && group[0].isDigit() && group[1].isDigit() && group[0].unicode() < 128
         && group[1].unicode() < 128;
-}
-
-QString textLiteral(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
 // The first "BK<n>_<older>_<date>" that the database did not hold when the validation began.
@@ -154,7 +148,7 @@ QString TABLE_MIGRATION_to_V1(const QString &section, const QString &group,
                 + QuoteName(backupName + QStringLiteral("_pkey")) + QStringLiteral(" PRIMARY KEY (")
                 + QuoteName(QLatin1String(migration->keyColumn)) + QStringLiteral(");");
             batch += QStringLiteral("COMMENT ON TABLE ") + backup + QStringLiteral(" IS ")
-                + textLiteral(QStringLiteral("Migrated to ") + newName + QStringLiteral(" on ")
+                + sqlTextLiteral(QStringLiteral("Migrated to ") + newName + QStringLiteral(" on ")
                               + time)
                 + QStringLiteral(";");
             if (!myEXECUTE_SQL(connectionText, batch))

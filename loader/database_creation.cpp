@@ -1,0 +1,138 @@
+#include "loader/database_creation.h"
+
+#include "foundation/settings_record.h"
+#include "foundation/sql_quoting.h"
+#include "loader/database_probe.h"
+#include "loader/loader_boundary.h"
+#include "loader/loader_config.h"
+#include "platform/db_connection.h"
+
+namespace vxt::loader {
+
+namespace {
+
+QString modeOf(const QString &mode)
+{
+    if (mode == QLatin1String("update") || mode == QLatin1String("inuse"))
+        return mode;
+    return QStringLiteral("new");
+}
+
+} // namespace
+
+QStringList roleAndDatabaseStatements(const QString &databaseName, const QString &role,
+                                      const QString &rolePassword, const QString &mode,
+                                      const QString &quote)
+{
+    const QString database = sqlQuotedIdentifier(databaseName, quote);
+    const QString quotedRole = sqlQuotedIdentifier(role, quote);
+    const QString m = modeOf(mode);
+    QStringList statements;
+    statements << QStringLiteral("DROP DATABASE IF EXISTS ") + database + QLatin1Char(';');
+    if (m == QLatin1String("new")) {
+        statements << QStringLiteral("DROP ROLE IF EXISTS ") + quotedRole + QLatin1Char(';');
+        statements << QStringLiteral("CREATE ROLE ") + quotedRole
+                + QStringLiteral(" LOGIN PASSWORD ") + sqlTextLiteral(rolePassword)
+                + QStringLiteral("  CREATEDB CREATEROLE NOREPLICATION;");
+    } else if (m == QLatin1String("update")) {
+        statements << QStringLiteral("ALTER ROLE ") + quotedRole + QStringLiteral(" WITH PASSWORD ")
+                + sqlTextLiteral(rolePassword) + QLatin1Char(';');
+    }
+    // From template0: a server whose template1 has another collation than C refuses C
+    // otherwise.
+    statements
+        << QStringLiteral("CREATE DATABASE ") + database + QStringLiteral(" WITH OWNER = ")
+            + quotedRole
+            + QStringLiteral(
+                " TEMPLATE = template0 ENCODING = 'UTF8' TABLESPACE = pg_default LC_COLLATE = 'C' "
+                "LC_CTYPE = 'C' CONNECTION LIMIT = -1;");
+    return statements;
+}
+
+QString myDBSchema(const QString &host, const QString &connectDatabase, const QString &adminName,
+                   const QString &adminPassword, const QString &port, const QString &databaseName,
+                   const QString &role, const QString &rolePassword, const QString &mode,
+                   const QString &configPath)
+{
+    qint16 step = 99;
+    try {
+        step = 1;
+        const QString connectionTemplate = ReadConnectionStringTemplate(configPath);
+        step = 2;
+        const QString connectionString = BuildConnectionString(
+            connectionTemplate, host, port, connectDatabase, adminName, adminPassword);
+        if (connectionString.isEmpty())
+            throw Failure(QStringLiteral("5"), QStringLiteral("Invalid connection string"));
+        step = 3;
+        DbConnection connection;
+        connection.open(connectionString);
+        step = 4;
+        const QString quote = connection.identifierQuote();
+        step = 5;
+        const QString m = modeOf(mode);
+        const QStringList statements
+            = roleAndDatabaseStatements(databaseName, role, rolePassword, m, quote);
+        // The step of each statement, in the order of the list.
+        const QList<qint16> steps = m == QLatin1String("new") ? QList<qint16> {6, 7, 8, 9}
+            : m == QLatin1String("update")                    ? QList<qint16> {6, 7, 7}
+                                                              : QList<qint16> {6, 7};
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            step = steps.at(i);
+            connection.execute(statements.at(i));
+        }
+        step = 10;
+        connection.close();
+        step = 11;
+        return {};
+    } catch (const Failure &error) {
+        // The description is the server's; the statements (with the password) are not shown.
+        const QString text = QStringLiteral("Error :") + error.description()
+            + QStringLiteral("error_code = ") + QString::number(step) + QStringLiteral(",(")
+            + error.number() + QStringLiteral(")") + QStringLiteral(",myDBSchema");
+        showLoaderMessage(text);
+        return text;
+    }
+}
+
+QString myDBSchema_DropExisting(const QString &host, const QString &connectDatabase,
+                                const QString &adminName, const QString &adminPassword,
+                                const QString &port, const QString &databaseName,
+                                const QString &role, bool dropRole, const QString &configPath)
+{
+    try {
+        DbConnection connection;
+        connection.open(BuildConnectionString(ReadConnectionStringTemplate(configPath), host, port,
+                                              connectDatabase, adminName, adminPassword));
+        const QString quote = connection.identifierQuote();
+        connection.execute(QStringLiteral("DROP DATABASE IF EXISTS ")
+                           + sqlQuotedIdentifier(databaseName, quote) + QLatin1Char(';'));
+        if (dropRole)
+            connection.execute(QStringLiteral("DROP ROLE IF EXISTS ")
+                               + sqlQuotedIdentifier(role, quote) + QLatin1Char(';'));
+        connection.close();
+        return {};
+    } catch (const Failure &error) {
+        return error.description();
+    }
+}
+
+bool CreateDatabaseAndRole(qint16 index)
+{
+    try {
+        const LoaderConfigRecord &r = loaderConfig(index);
+        const QString mode = modeOf(r.DatabaseInitialMode);
+        const QString connectDatabase = QStringLiteral("postgres");
+        const QString error = myDBSchema(r.DbHost, connectDatabase, r.PgsqlAdminName,
+                                         r.PgsqlAdminPassword, r.DbPort, r.DbName, r.DbUserName,
+                                         r.DbUserPassword, mode, r.ConfigFilePath);
+        if (error.isEmpty())
+            return true;
+        // In "update" and "inuse" the role was there before the run: it stays.
+        myDBSchema_DropExisting(r.DbHost, connectDatabase, r.PgsqlAdminName, r.PgsqlAdminPassword,
+                                r.DbPort, r.DbName, r.DbUserName, mode == QLatin1String("new"),
+                                r.ConfigFilePath);
+    } catch (...) { }
+    return false;
+}
+
+} // namespace vxt::loader

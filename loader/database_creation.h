@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace vxt::loader {
+
+// The product's login role and database, made as the administrator on the database
+// "postgres". The mode comes from the verification: "new" (role dropped and created anew),
+// "update" (the existing role gets the configured password), "inuse" (the role stays as it
+// is); the database is dropped and created in every mode.
+
+// The [DB] and [DATABASE_CFG] values of the record element; on failure what the run made is
+// dropped again (the database; the role too in the mode "new") and the result is false.
+bool CreateDatabaseAndRole(qint16 index);
+
+// Empty on success; otherwise the error text, already shown in a box. The connection
+// template is read from configPath ([PostgreSQL] ConnectionString, else the built-in one).
+QString myDBSchema(const QString &host, const QString &connectDatabase, const QString &adminName,
+                   const QString &adminPassword, const QString &port, const QString &databaseName,
+                   const QString &role, const QString &rolePassword, const QString &mode,
+                   const QString &configPath);
+// Drops the database and, when dropRole, the role. Empty on success; nothing is shown.
+QString myDBSchema_DropExisting(const QString &host, const QString &connectDatabase,
+                                const QString &adminName, const QString &adminPassword,
+                                const QString &port, const QString &databaseName,
+                                const QString &role, bool dropRole, const QString &configPath);
+
+// The statements of one mode, in the order they run; quote is the server's identifier quote.
+QStringList roleAndDatabaseStatements(const QString &databaseName, const QString &role,
+                                      const QString &rolePassword, const QString &mode,
+                                      const QString &quote);
+
+} // namespace vxt::loader

@@ -1,0 +1,83 @@
+#include "loader/database_probe.h"
+
+#include "loader/loader_config.h"
+#include "loader/loader_files.h"
+#include "platform/db_connection.h"
+
+#include <QRegularExpression>
+
+namespace vxt::loader {
+
+QString ReadConnectionStringTemplate(const QString &iniFile)
+{
+    try {
+        QString value;
+        const QString result = toGETIniFile(
+            QStringLiteral("PostgreSQL"), QStringLiteral("ConnectionString"), value, iniFile, 256);
+        if (!result.isEmpty() && !value.isEmpty() && value != QLatin1String("#NULL")) {
+            const QString trimmed = value.trimmed();
+            if (!trimmed.isEmpty())
+                return trimmed;
+        }
+    } catch (...) { }
+    return DefaultConnectionTemplate;
+}
+
+bool DoVerify_db_schemaFrom_connectionStr(const QString &connectionString)
+{
+    try {
+        DbConnection connection;
+        connection.open(connectionString);
+        connection.tables();
+        connection.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+qint16 DoGet_dbname_and_role(const QString &connectionString, const QString &databaseName,
+                             const QString &roleName, QString &databaseList, QString &roleList)
+{
+    databaseList.clear();
+    roleList.clear();
+    try {
+        DbConnection connection;
+        connection.open(connectionString);
+        const auto walk = [&connection](const QString &sql, const QString &column,
+                                        const QString &wanted, QString &list) {
+            bool found = false;
+            DbRowSet rows = connection.query(sql);
+            while (!rows.atEnd()) {
+                const QString name = rows.value(column);
+                if (name == wanted)
+                    found = true;
+                list += QLatin1Char(',') + name;
+                rows.moveNext();
+            }
+            rows.close();
+            return found;
+        };
+        const bool database = walk(QStringLiteral("SELECT datname FROM pg_database;"),
+                                   QStringLiteral("datname"), databaseName, databaseList);
+        const bool role = walk(QStringLiteral("Select rolname from pg_roles;"),
+                               QStringLiteral("rolname"), roleName, roleList);
+        connection.close();
+        return static_cast<qint16>((database ? 2 : 0) + (role ? 1 : 0));
+    } catch (...) {
+        return 3;
+    }
+}
+
+QString maskConnectionPassword(const QString &connectionString)
+{
+    // A braced value may hold ";" (with "}}" for a brace), a plain one runs to the next ";".
+    static const QRegularExpression pwd(QStringLiteral("(\\b(?:Pwd|Password)\\s*=\\s*)"
+                                                       "(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString masked = connectionString;
+    masked.replace(pwd, QStringLiteral("\\1********"));
+    return masked;
+}
+
+} // namespace vxt::loader

@@ -1,0 +1,235 @@
+#include "foundation/sql_quoting.h"
+#include "loader/builtin_tables.h"
+#include "loader/database_creation.h"
+#include "loader/database_probe.h"
+#include "loader/default_rows.h"
+#include "loader/manager_tables.h"
+#include "tests/loader/provisioning_fixture.h"
+
+using namespace vxt;
+using namespace vxt::loader;
+
+namespace {
+
+class Provisioning : public test::ProvisioningTest
+{
+protected:
+    QString adminString(const QString &database = QStringLiteral("postgres"))
+    {
+        return test::connectionStringFor(database);
+    }
+    QString roleString(const QString &database, const QString &role, const QString &password)
+    {
+        const auto &r = activeConfig();
+        return BuildConnectionString(DefaultConnectionTemplate, r.DbHost, r.DbPort, database, role,
+                                     password);
+    }
+    QString single(const QString &sql)
+    {
+        DbRowSet rows = admin.query(sql);
+        return rows.atEnd() ? QStringLiteral("<none>") : rows.value(rows.columnNames().first());
+    }
+};
+
+} // namespace
+
+TEST(SqlQuoting, QuotesAreDoubledAndNulRefused)
+{
+    EXPECT_EQ(sqlTextLiteral(QStringLiteral("it's")), QStringLiteral("'it''s'"));
+    EXPECT_EQ(sqlTextLiteral(QString()), QStringLiteral("''"));
+    EXPECT_EQ(sqlQuotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_THROW(sqlQuotedIdentifier(QString()), Failure);
+    EXPECT_THROW(sqlTextLiteral(QStringLiteral("a") + QChar(0)), Failure);
+}
+
+TEST_F(Provisioning, ConnectionTemplateComesFromPostgreSQLSectionOrIsBuiltIn)
+{
+    const struct
+    {
+        QByteArray content;
+        QString expected;
+    } cases[] = {
+        {"[DB]\r\nConnectionString=x\r\n", DefaultConnectionTemplate},
+        {"[PostgreSQL]\r\nConnectionString=\r\n", DefaultConnectionTemplate},
+        {"[PostgreSQL]\r\nConnectionString=#NULL\r\n", DefaultConnectionTemplate},
+        {"[PostgreSQL]\r\nConnectionString=  Driver={X};Server=[Host];  \r\n",
+         QStringLiteral("Driver={X};Server=[Host];")},
+    };
+    for (const auto &c : cases) {
+        write(config(), c.content);
+        EXPECT_EQ(ReadConnectionStringTemplate(config()), c.expected) << c.content.constData();
+    }
+}
+
+TEST_F(Provisioning, ProbeTellsWhichOfDatabaseAndRoleExist)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    const QString role = unique(QStringLiteral("vxt-Probe"));
+    admin.execute(QStringLiteral("CREATE ROLE %1").arg(quoted(role)));
+    roles << role;
+    const QString database = probe.name();
+    const QString upper = database.toUpper();
+    const struct
+    {
+        QString database;
+        QString role;
+        qint16 expected;
+    } cases[] = {
+        {QStringLiteral("no_such_db"), QStringLiteral("no_such_role"), 0},
+        {QStringLiteral("no_such_db"), role, 1},
+        {upper, role, 1}, // names compare with case
+        {database, QStringLiteral("no_such_role"), 2},
+        {database, role, 3},
+    };
+    for (const auto &c : cases) {
+        QString databaseList, roleList;
+        EXPECT_EQ(DoGet_dbname_and_role(adminString(), c.database, c.role, databaseList, roleList),
+                  c.expected)
+            << c.database.toStdString() << " " << c.role.toStdString();
+        EXPECT_TRUE(databaseList.startsWith(QLatin1Char(',')));
+        EXPECT_TRUE(databaseList.contains(QLatin1Char(',') + database));
+        EXPECT_TRUE(roleList.contains(QLatin1Char(',') + role));
+    }
+    // A refused login is a failed probe: 3, as if both existed.
+    QString databaseList, roleList;
+    EXPECT_EQ(DoGet_dbname_and_role(roleString(QStringLiteral("postgres"),
+                                               env("PGUSER", "postgres"), QStringLiteral("wrong")),
+                                    QStringLiteral("x"), QStringLiteral("y"), databaseList,
+                                    roleList),
+              3);
+    EXPECT_TRUE(databaseList.isEmpty());
+    EXPECT_TRUE(DoVerify_db_schemaFrom_connectionStr(adminString()));
+    EXPECT_FALSE(DoVerify_db_schemaFrom_connectionStr(roleString(
+        QStringLiteral("postgres"), env("PGUSER", "postgres"), QStringLiteral("wrong"))));
+}
+
+TEST(RoleAndDatabaseStatements, EachModeRunsItsStatementsInOrder)
+{
+    const QString create = QStringLiteral(
+        "CREATE DATABASE \"db_VXT-03\" WITH OWNER = \"vxt-03\" TEMPLATE = template0 ENCODING = "
+        "'UTF8' TABLESPACE = pg_default LC_COLLATE = 'C' LC_CTYPE = 'C' CONNECTION LIMIT = -1;");
+    const QString drop = QStringLiteral("DROP DATABASE IF EXISTS \"db_VXT-03\";");
+    const struct
+    {
+        QString mode;
+        QStringList expected;
+    } cases[] = {
+        {QString(),
+         {drop, QStringLiteral("DROP ROLE IF EXISTS \"vxt-03\";"),
+          QStringLiteral("CREATE ROLE \"vxt-03\" LOGIN PASSWORD 'p''w'  CREATEDB CREATEROLE "
+                         "NOREPLICATION;"),
+          create}},
+        {QStringLiteral("odd"),
+         {drop, QStringLiteral("DROP ROLE IF EXISTS \"vxt-03\";"),
+          QStringLiteral("CREATE ROLE \"vxt-03\" LOGIN PASSWORD 'p''w'  CREATEDB CREATEROLE "
+                         "NOREPLICATION;"),
+          create}},
+        {QStringLiteral("update"),
+         {drop, QStringLiteral("ALTER ROLE \"vxt-03\" WITH PASSWORD 'p''w';"), create}},
+        {QStringLiteral("inuse"), {drop, create}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roleAndDatabaseStatements(QStringLiteral("db_VXT-03"), QStringLiteral("vxt-03"),
+                                            QStringLiteral("p'w"), c.mode, QStringLiteral("\"")),
+                  c.expected)
+            << c.mode.toStdString();
+}
+
+TEST_F(Provisioning, NewRoleAndDatabaseKeepQuotesHyphensAndCapitals)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    const QString role = unique(QStringLiteral("vxt\"03"));
+    const QString database = unique(QStringLiteral("db_VXT\"03"));
+    roles << role;
+    databases << database;
+    useProductDatabase(database, role, QStringLiteral("it's; pw"));
+    ASSERT_TRUE(CreateDatabaseAndRole(0));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(single(QStringLiteral("SELECT pg_get_userbyid(datdba) AS o FROM pg_database WHERE "
+                                    "datname = ")
+                     + sqlTextLiteral(database)),
+              role);
+    EXPECT_EQ(single(QStringLiteral("SELECT datcollate FROM pg_database WHERE datname = ")
+                     + sqlTextLiteral(database)),
+              QStringLiteral("C"));
+    EXPECT_EQ(single(QStringLiteral("SELECT rolcreatedb::text || rolcreaterole::text || "
+                                    "rolreplication::text AS f FROM pg_roles WHERE rolname = ")
+                     + sqlTextLiteral(role)),
+              QStringLiteral("truetruefalse"));
+    // The role logs into its database with the password as given.
+    EXPECT_TRUE(DoVerify_db_schemaFrom_connectionStr(
+        roleString(database, role, QStringLiteral("it's; pw"))));
+}
+
+TEST_F(Provisioning, UpdateSetsThePasswordAndInUseLeavesIt)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    const QString role = unique(QStringLiteral("vxt-03"));
+    const QString database = unique(QStringLiteral("db_VXT-03"));
+    roles << role;
+    databases << database;
+    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'old'").arg(quoted(role)));
+    useProductDatabase(database, role, QStringLiteral("new'pw"));
+
+    activeConfig().DatabaseInitialMode = QStringLiteral("inuse");
+    ASSERT_TRUE(CreateDatabaseAndRole(0));
+    EXPECT_TRUE(
+        DoVerify_db_schemaFrom_connectionStr(roleString(database, role, QStringLiteral("old"))));
+    EXPECT_FALSE(
+        DoVerify_db_schemaFrom_connectionStr(roleString(database, role, QStringLiteral("new'pw"))));
+
+    activeConfig().DatabaseInitialMode = QStringLiteral("update");
+    ASSERT_TRUE(CreateDatabaseAndRole(0));
+    EXPECT_TRUE(
+        DoVerify_db_schemaFrom_connectionStr(roleString(database, role, QStringLiteral("new'pw"))));
+}
+
+TEST_F(Provisioning, FailedCreationStopsAtItsStepAndSaysWhich)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    const QString role = unique(QStringLiteral("vxt-fail"));
+    const QString busy = unique(QStringLiteral("db_template"));
+    admin.execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(busy)));
+    databases << busy;
+    roles << role;
+    // A template database cannot be dropped: the first statement fails.
+    admin.execute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(quoted(busy)));
+    const QString reserved = unique(QStringLiteral("pg_reserved"));
+    const QString free = unique(QStringLiteral("db_free"));
+    databases << free;
+    const struct
+    {
+        QString mode;
+        QString database;
+        QString role;
+        QString adminPassword;
+        int step;
+    } cases[] = {
+        {QStringLiteral("new"), free, role, QStringLiteral("wrong"), 3},
+        {QStringLiteral("new"), busy, role, env("PGPASSWORD", ""), 6},
+        {QStringLiteral("update"), free, role, env("PGPASSWORD", ""), 7}, // no such role
+        {QStringLiteral("new"), free, reserved, env("PGPASSWORD", ""), 8},
+    };
+    for (const auto &c : cases) {
+        prompt.shown.clear();
+        auto &r = activeConfig();
+        r.DatabaseInitialMode = c.mode;
+        r.PgsqlAdminPassword = c.adminPassword;
+        useProductDatabase(c.database, c.role, QStringLiteral("secret-pw"));
+        EXPECT_FALSE(CreateDatabaseAndRole(0)) << c.step;
+        // One box; the cleanup stays silent even when it cannot connect either.
+        ASSERT_EQ(prompt.shown.size(), 1) << c.step;
+        const QString text = prompt.shown.first().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error :"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("error_code = %1,(").arg(c.step)))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("),myDBSchema"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("secret-pw")));
+    }
+    EXPECT_EQ(single(QStringLiteral("SELECT count(*) AS n FROM pg_roles WHERE rolname = ")
+                     + sqlTextLiteral(role)),
+              QStringLiteral("0"));
+    EXPECT_EQ(single(QStringLiteral("SELECT count(*) AS n FROM pg_database WHERE datname = ")
+                     + sqlTextLiteral(busy)),
+              QStringLiteral("1"));
+}

@@ -1,0 +1,372 @@
+#include "loader/component_conf_readers.h"
+#include "loader/database_probe.h"
+#include "loader/loader_config_file.h"
+#include "loader/loader_files.h"
+#include "loader/manager_tables.h"
+#include "loader/setup_wizard.h"
+#include "shell/schema/progress_label.h"
+#include "tests/loader/provisioning_fixture.h"
+
+#include <QElapsedTimer>
+
+using namespace vxt;
+using namespace vxt::loader;
+
+namespace {
+
+// A machine in the program folder: the web server with its engine and the database server,
+// both listed as running services; the database server's port is the test server's.
+class SetupWizardTest : public test::ProvisioningTest
+{
+protected:
+    void SetUp() override
+    {
+        ProvisioningTest::SetUp();
+        apache = at(QStringLiteral("AppServ/Apache2.4/"));
+        pgsql = at(QStringLiteral("AppServ/pg/"));
+        httpd = apache + QStringLiteral("bin/httpd");
+        pgCtl = pgsql + QStringLiteral("bin/pg_ctl");
+        installed(httpd, QStringLiteral("2.4.57"));
+        installed(at(QStringLiteral("AppServ/php8/php")), QStringLiteral("8.2.7"));
+        write(at(QStringLiteral("AppServ/php8/php.ini")), "");
+        installed(pgCtl, QStringLiteral("15.5"));
+        httpdConf(QStringLiteral("80"));
+        write(pgsql + QStringLiteral("data/postgresql.conf"),
+              "port = " + env("PGPORT", "5432").toUtf8() + " # the port\n");
+        services.statusList = QList<ServiceStatus> {
+            {QStringLiteral("cron.service"), QStringLiteral("/usr/sbin/cron -f"), 300, 0,
+             QStringLiteral("Running")},
+            {QStringLiteral("apache2.service"), httpd + QStringLiteral(" -k start"), 1234, 0,
+             QStringLiteral("Running")},
+            {QStringLiteral("postgresql.service"), pgCtl + QStringLiteral(" start -D data"), 2345,
+             0, QStringLiteral("Running")},
+        };
+        write(config(), "[VXT]\r\nSetup=0\r\n");
+        ASSERT_TRUE(DoSet_default_CFG(config(), 0));
+        ASSERT_TRUE(InitConfigVariables());
+        auto &r = activeConfig();
+        r.Apache.VerMajor = QStringLiteral("2");
+        r.Apache.VerMinor = QStringLiteral("4");
+        wizard = std::make_unique<SetupWizard>(0);
+        wizard->setTimerInterval(10);
+        ProgressLabel() = [this](const QString &text) {
+            captions << text;
+            wizard->state().progress = text;
+        };
+        auto &s = wizard->state();
+        s.Label42 = QStringLiteral("VXT-03 database name :");
+        s.Label43 = QStringLiteral("VXT-03 database user :");
+        s.Label44 = QStringLiteral("VXT-03 database password :");
+        s.Text[1] = apache;
+        s.Text[2] = QStringLiteral("80");
+        s.Text[4] = pgsql;
+        s.Text[5] = env("PGUSER", "postgres");
+        s.Text[3] = env("PGPASSWORD", "");
+        s.Text[6] = env("PGPORT", "5432");
+        s.Text[7] = unique(QStringLiteral("db_VXT-03"));
+        s.Text[8] = unique(QStringLiteral("vxt-03"));
+        s.Text[9] = QStringLiteral("role'pw");
+        databases << s.Text[7];
+        roles << s.Text[8];
+        wizard->onUnload = [this] {
+            ++unloads;
+        };
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        ProvisioningTest::TearDown();
+    }
+    void installed(const QString &exe, const QString &version)
+    {
+        executable(exe);
+        versions.versions.insert(exe, version);
+    }
+    void httpdConf(const QString &listen)
+    {
+        write(apache + QStringLiteral("conf/httpd.conf"),
+              "Define CFG_AppServ_root " + at(QStringLiteral("AppServ")).toUtf8()
+                  + "\nDefine CFG_Apache_Listen " + listen.toUtf8()
+                  + "\nListen ${CFG_Apache_Listen}\n"
+                    "Define CFG_Apache_DocumentRoot ${CFG_AppServ_root}/www\n"
+                    "DocumentRoot \"${CFG_Apache_DocumentRoot}\"\n"
+                    "PHPIniDir \"${CFG_AppServ_root}/php8\"\n");
+    }
+    // Runs the events until the window unloads (the apply sequence's two timers).
+    void waitForUnload()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (unloads == 0 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QString key(const char *section, const char *name) const
+    {
+        return ini(config(), QString::fromLatin1(section), QString::fromLatin1(name));
+    }
+
+    QString apache, pgsql, httpd, pgCtl;
+    std::unique_ptr<SetupWizard> wizard;
+    QStringList captions;
+    int unloads = 0;
+};
+
+} // namespace
+
+TEST_F(SetupWizardTest, VerificationPassesOnAMachineThatIsReady)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    EXPECT_TRUE(wizard->VerifyConfiguration(config(), 0, 0));
+    const auto &s = wizard->state();
+    EXPECT_EQ(s.labVersion[0], QStringLiteral("Ver. 2.4.57"));
+    EXPECT_FALSE(s.labVersionRed[0]);
+    EXPECT_EQ(s.labStage[0], QStringLiteral("Running"));
+    EXPECT_EQ(s.labStageTip[1], QStringLiteral("Port ") + env("PGPORT", "5432"));
+    EXPECT_EQ(s.result[0], ResultMark::Success);
+    EXPECT_EQ(s.result[1], ResultMark::Success);
+    EXPECT_FALSE(s.progressRed);
+    EXPECT_EQ(s.progress, QStringLiteral("Verifying Apache configuration ... success"));
+    EXPECT_TRUE(captions.contains(
+        QStringLiteral("Verifying PostgreSQL database and role (creating new)... ")));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(SetupWizardTest, FailingChecksColourTheirFieldsAndFailTheirComponent)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    // The web server listens on 8080 while the page says 80; the database service is stopped.
+    httpdConf(QStringLiteral("8080"));
+    (*services.statusList)[2].state = QStringLiteral("Stopped");
+    EXPECT_FALSE(wizard->VerifyConfiguration(config(), 0, 0));
+    const auto &s = wizard->state();
+    EXPECT_TRUE(s.TextRed[2]);
+    EXPECT_EQ(s.Text2Tag, QStringLiteral("8080"));
+    EXPECT_EQ(s.labStage[1], QStringLiteral("Stopped"));
+    // No connection was tried: the login boxes stay black and nothing is shown.
+    EXPECT_FALSE(s.TextRed[5]);
+    EXPECT_FALSE(s.TextRed[3]);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(s.result[0], ResultMark::Failure);
+    EXPECT_EQ(s.result[1], ResultMark::Failure);
+    EXPECT_TRUE(s.frmConfigVisible[1]);
+    EXPECT_TRUE(s.progressRed);
+    EXPECT_EQ(s.progress, QStringLiteral("Verifying PostgreSQL configuration ... failed"));
+
+    // An empty web server folder: no path check, "Ver. ---" in red.
+    wizard->state().Text[1].clear();
+    EXPECT_FALSE(wizard->VerifyConfiguration(config(), 0, 0));
+    EXPECT_EQ(s.labVersion[0], QStringLiteral("Ver. ---"));
+    EXPECT_TRUE(s.labVersionRed[0]);
+}
+
+TEST_F(SetupWizardTest, RefusedSuperuserShowsTheStringWithItsPasswordMasked)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    wizard->state().Text[3] = QStringLiteral("not-the-password");
+    EXPECT_FALSE(wizard->VerifyConfiguration(config(), 0, 0));
+    ASSERT_EQ(prompt.shown.size(), 1);
+    const QString text = prompt.shown.first().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("db_connection_str=Driver={PostgreSQL UNICODE};")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nerror_code=12")));
+    EXPECT_FALSE(text.contains(QStringLiteral("not-the-password")));
+    EXPECT_TRUE(wizard->state().TextRed[5]);
+    EXPECT_TRUE(wizard->state().TextRed[3]);
+}
+
+TEST_F(SetupWizardTest, AnExistingRoleAsksHowToTreatIt)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    const QString role = wizard->state().Text[8];
+    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoted(role)));
+    using A = Prompt::Answer;
+    const struct
+    {
+        QList<A> answers;
+        QString mode;
+    } cases[] = {{{A::Yes}, QStringLiteral("new")},
+                 {{A::No, A::Yes}, QStringLiteral("update")},
+                 {{A::No, A::No}, QStringLiteral("inuse")}};
+    for (const auto &c : cases) {
+        prompt.shown.clear();
+        prompt.answers = c.answers;
+        activeConfig().DatabaseInitialMode.clear();
+        EXPECT_TRUE(wizard->VerifyConfiguration(config(), 0, 0)) << c.mode.toStdString();
+        EXPECT_EQ(activeConfig().DatabaseInitialMode, c.mode);
+        ASSERT_FALSE(prompt.shown.isEmpty());
+        EXPECT_EQ(prompt.shown.first().text,
+                  QStringLiteral("VXT-03 database user :") + role
+                      + QStringLiteral(" already exists!\r\nDrop it and create new?"));
+        if (c.answers.size() > 1) {
+            EXPECT_TRUE(prompt.shown.at(1).text.endsWith(
+                QStringLiteral("VXT-03 database password :*******")));
+            EXPECT_FALSE(prompt.shown.at(1).text.contains(QStringLiteral("role'pw")));
+        }
+    }
+}
+
+TEST_F(SetupWizardTest, AnExistingDatabaseWithoutRoleFailsUnlessDropped)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    wizard->state().Text[7] = probe.name();
+    prompt.answers = {Prompt::Answer::No};
+    EXPECT_FALSE(wizard->VerifyConfiguration(config(), 0, 0));
+    EXPECT_FALSE(wizard->state().TextRed[7]);
+    EXPECT_TRUE(wizard->state().TextRed[8]);
+    // Both there: red, no question; "Use existing" with a login that works passes.
+    wizard->state().Text[8] = env("PGUSER", "postgres");
+    prompt.shown.clear();
+    EXPECT_FALSE(wizard->VerifyConfiguration(config(), 0, 0));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_TRUE(wizard->state().TextRed[7] && wizard->state().TextRed[8]);
+    wizard->state().createNew = false;
+    wizard->state().Text[9] = env("PGPASSWORD", "");
+    EXPECT_TRUE(wizard->VerifyConfiguration(config(), 0, 0));
+}
+
+TEST_F(SetupWizardTest, ApplyOfAnotherProfileCreatesItsSchemaAndMarksSetupComplete)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    // The built-in schema of another profile: the whole road, within a test's time.
+    SelectProductProfile(0);
+    loader::SetAppVersionInfo(0);
+    const auto &s = wizard->state();
+    wizard->cmdApply_Click();
+    EXPECT_FALSE(s.setupFrameEnabled);
+    EXPECT_EQ(captions.first(), QStringLiteral("Verifying configuration ... "));
+    waitForUnload();
+    ASSERT_EQ(unloads, 1);
+    EXPECT_TRUE(wizard->SetupResultFlag()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(key("QMR", "Setup"), QStringLiteral("1"));
+    EXPECT_EQ(activeConfig().WindowStates[1], 2);
+    EXPECT_EQ(activeConfig().WindowStates[2], 3);
+    for (const char *caption :
+         {"Saving configuration ... ", "Creating new database schema and role ... ",
+          "Building database tables ... ", "Initializing database tables... ",
+          "Finising setup... "})
+        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
+    // The role logs into its new database with the password entered, and owns the tables.
+    DbConnection product;
+    product.open(BuildConnectionString(DefaultConnectionTemplate, activeConfig().DbHost,
+                                       activeConfig().DbPort, s.Text[7], s.Text[8], s.Text[9]));
+    EXPECT_EQ(product.tables().size(), 569);
+    DbRowSet rows = product.query(
+        QStringLiteral("SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = 'Model'"));
+    ASSERT_FALSE(rows.atEnd());
+    EXPECT_EQ(rows.value(QStringLiteral("Value")), QStringLiteral("QMR-04"));
+    // The passwords are kept scrambled in Config.ini, never in the clear.
+    EXPECT_FALSE(read(config()).contains("role'pw"));
+}
+
+TEST_F(SetupWizardTest, AFailedStepReportsItsCodeAndLeavesSetupIncomplete)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    // A schema template that builds one table only: the builder passes over the tables it has
+    // no statement for, and the test after the build finds them missing.
+    write(at(QStringLiteral("VXT-03_DBSchema.ini")),
+          "[tb_SystemStatus]\r\nSQL_CREATE=CREATE TABLE \"tb_SystemStatus\" (\"Idx\" character "
+          "varying(32) NOT NULL, \"Value\" character varying(255), PRIMARY KEY (\"Idx\"));\r\n");
+    wizard->cmdApply_Click();
+    waitForUnload();
+    ASSERT_EQ(unloads, 1);
+    EXPECT_FALSE(wizard->SetupResultFlag());
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("ERROR_DoSave error_code=58")))
+        << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("0"));
+    EXPECT_EQ(activeConfig().WindowStates[2], 0);
+    // What was made before the failure stays: the role and its database.
+    QString databaseList, roleList;
+    EXPECT_EQ(DoGet_dbname_and_role(test::connectionStringFor(QStringLiteral("postgres")),
+                                    wizard->state().Text[7], wizard->state().Text[8], databaseList,
+                                    roleList),
+              3);
+}
+
+TEST_F(SetupWizardTest, UseExistingOnlyTestsTheTables)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    auto &s = wizard->state();
+    s.createNew = false;
+    s.Text[7] = probe.name();
+    s.Text[8] = env("PGUSER", "postgres");
+    s.Text[9] = env("PGPASSWORD", "");
+    EXPECT_TRUE(wizard->DoSave()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("1"));
+    EXPECT_FALSE(captions.contains(QStringLiteral("Creating new database schema and role ... ")));
+    // One table of the selection missing: failure 61, Setup as it was.
+    toSETIniFile(QStringLiteral("VXT"), QStringLiteral("Setup"), QStringLiteral("0"), config());
+    probe.connection().execute(QStringLiteral("DROP TABLE \"tb_SMTPServer\""));
+    EXPECT_FALSE(wizard->DoSave());
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("ERROR_DoSave error_code=61")));
+    EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("0"));
+}
+
+TEST_F(SetupWizardTest, FailedVerificationKeepsTheWindowOpenAndEnabled)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    wizard->state().Text[4] = at(QStringLiteral("nowhere/"));
+    wizard->cmdApply_Click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!wizard->state().setupFrameEnabled && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(wizard->state().setupFrameEnabled);
+    EXPECT_EQ(captions.last(), QStringLiteral("Invalid configuration ... "));
+    EXPECT_TRUE(wizard->state().TextRed[4]);
+    EXPECT_EQ(unloads, 0);
+    EXPECT_FALSE(wizard->timer3().isActive());
+    EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("0"));
+}
+
+TEST_F(SetupWizardTest, PickListTakesOverTheChosenServiceOnly)
+{
+    // A second database service of the same program, on another folder.
+    const QString other = at(QStringLiteral("other/"));
+    installed(other + QStringLiteral("bin/pg_ctl"), QStringLiteral("14.1"));
+    write(other + QStringLiteral("data/postgresql.conf"), "port = 5999\n");
+    services.statusList->append({QStringLiteral("postgresql-14.service"),
+                                 other + QStringLiteral("bin/pg_ctl start"), 0, 0,
+                                 QStringLiteral("Stopped")});
+    auto &s = wizard->state();
+    const QString web = s.Text[1];
+    wizard->cmdScan_Click(1);
+    EXPECT_FALSE(s.setupFrameEnabled);
+    ASSERT_EQ(s.serviceLines.size(), 2);
+    EXPECT_TRUE(s.serviceLines.at(0).startsWith(QStringLiteral("postgresql.service (")));
+    wizard->lstServices_Click(1);
+    EXPECT_EQ(s.txtServiceNameTip, other);
+    EXPECT_EQ(s.txtServicePort, QStringLiteral("5999"));
+    EXPECT_EQ(s.txtServiceStatus, QStringLiteral("Stopped"));
+    wizard->cmdApplySelectedService_Click();
+    EXPECT_EQ(s.Text[4], other);
+    EXPECT_EQ(s.Text[6], QStringLiteral("5999"));
+    EXPECT_EQ(s.Text[1], web);
+    EXPECT_TRUE(s.setupFrameEnabled);
+    EXPECT_FALSE(s.showServiceVisible);
+
+    // The web server's listen port comes through its variable.
+    wizard->cmdScan_Click(0);
+    ASSERT_EQ(s.serviceLines.size(), 1);
+    EXPECT_EQ(s.txtServicePort, QStringLiteral("80"));
+    // Nothing of another program: a message and an empty list; Cancel changes no field.
+    services.statusList->removeAt(1);
+    wizard->cmdRefreshListService_Click();
+    EXPECT_TRUE(s.serviceLines.isEmpty());
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Not found any macthing service for httpd")));
+    wizard->cmdExitShowService_Click();
+    EXPECT_EQ(s.Text[4], other);
+    EXPECT_TRUE(s.setupFrameEnabled);
+}
+
+TEST_F(SetupWizardTest, CancelButtonsLeaveWithOrWithoutAQuestion)
+{
+    prompt.answers = {Prompt::Answer::No};
+    wizard->cmd_Close1_Click();
+    EXPECT_EQ(unloads, 0);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown.first().text.startsWith(QStringLiteral("Are you sure to exist ")));
+    prompt.answers = {Prompt::Answer::Yes};
+    wizard->cmd_Close1_Click();
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(activeConfig().WindowStates[1], 2);
+    EXPECT_EQ(activeConfig().WindowStates[2], 0);
+}
