@@ -41,13 +41,30 @@ void forEachReachablePDU(const std::function<void(qint16, qint16, qint16)> &visi
     });
 }
 
+void forEachReachableFanUnit(const std::function<void(qint16, qint16, qint16)> &visit)
+{
+    forEachReachableBox([&](qint16 group, qint16 box) {
+        for (qint16 unit = 0; unit < UnitCount; ++unit) {
+            const FanUnitRecord &record = fanUnitRecord(group, box, unit);
+            if (isOn(record.Enable) && isOn(record.FanUnitStatus))
+                visit(group, box, unit);
+        }
+    });
+}
+
+void queueGlobalEntry(ManagerObjects &objects, qint16 group, qint16 box, const QString &processId,
+                      const QString &entry)
+{
+    queueCommandEntry(objects, group, box, entry);
+    objects.database().ToSET_Process(processId, levelText(group), levelText(box), noValueText());
+}
+
 void queueGlobalCommand(ManagerObjects &objects, qint16 group, qint16 box, const QString &processId,
                         const QString &userId, const QString &key, qint16 unit, const QString &item,
                         const QString &value)
 {
-    queueCommandEntry(objects, group, box,
-                      commandEntry(processId, userId, key, box, unit, item, value, noValueText()));
-    objects.database().ToSET_Process(processId, levelText(group), levelText(box), noValueText());
+    queueGlobalEntry(objects, group, box, processId,
+                     commandEntry(processId, userId, key, box, unit, item, value, noValueText()));
 }
 
 } // namespace vxt
