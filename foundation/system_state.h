@@ -39,6 +39,8 @@ struct SystemStateValues
     QDateTime LastBackupDate;
     QString LastKWhLogTime;
     qint16 ProcessTrackFlag = 0;
+    qint16 IODebugFlag = 0; // IO_debug of the product section is "1"
+    qint16 MixLogFlag = 0; // debug_mix_log of the product section is "1"
     qint16 MailConnFailed = 0; // the mail object could not open its connection
     std::array<SystemUserRecord, 5> SystemUsers;
     // The general settings, named after their rows of tb_GeneralSetting.

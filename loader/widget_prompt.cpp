@@ -1,5 +1,6 @@
 #include "loader/widget_prompt.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace vxt::loader {
@@ -25,6 +26,8 @@ QMessageBox::StandardButton buttonOf(Prompt::Answer answer)
 
 bool WidgetPrompt::message(const QString &caption, const QString &text)
 {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
     QMessageBox::information(nullptr, caption, text, QMessageBox::Ok);
     return true;
 }
@@ -32,13 +35,15 @@ bool WidgetPrompt::message(const QString &caption, const QString &text)
 Prompt::Answer WidgetPrompt::ask(const QString &caption, const QString &text,
                                  const QList<Answer> &buttons, Answer defaultAnswer)
 {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || buttons.isEmpty())
+        return defaultAnswer;
     QMessageBox::StandardButtons shown;
     for (Answer answer : buttons)
         shown |= buttonOf(answer);
-    const QMessageBox::StandardButton chosen
+    const int chosen
         = QMessageBox::question(nullptr, caption, text, shown, buttonOf(defaultAnswer));
     for (Answer answer : buttons)
-        if (buttonOf(answer) == chosen)
+        if (chosen == buttonOf(answer))
             return answer;
     return defaultAnswer;
 }

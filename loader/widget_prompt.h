@@ -4,7 +4,8 @@
 
 namespace vxt::loader {
 
-// Message boxes and questions as modal Qt boxes (the loader with a window layer).
+// Message boxes and questions as modal Qt boxes, for either program on a display; without a
+// widget application they fall back to the defaults.
 class WidgetPrompt : public Prompt
 {
 public:

@@ -1,0 +1,420 @@
+#include "core/f_vxt.h"
+
+#include "alerts/alarm_mail.h"
+#include "alerts/device_event_text.h"
+#include "alerts/pending_setting_release.h"
+#include "decode/silent_devices.h"
+#include "foundation/date_text.h"
+#include "foundation/device_model.h"
+#include "foundation/procedure_boundary.h"
+#include "foundation/system_state.h"
+#include "link/device_request_entry.h"
+#include "link/icmp_ping.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace vxt {
+
+namespace {
+
+void removeEntry(QStringList &list, int position)
+{
+    if (position < 0 || position >= list.size())
+        throw IndexOutOfRange();
+    list.removeAt(position);
+}
+
+QString groupText(qint16 group)
+{
+    return QString::number(group);
+}
+
+} // namespace
+
+// Dongle group start -----------------------------------------------------------------------
+
+void F_VXT::ToEnableIPDGroup(qint16 group)
+{
+    runProcedure(procedureSource(u"ToEnableIPDGroup"), [&](qint16 &step) {
+        step = 1;
+        const int position = int(lbx_GroupDead.indexOf(groupText(group)));
+        step = 2;
+        removeEntry(lbx_GroupDead, position);
+        step = 3;
+        lbx_GroupProcess.append(groupText(group));
+        step = 4;
+        const IPDGroupRecord &record = ipdGroupRecord(group);
+        const bool answered = toStartConnection(record.IPAddress);
+        U_IPD *ipd = link(group);
+        if (answered) {
+            step = 5;
+            if (!ipd)
+                throw Failure(u"91"_s, u"Object variable not set"_s);
+            ipd->ToStart_IPD(record.IPAddress, record.DevicePw);
+        } else {
+            step = 6;
+            if (!ipd)
+                throw Failure(u"91"_s, u"Object variable not set"_s);
+            ipd->ToStart_IPD(record.IPAddress, record.DevicePw, true);
+        }
+    });
+}
+
+bool F_VXT::toStartConnection(const QString &address)
+{
+    return runProcedure(procedureSource(u"toStartConnection"), false, [&](qint16 &step) {
+        step = 1;
+        const QString status = IcmpPing(1, address, 500, QString());
+        step = 2;
+        return status == u"0";
+    });
+}
+
+bool F_VXT::ToDisable_MF(qint16 group, qint16 box)
+{
+    return vxt::ToDisable_MF(objects_, group, box) != 0;
+}
+
+// Polling passes and the connection throttle -----------------------------------------------
+
+void F_VXT::resetGroupDevices(qint16 group)
+{
+    for (int b = 0; b < BoxCount; ++b) {
+        for (int u = 0; u < UnitCount; ++u)
+            ResetFanUnit(group, b, u);
+        for (int u = 0; u < UnitCount; ++u)
+            ResetPDU(group, b, u);
+        ResetMF(group, b);
+    }
+}
+
+void F_VXT::U_IPD_EventTimerCompleted(qint16 group, qint16 mode)
+{
+    const QString source = procedureSource(u"U_IPD_EventTimerCompleted");
+    runProcedure(source, [&](qint16 &step) {
+        step = 99;
+        const int position = int(lbx_GroupProcess.indexOf(groupText(group)));
+        if (position < 0) {
+            logFailureMessage(source, 99, u"0, "_s);
+            return;
+        }
+        step = 1;
+        lbx_GroupProcess.removeAt(position);
+        if (mode == 0) {
+            step = 2;
+            lbx_GroupAlive.append(groupText(group));
+        } else {
+            step = 3;
+            lbx_GroupDead.append(groupText(group));
+            step = 4;
+            if (U_IPD *ipd = link(group))
+                ipd->ToStop_IPD();
+            step = 5;
+            database_.ToDEL_IPDongle(group);
+            step = 6;
+            for (int b = 0; b < BoxCount; ++b) {
+                for (int u = 0; u < UnitCount; ++u)
+                    database_.ToDEL_FanUnit(group, qint16(b), qint16(u));
+                for (int u = 0; u < UnitCount; ++u)
+                    database_.ToDEL_PDU(group, qint16(b), qint16(u));
+                database_.ToDEL_MF(group, qint16(b));
+            }
+            step = 7;
+            ResetIPDongle(group);
+            step = 8;
+            resetGroupDevices(group);
+            step = 9;
+            if (mode == 1) {
+                step = 10;
+                for (int b = 0; b < BoxCount; ++b) {
+                    for (int s = 0; s < MFOutletScheduleCount; ++s)
+                        database_.ToDEL_MFOutletSchedule(group, qint16(b), qint16(s));
+                    for (int s = 0; s < MFOutletScheduleCount; ++s)
+                        ResetMFOutletSchedule(group, b, s);
+                }
+            } else if (mode == 2) {
+                step = 11;
+                QCoreApplication::processEvents();
+                ToEnableIPDGroup(group);
+            } else if (mode == 3) {
+                step = 12;
+                QCoreApplication::processEvents();
+                removeEntry(lbx_GroupDead, int(lbx_GroupDead.indexOf(groupText(group))));
+                lbx_GroupProcess.append(groupText(group));
+                const IPDGroupRecord &record = ipdGroupRecord(group);
+                if (U_IPD *ipd = link(group))
+                    ipd->ToStart_IPDSpecial(record.IPAddress, record.DevicePw);
+            }
+        }
+        step = 13;
+        if (!lbx_GroupProcess.isEmpty())
+            return;
+        step = 14;
+        for (const QString &entry : std::as_const(lbx_GroupAlive)) {
+            lbx_GroupProcess.append(entry);
+            if (U_IPD *ipd = link(qint16(entry.toInt())))
+                ipd->ToSET_MainTimerEnabled();
+        }
+        step = 15;
+        lbx_GroupAlive.clear();
+    });
+}
+
+void F_VXT::U_IPD_EventToQueueIn(qint16, qint16 &granted)
+{
+    if (grantConnectSlot())
+        granted = -1;
+}
+
+void F_VXT::U_IPD_EventToQueueOut(qint16)
+{
+    endConnectAttempt();
+}
+
+// Group status and dongle identity ----------------------------------------------------------
+
+void F_VXT::U_IPD_EventToReturnIPDData(qint16 group)
+{
+    runProcedure(procedureSource(u"U_IPD_EventToReturnIPDData"), [&](qint16 &step) {
+        step = 1;
+        const QString now = DateToText(Clock::now(), 0);
+        const U_IPD *ipd = link(group);
+        if (!ipd)
+            throw Failure(u"91"_s, u"Object variable not set"_s);
+        IPDongleRecord &dongle = ipDongleRecord(group);
+        const IPDGroupRecord &owner = ipdGroupRecord(group);
+        const IPDongleRecord saved = dongle;
+        dongle.GroupID = owner.GroupID;
+        dongle.GroupLevel = owner.GroupLevel;
+        QStringList changed;
+        const std::pair<QString IPDongleRecord::*, std::pair<QString, const char *>> fields[] = {
+            {&IPDongleRecord::Name, {ipd->IPDName(), "Name"}},
+            {&IPDongleRecord::Pw, {ipd->IPDPw(), "Pw"}},
+            {&IPDongleRecord::Location, {ipd->IPDLocation(), "Location"}},
+            {&IPDongleRecord::DHCP, {ipd->IPDDHCP(), "DHCP"}},
+            {&IPDongleRecord::IPAddress, {ipd->IPDIPAddress(), "IPAddress"}},
+            {&IPDongleRecord::Subnet, {ipd->IPDSubnet(), "Subnet"}},
+            {&IPDongleRecord::Gateway, {ipd->IPDGateway(), "Gateway"}},
+            {&IPDongleRecord::Port, {ipd->IPDPort(), "Port"}},
+            {&IPDongleRecord::SerialNumber, {ipd->IPDSerialNumber(), "SerialNumber"}},
+            {&IPDongleRecord::MACAddress, {ipd->IPDMACAddress(), "MACAddress"}},
+            {&IPDongleRecord::Firmware, {ipd->IPDFirmware(), "Firmware"}},
+        };
+        for (const auto &[field, value] : fields) {
+            ++step;
+            if (dongle.*field != value.first) {
+                dongle.*field = value.first;
+                changed << QString::fromLatin1(value.second);
+            }
+        }
+        step = 13;
+        if (!changed.isEmpty())
+            dongle.LastDateModified = now;
+        if (!database_.ToSET_IPDongle(group, changed, qint16(changed.size())))
+            dongle = saved;
+    });
+}
+
+void F_VXT::U_IPD_EventToReturnIPDGroupConnStatus(qint16 group, const QString &value)
+{
+    runProcedure(procedureSource(u"U_IPD_EventToReturnIPDGroupConnStatus"), [&](qint16 &step) {
+        step = 1;
+        const QString now = DateToText(Clock::now(), 0);
+        IPDGroupRecord &record = ipdGroupRecord(group);
+        const IPDGroupRecord saved = record;
+        QStringList changed;
+        if (record.Status != value) {
+            record.Status = value;
+            changed << u"Status"_s;
+            if (value == u"0") {
+                database_.ToSET_DeviceEvent(group,
+                                            GetDeviceEventText(group, u"IPD01"_s, QString(), 1));
+            } else if (value == u"1" && saved.Status == u"0") {
+                database_.ToSET_DeviceEvent(group,
+                                            GetDeviceEventText(group, u"IPD02"_s, QString(), 1));
+                mail_.toOutputMailFile(ComposeAlarmMail(group, u"IPD02"_s));
+            }
+        }
+        step = 2;
+        if (record.Status == u"0")
+            mail_.toOutputMailFile(ComposeAlarmMail(group, u"IPD01"_s));
+        step = 3;
+        if (!changed.isEmpty())
+            record.LastDateModified = now;
+        if (!database_.ToSET_IPDGroup(group, changed, qint16(changed.size())))
+            record = saved;
+        if (record.Status == u"0") {
+            step = 4;
+            database_.ToDEL_ProcessGroupLevel(record.GroupLevel);
+            step = 5;
+            resetGroupDevices(group);
+        }
+    });
+}
+
+namespace {
+
+void reportGroupColumn(U_Database &database, qint16 group, QString IPDGroupRecord::*field,
+                       const QString &column, const QString &value)
+{
+    runProcedure(procedureSource(column == u"PwStatus"
+                                     ? u"U_IPD_EventToReturnIPDGroupPwStatus"
+                                     : u"U_IPD_EventToReturnIPDGroupSearchStatus"),
+                 [&](qint16 &at) {
+                     at = 1;
+                     IPDGroupRecord &record = ipdGroupRecord(group);
+                     const IPDGroupRecord saved = record;
+                     const QString now = DateToText(Clock::now(), 0);
+                     QStringList changed;
+                     if (record.*field != value) {
+                         record.*field = value;
+                         changed << column;
+                     }
+                     at = 2;
+                     if (!changed.isEmpty())
+                         record.LastDateModified = now;
+                     at = 3;
+                     if (!database.ToSET_IPDGroup(group, changed, qint16(changed.size())))
+                         record = saved;
+                 });
+}
+
+} // namespace
+
+void F_VXT::U_IPD_EventToReturnIPDGroupPwStatus(qint16 group, const QString &value)
+{
+    reportGroupColumn(database_, group, &IPDGroupRecord::PwStatus, u"PwStatus"_s, value);
+}
+
+void F_VXT::U_IPD_EventToReturnIPDGroupSearchStatus(qint16 group, const QString &value)
+{
+    reportGroupColumn(database_, group, &IPDGroupRecord::SearchStatus, u"SearchStatus"_s, value);
+}
+
+// Box creation, device loading and dropped commands ----------------------------------------
+
+void F_VXT::U_IPD_EventToGETDatabase(qint16 group)
+{
+    runProcedure(procedureSource(u"U_IPD_EventToGETDatabase"), [&](qint16 &step) {
+        step = 1;
+        U_IPD *ipd = link(group);
+        if (!ipd)
+            throw Failure(u"91"_s, u"Object variable not set"_s);
+        database_.ToGET_MF(group);
+        for (qint16 b = 0; b < BoxCount; ++b) {
+            step = qint16(100 * (b + 1) + 1);
+            MFRecord &box = mfRecord(group, b);
+            if (box.MFID == u"-")
+                continue;
+            if (box.Enable != u"0") {
+                box.PrevState = -1;
+                ipd->ToSET_MFDisconnected(b, 0);
+                const QStringList entry {QString(), QString(), u"0x07M"_s, levelText(b), QString(),
+                                         QString(), QString(), u"1"_s,     QString()};
+                ipd->ToSETRequestList(b, joinRequestEntry(entry));
+                database_.ToGET_MFISensor(group, b);
+                database_.ToGET_MFOSensor(group, b);
+                database_.ToGET_PDU(group, b);
+                database_.ToGET_FanUnit(group, b);
+                for (qint16 u = 0; u < UnitCount; ++u) {
+                    if (pduRecord(group, b, u).PDUID == u"-")
+                        continue;
+                    database_.ToGET_PDUCircuitV1(group, b, u);
+                    database_.ToGET_PDUSensor(group, b, u);
+                    database_.ToGET_PDUOutletV1(group, b, u);
+                }
+                for (qint16 u = 0; u < UnitCount; ++u) {
+                    if (fanUnitRecord(group, b, u).FanUnitID == u"-")
+                        continue;
+                    database_.ToGET_FanUnitFan(group, b, u);
+                    database_.ToGET_FanUnitSensor(group, b, u);
+                }
+            } else {
+                vxt::ToDisable_MF(objects_, group, b);
+                for (qint16 s = 0; s < MFOutletScheduleCount; ++s)
+                    database_.ToDEL_MFOutletSchedule(group, b, s);
+                for (qint16 u = 0; u < UnitCount; ++u)
+                    database_.ToDEL_FanUnit(group, b, u);
+                for (qint16 u = 0; u < UnitCount; ++u)
+                    database_.ToDEL_PDU(group, b, u);
+                database_.ToDEL_MFOSensor(group, b);
+                database_.ToDEL_MFISensor(group, b);
+                for (int s = 0; s < MFOutletScheduleCount; ++s)
+                    ResetMFOutletSchedule(group, b, s);
+                for (int u = 0; u < UnitCount; ++u)
+                    ResetFanUnit(group, b, u);
+                for (int u = 0; u < UnitCount; ++u)
+                    ResetPDU(group, b, u);
+                ResetMFOSensors(group, b);
+                ResetMFISensors(group, b);
+            }
+        }
+    });
+}
+
+void F_VXT::U_IPD_EventToCreateMF(qint16 group)
+{
+    runProcedure(procedureSource(u"U_IPD_EventToCreateMF"), [&](qint16 &step) {
+        step = 1;
+        const QString now = DateToText(Clock::now(), 0);
+        for (qint16 b = 0; b < BoxCount; ++b) {
+            step = qint16(b + 2);
+            MFRecord &box = mfRecord(group, b);
+            if (box.MFID != u"-")
+                continue;
+            const MFRecord saved = box;
+            QStringList changed;
+            box.GroupID = ipdGroupRecord(group).GroupID;
+            box.MFLevel = QString::number(b + 1).rightJustified(2, u'0');
+            box.MFID = box.GroupID + box.MFLevel;
+            if (box.Enable != u"0") {
+                box.Enable = u"0"_s;
+                changed << u"Enable"_s;
+            }
+            if (!changed.isEmpty())
+                box.LastDateModified = now;
+            if (!database_.ToSET_MF(group, b, changed, qint16(changed.size())))
+                box = saved;
+        }
+    });
+}
+
+void F_VXT::U_IPD_EventToDELCommand(qint16 group, const QString &entry)
+{
+    runProcedure(procedureSource(u"U_IPD_EventToDELCommand"), [&](qint16 &step) {
+        step = 1;
+        const QStringList fields = splitRequestEntry(entry);
+        if (fields.size() < EntryFieldCount)
+            throw IndexOutOfRange();
+        const QString key = fields.at(EntryCompletionKey);
+        if (!key.isEmpty() && key != u"-")
+            ClearPendingSetting(group, key);
+        step = 2;
+        const QString process = fields.at(EntryProcessId);
+        if (!process.isEmpty() && process != u"-")
+            database_.ToDEL_ProcessIndex(process);
+    });
+}
+
+// Device replies ----------------------------------------------------------------------------
+
+void F_VXT::setDeviceReplyDispatcher(DeviceReplyDispatcher dispatcher)
+{
+    deviceReplyDispatcher_ = std::move(dispatcher);
+}
+
+void F_VXT::U_IPD_EventToReturnDeviceData(qint16 group, const QString &entry, const QString &reply)
+{
+    if (deviceReplyDispatcher_) {
+        deviceReplyDispatcher_(objects_, group, entry, reply);
+        return;
+    }
+    // No dispatcher yet: the reply is not decoded, and its pending mark and process row stay.
+    ++undispatchedReplies_;
+}
+
+} // namespace vxt

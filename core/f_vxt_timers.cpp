@@ -1,0 +1,397 @@
+#include "core/f_vxt.h"
+
+#include "foundation/date_text.h"
+#include "foundation/device_model.h"
+#include "foundation/kwh_counters.h"
+#include "foundation/logs.h"
+#include "foundation/procedure_boundary.h"
+#include "foundation/settings_record.h"
+#include "foundation/system_state.h"
+#include "link/device_request_entry.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "store/smtp_settings_records.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace vxt {
+
+namespace {
+
+// Sets a busy flag for the length of a tick, whatever way it ends. A tick that runs nested in
+// another of the same timer gives the flag back as it found it, so the outer tick still counts.
+class BusyFlag
+{
+public:
+    explicit BusyFlag(qint16 &flag) : flag_(flag), previous_(flag) { flag_ = -1; }
+    ~BusyFlag() { flag_ = previous_; }
+    BusyFlag(const BusyFlag &) = delete;
+    BusyFlag &operator=(const BusyFlag &) = delete;
+
+private:
+    qint16 &flag_;
+    qint16 previous_;
+};
+
+// The alarm mail switch as a truth value: a non-zero number or "True" is on; anything else
+// ("0", "False", empty, "-") is off.
+bool switchedOn(const QString &text)
+{
+    const QString value = text.trimmed();
+    if (value.compare(u"True"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    bool number = false;
+    const double parsed = value.toDouble(&number);
+    return number && parsed != 0;
+}
+
+QDateTime parseStamp(const QString &text)
+{
+    QDateTime moment = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_s);
+    if (!moment.isValid())
+        moment = QDateTime(QDate::fromString(text, u"yyyy/MM/dd"_s), QTime(0, 0));
+    if (!moment.isValid())
+        throw Failure(u"13"_s, u"Type mismatch"_s);
+    return moment;
+}
+
+qint64 wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Failure(u"13"_s, u"Type mismatch"_s);
+    return value;
+}
+
+// Due when strictly more than the interval lies between the last row and the tick's moment.
+bool logDue(const QString &lastLogTime, const QString &logInterval, qint16 debugInterval,
+            const QDateTime &tickTime)
+{
+    const qint64 interval = debugInterval >= 1 ? qint64(debugInterval) : wholeNumber(logInterval);
+    return std::llabs(parseStamp(lastLogTime).secsTo(tickTime)) > interval;
+}
+
+} // namespace
+
+// Alarm mail tick and orderly shutdown ------------------------------------------------------
+
+void F_VXT::tmr_SMTP_Timer()
+{
+    BusyFlag busy(MailBusy);
+    runProcedure(procedureSource(u"tmr_SMTP_Timer"), [&](qint16 &step) {
+        step = 1;
+        if (!switchedOn(smtpServerRecord().Enable))
+            return;
+        step = 2;
+        QString key;
+        const QString file = mail_.toGetFileName(key);
+        if (!file.isEmpty())
+            mail_.toSendMail(key, file);
+    });
+}
+
+void F_VXT::tmr_Closing_Timer()
+{
+    const auto quietly = [](auto &&body) {
+        try {
+            body();
+        } catch (...) { }
+    };
+    const VersionRecord &version = currentSettings().Version;
+    const auto balloon = [&](bool longBalloon) {
+        if (shell.showBallonTips)
+            shell.showBallonTips(DateToText(Clock::now(), 0) + u": Stopping "_s + version.ModelCode
+                                     + u" ..."_s,
+                                 longBalloon);
+    };
+    quietly([&] { balloon(true); });
+    quietly([&] { database_.toSETService(u"3"_s); });
+    quietly([&] {
+        tmr_RequestHandler.stop();
+        tmr_RequestTimeout.stop();
+        tmr_Log.stop();
+        tmr_Backup.stop();
+        tmr_SMTP.stop();
+    });
+    if (anyServiceBusy() || systemState().ClosedFlag != 0)
+        return;
+    quietly([&] { database_.toSETService(u"0"_s); });
+    quietly([&] { database_.toSETDatabase(version.ModelCode, version.VersionCode); });
+    quietly([&] {
+        for (auto &ipd : IPD)
+            if (ipd)
+                ipd->ToStop_IPD();
+    });
+    quietly([&] { mail_.toCloseConn(); });
+    quietly([&] { database_.toCloseConn(); });
+    quietly([&] { tmr_Closing.stop(); });
+    quietly([&] { balloon(false); });
+    systemState().ClosedFlag = -1;
+}
+
+void F_VXT::tmr_Backup_Timer()
+{
+    backup_.tmr_Backup_Timer();
+}
+
+// Request intake ----------------------------------------------------------------------------
+
+void F_VXT::tmr_RequestHandler_Timer()
+{
+    BusyFlag busy(RequestBusy);
+    qint16 step = 99;
+    QString code;
+    try {
+        const SystemState &state = systemState();
+        if (lbx_Request.size() <= 99)
+            database_.ToGET_UserRequest(lbx_Request);
+        step = 1;
+        if (lbx_Request.isEmpty())
+            return;
+        step = 2;
+        const QStringList parts = lbx_Request.takeFirst().split(state.GS);
+        step = 3;
+        if (parts.size() < 3)
+            throw IndexOutOfRange();
+        const QString requestId = parts.at(0);
+        const QString userId = parts.at(1);
+        QString input = parts.at(2);
+        while (input.contains(state.RS)) {
+            const qsizetype end = input.indexOf(state.RS);
+            const QString record = input.left(end);
+            step = 4;
+            code = requestCodeOf(record);
+            LogRequest(code, requestId, userId, record);
+            // A code without a handler is passed over without a message.
+            requestHandlers_.dispatch(requestId, userId, record, code);
+            input = input.mid(end + 1);
+            QCoreApplication::processEvents();
+        }
+        step = 5;
+        database_.ToDEL_ProcessIndex(requestId);
+    } catch (const std::exception &error) {
+        const QString source = procedureSource(u"tmr_RequestHandler_Timer");
+        if (step == 4)
+            logFailureMessage(source, step,
+                              u"T_EventNumber="_s + code + u", Err="_s + failureMessage(error));
+        else
+            logFailure(source, step, error);
+    }
+}
+
+// Request time-out timer --------------------------------------------------------------------
+
+void F_VXT::queueDailyClockEntries()
+{
+    for (int g = 0; g < GroupCount; ++g) {
+        U_IPD *ipd = IPD[std::size_t(g)].get();
+        if (!ipd)
+            continue;
+        for (int b = 0; b < BoxCount; ++b) {
+            const MFRecord &box = mfRecord(g, b);
+            if (box.MFStatus != u"1" || box.Enable != u"1")
+                continue;
+            for (int u = 0; u < UnitCount; ++u) {
+                const PDURecord &pdu = pduRecord(g, b, u);
+                if (pdu.Enable != u"1" || pdu.PDUStatus != u"1")
+                    continue;
+                const QString key = pdu.OlderProtocol != 0 ? u"0x06W"_s : u"1T01W"_s;
+                const QStringList entry {QString(),    QString(),    key,
+                                         levelText(b), levelText(u), QString(),
+                                         QString(),    QString(),    QString()};
+                ipd->ToSETRequestList(qint16(b), joinRequestEntry(entry));
+            }
+        }
+    }
+}
+
+void F_VXT::expireOneTimeSchedules()
+{
+    const QDateTime now = Clock::now();
+    for (int g = 0; g < GroupCount; ++g) {
+        for (int b = 0; b < BoxCount; ++b) {
+            for (int s = 0; s < MFOutletScheduleCount; ++s) {
+                const MFOutletScheduleRecord &schedule = mfOutletScheduleRecord(g, b, s);
+                if (schedule.Enable != u"1" || schedule.Action != u"1")
+                    continue;
+                const QDate day(now.date().year(), schedule.Month.toInt(), schedule.Date.toInt());
+                const QTime time(schedule.Hour.toInt(), schedule.Minute.toInt(), 0);
+                // A month and day that make no date of this year, or an hour and minute that
+                // make no time, never come: such a schedule is left as it is.
+                if (!day.isValid() || !time.isValid())
+                    continue;
+                // The tick comes once a minute at no fixed second: the schedule is over once
+                // its whole minute has passed.
+                if (now < QDateTime(day, time).addSecs(60))
+                    continue;
+                ResetMFOutletSchedule(g, b, s);
+                database_.ToDEL_MFOutletSchedule(qint16(g), qint16(b), qint16(s));
+            }
+        }
+    }
+}
+
+void F_VXT::tmr_RequestTimeout_Timer()
+{
+    BusyFlag busy(RequestTimeoutBusy);
+    runProcedure(procedureSource(u"tmr_RequestTimeout_Timer"), [&](qint16 &step) {
+        step = 1;
+        if (RequestTimeoutTicks < 10) {
+            ++RequestTimeoutTicks;
+        } else {
+            RequestTimeoutTicks = 0;
+            database_.ToDEL_UserRequest();
+        }
+        step = 2;
+        SystemState &state = systemState();
+        const QString today = Clock::now().toString(u"yyyyMMdd"_s);
+        if (today != state.TodayText) {
+            state.TodayText = today;
+            queueDailyClockEntries();
+        }
+        step = 3;
+        expireOneTimeSchedules();
+    });
+}
+
+// Log sampling timer ------------------------------------------------------------------------
+
+void F_VXT::tmr_Log_Timer()
+{
+    SystemState &state = systemState();
+    if (state.UnloadAllFlag != 0) {
+        tmr_Log.stop();
+        return;
+    }
+    BusyFlag busy(LogBusy);
+    qint16 step = 0;
+    int x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+    try {
+        const DebugSettings &debug = currentSettings().Debug;
+        step = 1;
+        const QDateTime tickTime = Clock::now();
+        const auto stamp = [] {
+            return DateToText(Clock::now(), 0);
+        };
+        const auto yield = [] {
+            QCoreApplication::processEvents();
+        };
+        for (x0 = 0; x0 < GroupCount; ++x0) {
+            x1 = x2 = x3 = 0;
+            const IPDGroupRecord &group = ipdGroupRecord(x0);
+            if (group.Status != u"1" || group.Enable != u"1")
+                continue;
+            const qint16 g = qint16(x0);
+            for (x1 = 0; x1 < BoxCount; ++x1) {
+                x2 = x3 = 0;
+                MFRecord &box = mfRecord(x0, x1);
+                if (box.SearchStatus != u"0" || box.Enable != u"1")
+                    continue;
+                const qint16 b = qint16(x1);
+                step = 5;
+                if (logDue(box.LastLogTime, box.LogInterval, debug.debug_mf_log_todb_interval,
+                           tickTime)) {
+                    box.LastLogTime = stamp();
+                    database_.ToSET_MFLog(g, b);
+                    yield();
+                    database_.ToSET_DoorLog(g, b);
+                    yield();
+                }
+                step = 6;
+                for (x2 = 0; x2 < UnitCount; ++x2) {
+                    x3 = 0;
+                    PDURecord &pdu = pduRecord(x0, x1, x2);
+                    if (pdu.SearchStatus != u"0" || pdu.Enable != u"1")
+                        continue;
+                    const qint16 u = qint16(x2);
+                    if (logDue(pdu.LastLogTime, pdu.LogInterval, debug.debug_pdu_log_todb_interval,
+                               tickTime)) {
+                        pdu.LastLogTime = stamp();
+                        database_.ToSET_PDULog(g, b, u, pdu.RTCStatus);
+                        yield();
+                        database_.ToSET_PDUSensorLog(g, b, u);
+                        yield();
+                    }
+                    for (x3 = 0; x3 < PDUOutletCount; ++x3) {
+                        PDUOutletRecord &outlet = pduOutletRecord(x0, x1, x2, x3);
+                        if (outlet.OutletID == u"-")
+                            continue;
+                        if (logDue(outlet.LastLogTime, outlet.LogInterval,
+                                   debug.debug_outlet_log_todb_interval, tickTime)) {
+                            outlet.LastLogTime = stamp();
+                            database_.ToSET_PDUOutletLog(g, b, u, qint16(x3),
+                                                         pduRecord(x0, x1, x2).RTCStatus);
+                            yield();
+                        }
+                    }
+                }
+                step = 7;
+                for (x2 = 0; x2 < UnitCount; ++x2) {
+                    x3 = 0;
+                    FanUnitRecord &unit = fanUnitRecord(x0, x1, x2);
+                    if (unit.SearchStatus != u"0" || unit.Enable != u"1")
+                        continue;
+                    const qint16 u = qint16(x2);
+                    if (logDue(unit.LastLogTime, unit.LogInterval,
+                               debug.debug_fanunit_log_todb_interval, tickTime)) {
+                        unit.LastLogTime = stamp();
+                        database_.ToSET_FanUnitLog(g, b, u);
+                        yield();
+                    }
+                    for (x3 = 0; x3 < FanUnitFanCount; ++x3) {
+                        FanUnitFanRecord &fan = fanUnitFanRecord(x0, x1, x2, x3);
+                        if (fan.FanID == u"-")
+                            continue;
+                        if (logDue(fan.LastLogTime, fan.LogInterval,
+                                   debug.debug_fanunitfan_log_todb_interval, tickTime)) {
+                            fan.LastLogTime = stamp();
+                            database_.ToSET_FanUnitFanLog(g, b, u, qint16(x3));
+                            yield();
+                        }
+                    }
+                }
+            }
+        }
+        x0 = x1 = x2 = x3 = 0;
+
+        step = 8;
+        const QDateTime lastPass = parseStamp(state.LastKWhLogTime);
+        const bool due = debug.debug_kwh_log_todb_interval >= 1
+            ? lastPass.secsTo(tickTime) > debug.debug_kwh_log_todb_interval
+            : lastPass.date().daysTo(tickTime.date()) > 0;
+        if (due) {
+            step = 9;
+            for (x0 = 0; x0 < GroupCount; ++x0) {
+                for (x1 = 0; x1 < BoxCount; ++x1) {
+                    for (x2 = 0; x2 < UnitCount; ++x2) {
+                        qint16 &pending = state.PDUKWhChanged(x0, x1, x2);
+                        if (pending == 0)
+                            continue;
+                        const bool written = database_.ToSET_PDUkWhLog(
+                            qint16(x0), qint16(x1), qint16(x2), pduRecord(x0, x1, x2).RTCStatus);
+                        QCoreApplication::processEvents();
+                        // A row that was not written keeps its counters for the next pass.
+                        if (!written)
+                            continue;
+                        pending = 0;
+                        ResetPDUKWhTotals(x0, x1, x2);
+                    }
+                }
+            }
+            x0 = x1 = x2 = 0;
+            step = 10;
+            state.LastKWhLogTime = DateToText(Clock::now(), 1);
+        }
+    } catch (const std::exception &error) {
+        logFailureMessage(procedureSource(u"tmr_Log_Timer"), step,
+                          u"(x0/x1/x2/x3="_s + QString::number(x0) + u"/"_s + QString::number(x1)
+                              + u"/"_s + QString::number(x2) + u"/"_s + QString::number(x3)
+                              + u"), "_s + failureMessage(error));
+    }
+}
+
+} // namespace vxt

@@ -1,0 +1,182 @@
+#include "shell/f_startup.h"
+
+#include "foundation/file_utilities.h"
+#include "foundation/ini_text_file.h"
+#include "foundation/logs.h"
+#include "foundation/procedure_boundary.h"
+#include "foundation/settings_record.h"
+#include "foundation/system_state.h"
+#include "platform/failure.h"
+#include "platform/prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace vxt {
+
+namespace {
+
+const QString ProductSection = QStringLiteral("VXT");
+const QString ConfigFileName = QStringLiteral("Config.ini");
+
+QString programTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("VXT") : name;
+}
+
+} // namespace
+
+F_Startup::F_Startup(QString programFolder, MainWindowHost &mainWindow, F_UnloadAll &unloadAll)
+    : folder_(std::move(programFolder)), mainWindow_(mainWindow), unloadAll_(unloadAll),
+      instance_(folder_ + QStringLiteral(".VXT.lock"))
+{ }
+
+QString F_Startup::loaderPath() const
+{
+    return folder_ + QStringLiteral("Hoistar_VXT");
+}
+
+QString F_Startup::readConfig(const QString &section, const QString &key) const
+{
+    QString value;
+    toGETIniFile(section, key, value, currentSettings().ConfigFilePath, 256);
+    return value;
+}
+
+void F_Startup::Form_Load()
+{
+    SystemState &state = systemState();
+    try {
+        state.GS = QString(QChar(29));
+        state.RS = QString(QChar(30));
+        state.US = QString(QChar(31));
+        state.QuoteChar = QString(QChar(34));
+
+        settingsIndex() = 0;
+        SettingsRecord &settings = settingsRecords()[0];
+        settings.ProgramFolder = folder_;
+        settings.ConfigFileName = ConfigFileName;
+        settings.ConfigFilePath = folder_ + ConfigFileName;
+        SetAppVersionInfo(0);
+        OpenMainWindow = false;
+
+        if (!instance_.acquire()) {
+            const VersionRecord &version = settings.Version;
+            prompt().message(version.ProductName + QStringLiteral(" ( ") + version.ModelCode
+                                 + QStringLiteral(")"),
+                             version.ModelCode + QStringLiteral(" is already started."));
+            state.UnloadAllFlag = -1;
+        } else {
+            state.UnloadAllFlag = 0;
+            unloadAll_.Form_Load();
+
+            if (readConfig(ProductSection, QStringLiteral("Setup")) != QStringLiteral("1"))
+                StartLoaderAndWait();
+
+            if (readConfig(ProductSection, QStringLiteral("Setup")) == QStringLiteral("0")) {
+                OpenMainWindow = false;
+                state.UnloadAllFlag = -1;
+            } else {
+                Reload_Startup();
+                if (state.SetupValue != QStringLiteral("0")) {
+                    readComponentPaths();
+                    OpenMainWindow = true;
+                } else if (OpenMainWindow) {
+                    if (readConfig(ProductSection, QStringLiteral("Setup"))
+                        == QStringLiteral("1")) {
+                        readComponentPaths();
+                    } else {
+                        OpenMainWindow = false;
+                        state.UnloadAllFlag = -1;
+                    }
+                } else {
+                    state.UnloadAllFlag = -1;
+                }
+            }
+        }
+    } catch (...) {
+        // Any failure ends the load here; the close decides what follows.
+    }
+    LogTrack(QStringLiteral("F_Startup"), 1, QStringLiteral("Form.Load.errHandler"));
+    Form_Unload();
+}
+
+void F_Startup::Form_Unload()
+{
+    if (OpenMainWindow) {
+        mainWindow_.open();
+        return;
+    }
+    // Nothing opens: the unload-all step ends the program.
+    systemState().UnloadAllFlag = -1;
+}
+
+void F_Startup::StartLoaderAndWait()
+{
+    // A loader that cannot be started throws to the load, which ends the start.
+    if (ShellAndWait({loaderPath()})) {
+        OpenMainWindow = true;
+    } else {
+        prompt().message(programTitle(), QStringLiteral("CAN NOT start Hoistar_VXT.exe"));
+        OpenMainWindow = false;
+    }
+}
+
+void F_Startup::Reload_Startup()
+{
+    SystemState &state = systemState();
+    const QString &configPath = currentSettings().ConfigFilePath;
+
+    MakeMailCacheFolder();
+    toSETIniFile(ProductSection, QStringLiteral("Version"), currentSettings().Version.VersionCode,
+                 configPath);
+
+    state.WebBrowserPath = readConfig(QStringLiteral("WebBrowser"), QStringLiteral("Path"));
+    state.UseDefaultBrowser = defaultBrowserFlag(state.WebBrowserPath);
+
+    StartupLoading();
+    LogTrack(QStringLiteral("F_Startup"), 1, QStringLiteral("Reload_Startup.StartupLoading END"));
+
+    state.ProcessTrackFlag
+        = readConfig(QStringLiteral("DEBUG"), QStringLiteral("Process_Track")) == u"1" ? -1 : 0;
+    if (readConfig(ProductSection, QStringLiteral("IO_debug")) == QStringLiteral("1")) {
+        state.IODebugFlag = -1;
+        QDir().mkpath(folder_ + QStringLiteral("drec"));
+    } else {
+        state.IODebugFlag = 0;
+    }
+    state.MixLogFlag = readConfig(ProductSection, QStringLiteral("debug_mix_log")) == u"1" ? -1 : 0;
+    state.SetupValue = readConfig(ProductSection, QStringLiteral("Setup"));
+    LogTrack(QStringLiteral("F_Startup"), 1, QStringLiteral("Reload_Startup End"));
+}
+
+void F_Startup::StartupLoading()
+{
+    runProcedure(procedureSource(u"StartupLoading"), [&](qint16 &step) {
+        const QString &configPath = currentSettings().ConfigFilePath;
+        step = 4;
+        if (!DoRead_DEBUG_CFG(configPath, 0))
+            throw Failure(QStringLiteral("13"),
+                          QStringLiteral("Type mismatch reading the DEBUG_CFG section"));
+        step = 5;
+        DoRead_DB_CFG(configPath, 0);
+    });
+}
+
+void F_Startup::MakeMailCacheFolder()
+{
+    MakeFolderTree(folder_ + QStringLiteral("EmailServ/Cache/"));
+}
+
+void F_Startup::readComponentPaths()
+{
+    SystemState &state = systemState();
+    state.ApachePath = readConfig(QStringLiteral("Apache"), QStringLiteral("Path"));
+    state.ApachePort = readConfig(QStringLiteral("Apache"), QStringLiteral("Port"));
+    state.ApacheWebPath = readConfig(QStringLiteral("Apache"), QStringLiteral("WebPath"));
+    state.PHPPath = readConfig(QStringLiteral("PHP"), QStringLiteral("Path"));
+    state.PostgreSQLPath = readConfig(QStringLiteral("PostgreSQL"), QStringLiteral("Path"));
+}
+
+} // namespace vxt
