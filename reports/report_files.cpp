@@ -148,12 +148,12 @@ QString toInitialReportFirstLineTitle(const CircuitLabelSetArray &labels, qint16
         for (int circuit : {0, 1})
             for (const char *title : {" max. amp.", " load amp.", " alarm amp.",
                                       " rising alert amp.", " low alert amp.", " kWh"})
-                t << labels[1][circuit] + QLatin1StringView(title);
+                t << labels[0][circuit] + QLatin1StringView(title);
         t << u"Total load amp."_s << u"Total kWh"_s;
         break;
     case 22:
         addPDUHead(t);
-        t << labels[1][0] + " kWh"_L1 << labels[1][1] + " kWh"_L1 << u"Total kWh"_s;
+        t << labels[0][0] + " kWh"_L1 << labels[0][1] + " kWh"_L1 << u"Total kWh"_s;
         break;
     case 23:
     case 32:
@@ -201,7 +201,7 @@ QString toInitialReportFirstLineTitle(const CircuitLabelSetArray &labels, qint16
     case 33:
         addPDUHead(t);
         for (int bank = 0; bank < 4; ++bank)
-            t << labels[2][bank] + " kWh"_L1;
+            t << labels[1][bank] + " kWh"_L1;
         t << u"Total kWh"_s;
         break;
     case 34:

@@ -39,8 +39,8 @@ protected:
         backupSettingRecord().Path = folder.file(QStringLiteral("backup/"));
         backupSettingRecord().DataControl = QStringLiteral("1");
         systemState().ApacheWebPath = folder.file(QStringLiteral("www/"));
-        objects.CircuitLabelSets[1] = {"Circuit A", "Circuit B", "-", "-", "-", "-"};
-        objects.CircuitLabelSets[2]
+        objects.CircuitLabelSets[0] = {"Circuit A", "Circuit B", "-", "-", "-", "-"};
+        objects.CircuitLabelSets[1]
             = {"Circuit B1", "Circuit B2", "Circuit B3", "Circuit B4", "-", "-"};
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
     }
