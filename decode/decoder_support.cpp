@@ -8,14 +8,14 @@
 #include "platform/failure.h"
 #include "store/device_table.h"
 
-namespace vxt::box_fan {
+namespace vxt {
 
-AnsweredEntry readAnsweredEntry(const QString &entry)
+AnsweredEntry readAnsweredEntry(const QString &entry, ShortEntry shortEntry)
 {
     const QStringList fields = splitRequestEntry(entry);
-    if (fields.size() < EntryFieldCount)
+    if (shortEntry == ShortEntry::Fails && fields.size() < EntryFieldCount)
         throw IndexOutOfRange();
-    return {fields.at(EntryRequester), fields.at(EntryCompletionKey)};
+    return {entryField(fields, EntryRequester), entryField(fields, EntryCompletionKey)};
 }
 
 const QString &replyField(const QStringList &fields, int n)
@@ -37,39 +37,52 @@ qint16 replyAddress(const QStringList &fields)
     return levelToInt16(ConvMixBytes(MixModeChar, replyField(fields, 2), MixFilterText));
 }
 
-QString twoDigits(int number)
+QString deviceKey(const QString &code, int box, int unit, int item)
 {
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    QString key = code + levelText(box) + levelText(unit);
+    if (item >= 0)
+        key += levelText(item);
+    return key;
+}
+
+QString followUpEntry(const QString &commandKey, int box, int unit, const QString &value,
+                      const QString &scanFlag, const QString &completionKey)
+{
+    return joinRequestEntry({QString(), QString(), commandKey, levelText(box), levelText(unit),
+                             QString(), value, scanFlag, completionKey});
 }
 
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
-                    const QString &key, QString &slot)
+                    const QString &key, QString &slot, qint16 setFlag, FreeSlot freeSlot)
 {
     if (entry.completionKey != key)
         return;
     const bool wasSet = slot != noValueText();
     if (wasSet)
         slot = noValueText();
-    confirmSetting(objects, group, entry, key, wasSet);
+    confirmSetting(objects, group, entry, key, wasSet, setFlag, freeSlot);
 }
 
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
-                    const QString &key, bool slotWasSet)
+                    const QString &key, bool slotWasSet, qint16 setFlag, FreeSlot freeSlot)
 {
-    if (entry.completionKey != key)
+    if (entry.completionKey != key || (!slotWasSet && freeSlot == FreeSlot::Ignored))
         return;
-    objects.database().ToSET_DeviceEvent(
-        group, GetDeviceEventText(group, key, entry.requester, slotWasSet ? 1 : 0));
+    writeDeviceEvent(objects, group, key, entry.requester, slotWasSet ? setFlag : qint16(0));
 }
 
-void writeDeviceEvent(ManagerObjects &objects, qint16 group, const QString &key)
+void writeDeviceEvent(ManagerObjects &objects, qint16 group, const QString &key,
+                      const QString &requester, qint16 flag)
 {
-    objects.database().ToSET_DeviceEvent(group, GetDeviceEventText(group, key, QString(), 1));
+    objects.database().ToSET_DeviceEvent(group, GetDeviceEventText(group, key, requester, flag));
 }
 
 void sendAlarmMail(ManagerObjects &objects, qint16 group, const QString &key)
 {
-    objects.mail().toOutputMailFile(ComposeAlarmMail(group, key));
+    // Nothing due: the mail object is not needed at all.
+    const QString mail = ComposeAlarmMail(group, key);
+    if (!mail.isEmpty())
+        objects.mail().toOutputMailFile(mail);
 }
 
 void writeEventAndMail(ManagerObjects &objects, qint16 group, const QString &key)
@@ -78,4 +91,42 @@ void writeEventAndMail(ManagerObjects &objects, qint16 group, const QString &key
     sendAlarmMail(objects, group, key);
 }
 
-} // namespace vxt::box_fan
+void connectionEvents(ManagerObjects &objects, qint16 group, const QString &status,
+                      qint16 &prevState, bool lossMailDue, const QString &lossKey,
+                      const QString &returnKey)
+{
+    if (status == u"1") {
+        if (prevState == 0)
+            writeEventAndMail(objects, group, returnKey);
+        prevState = -1;
+    } else if (status == u"0") {
+        if (prevState == -1)
+            writeDeviceEvent(objects, group, lossKey);
+        prevState = 0;
+    }
+    if (status == u"0" && lossMailDue)
+        sendAlarmMail(objects, group, lossKey);
+}
+
+void alarmStateEvents(ManagerObjects &objects, qint16 group, QString &state,
+                      const QString &reported, const QString &column, ColumnChanges &changed,
+                      const QString &returnKey, const QString &oneKey, const QString &twoKey)
+{
+    const bool hasTwo = !twoKey.isEmpty();
+    if (state != reported) {
+        if (state != noValueText() && reported == u"0")
+            writeEventAndMail(objects, group, returnKey);
+        if (reported == u"1")
+            writeDeviceEvent(objects, group, oneKey);
+        else if (hasTwo && reported == u"2")
+            writeDeviceEvent(objects, group, twoKey);
+        state = reported;
+        changed.add(column);
+    }
+    if (state == u"1")
+        sendAlarmMail(objects, group, oneKey);
+    else if (hasTwo && state == u"2")
+        sendAlarmMail(objects, group, twoKey);
+}
+
+} // namespace vxt

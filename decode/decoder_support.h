@@ -1,49 +1,93 @@
 #pragma once
 
 #include "alerts/manager_objects.h"
+#include "decode/column_changes.h"
+#include "link/device_request_entry.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-namespace vxt::box_fan {
+namespace vxt {
 
-// What the EC box and fan unit decoders share: the answered entry, the checked reply fields,
-// the confirmations of requested settings, events and alarm mails.
+// What the reply decoders of every device family share: the answered entry, the checked reply
+// fields, the reply address, event keys, follow-up entries, confirmations of requested
+// settings, events and alarm mails.
 
-// The two fields of the answered entry that decoders read. An entry of fewer than nine
-// fields is a failure (IndexOutOfRange).
+// The two fields of the answered entry that decoders read.
 struct AnsweredEntry
 {
     QString requester;
     QString completionKey;
 };
-AnsweredEntry readAnsweredEntry(const QString &entry);
+
+// What an entry of fewer than nine fields does.
+enum class ShortEntry {
+    Fails, // IndexOutOfRange
+    ReadsEmpty, // the missing fields read as empty texts
+};
+AnsweredEntry readAnsweredEntry(const QString &entry, ShortEntry shortEntry = ShortEntry::Fails);
 
 // Field n of a cut reply; IndexOutOfRange when the reply was cut into fewer fields.
 const QString &replyField(const QStringList &fields, int n);
 QString &replyField(QStringList &fields, int n);
 
-// The box or unit address of a reply (field 2, two ASCII digits) as a number; "Type mismatch"
-// when it is no number. The range is checked where the model record is taken.
+// The box, unit or PDU address of a reply (field 2, two ASCII digits) as a number; "Type
+// mismatch" when it is no number. The range is checked where the model record is taken.
 qint16 replyAddress(const QStringList &fields);
 
-// "00" to "99".
-QString twoDigits(int number);
+// levelText (link/device_request_entry.h) gives the two-digit texts of levels and indexes.
 
-// When the answered entry's completion key is key: frees the slot (flag 1 when it was set, 0
-// when it was already free) and writes the confirmation event, whatever else the reply does.
+// An event or completion key: the code followed by box, unit and (when given) item, each as
+// two digits.
+QString deviceKey(const QString &code, int box, int unit, int item = -1);
+
+// A read or setting queued by a decoder itself: no process id or requester, the box and unit
+// as two digits.
+QString followUpEntry(const QString &commandKey, int box, int unit,
+                      const QString &value = QString(), const QString &scanFlag = QString(),
+                      const QString &completionKey = QString());
+
+// Whether a matching reply confirms a setting whose slot is already free.
+enum class FreeSlot {
+    Confirms, // the confirmation event is written with flag 0
+    Ignored, // nothing is written
+};
+
+// When the answered entry's completion key is key: frees the slot and writes the confirmation
+// event for the requester, with setFlag when the slot was still taken; a free slot is handled
+// as freeSlot says.
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
-                    const QString &key, QString &slot);
+                    const QString &key, QString &slot, qint16 setFlag = 1,
+                    FreeSlot freeSlot = FreeSlot::Confirms);
 // The same with the slot's state as it was before the decoder had to reset it.
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
-                    const QString &key, bool slotWasSet);
+                    const QString &key, bool slotWasSet, qint16 setFlag = 1,
+                    FreeSlot freeSlot = FreeSlot::Confirms);
 
-// A device event row for the key, without requester.
-void writeDeviceEvent(ManagerObjects &objects, qint16 group, const QString &key);
+// A device event row for the key.
+void writeDeviceEvent(ManagerObjects &objects, qint16 group, const QString &key,
+                      const QString &requester = QString(), qint16 flag = 1);
 // The alarm mail of the key, when the composer finds one due.
 void sendAlarmMail(ManagerObjects &objects, qint16 group, const QString &key);
 // Both, the event row first.
 void writeEventAndMail(ManagerObjects &objects, qint16 group, const QString &key);
 
-} // namespace vxt::box_fan
+// The sensor edges of the EC box and fan unit replies.
+
+// A connection state ("1" connected, "0" lost) against the sensor's previous state: the return
+// event with its mail after a loss, the loss event once, and while lossMailDue the loss mail on
+// every reply that finds it lost.
+void connectionEvents(ManagerObjects &objects, qint16 group, const QString &status,
+                      qint16 &prevState, bool lossMailDue, const QString &lossKey,
+                      const QString &returnKey);
+
+// A reported alarm state into its field: back to "0" from a known state writes the return
+// event with its mail; a change to "1" (or "2", where it has a key) writes its event; while
+// "1" or "2" lasts its mail goes out on every reply.
+void alarmStateEvents(ManagerObjects &objects, qint16 group, QString &state,
+                      const QString &reported, const QString &column, ColumnChanges &changed,
+                      const QString &returnKey, const QString &oneKey,
+                      const QString &twoKey = QString());
+
+} // namespace vxt

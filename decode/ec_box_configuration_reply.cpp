@@ -16,8 +16,6 @@
 
 namespace vxt {
 
-using namespace box_fan;
-
 namespace {
 
 const QString NoValue = noValueText();
@@ -37,12 +35,6 @@ constexpr SensorBit sensorBits[MFISensorCount] = {
     {2, 1, u"6"}, {2, 2, u"6"}, // water 1, 2
     {4, 1, u"7"}, {4, 2, u"7"}, {4, 4, u"7"}, {4, 8, u"7"}, // doors 1 to 4
 };
-
-QString entryText(const QString &key, qint16 box, int unit, const QString &completion)
-{
-    return joinRequestEntry({QString(), QString(), key, twoDigits(box), twoDigits(unit), QString(),
-                             QString(), One, completion});
-}
 
 } // namespace
 
@@ -75,9 +67,9 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
             if (mf.Enable == Zero)
                 return -1;
             U_Database &database = objects.database();
-            const QString boxKey = twoDigits(box);
-            auto deviceKey = [&](const char *code, int index) {
-                return QLatin1String(code) + boxKey + twoDigits(index);
+            const QString boxKey = levelText(box);
+            auto pointKey = [&](const char *code, int index) {
+                return deviceKey(QLatin1String(code), box, index);
             };
 
             // Box name and location.
@@ -119,7 +111,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                 const MFISensorRecord saved = sensor;
                 step = 14;
                 sensor.MFID = mf.MFID;
-                sensor.ISensorLevel = twoDigits(i + 1);
+                sensor.ISensorLevel = levelText(i + 1);
                 sensor.ISensorID = sensor.MFID + sensor.ISensorLevel;
                 step = 15;
                 if (sensor.Enable != bit) {
@@ -130,8 +122,8 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                     changed.add(QStringLiteral("Enable"));
                 }
                 QString &slot = MFISensorPendingMarks(group, box, i)[0];
-                confirmSetting(objects, group, answered, deviceKey("MFS11", i), slot);
-                confirmSetting(objects, group, answered, deviceKey("MFS10", i), slot);
+                confirmSetting(objects, group, answered, pointKey("MFS11", i), slot);
+                confirmSetting(objects, group, answered, pointKey("MFS10", i), slot);
                 step = 16;
                 changed.set(sensor.Type, QString::fromUtf16(sensorBits[i].type),
                             QStringLiteral("Type"));
@@ -151,10 +143,10 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                 const QString bit = j < 2 ? enableMaskBit(mask, 13, j == 0 ? 1 : 2) : One;
                 const MFOSensorRecord saved = output;
                 output.MFID = mf.MFID;
-                output.OSensorLevel = twoDigits(j + 1);
+                output.OSensorLevel = levelText(j + 1);
                 output.OSensorID = output.MFID + output.OSensorLevel;
                 changed.set(output.Enable, bit, QStringLiteral("Enable"));
-                confirmSetting(objects, group, answered, deviceKey("MFS40", j),
+                confirmSetting(objects, group, answered, pointKey("MFS40", j),
                                MFOSensorPendingMarks(group, box, j)[0]);
                 if (!changed.isEmpty())
                     output.LastDateModified = now;
@@ -170,7 +162,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                 ColumnChanges changed;
                 const PDURecord saved = pdu;
                 pdu.MFID = mf.MFID;
-                pdu.PDULevel = twoDigits(k + 1);
+                pdu.PDULevel = levelText(k + 1);
                 pdu.PDUID = pdu.MFID + pdu.PDULevel;
                 QString &slot = PDUPendingMarks(group, box, k)[0];
                 if (enableMaskBit(mask, 11, 1 << k) == One) {
@@ -190,19 +182,20 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                         pdu.StatusSeen = -1;
                         U_IPD &link = objects.link(group);
                         link.ToSET_PDUDisconnected(box, qint16(k), 0);
-                        link.ToSETRequestList(
-                            box, entryText(QStringLiteral("3T18W"), box, k, QStringLiteral("SXS")));
+                        link.ToSETRequestList(box,
+                                              followUpEntry(QStringLiteral("3T18W"), box, k,
+                                                            QString(), One, QStringLiteral("SXS")));
                     }
-                    confirmSetting(objects, group, answered, deviceKey("MFS20", k), slot);
-                    confirmSetting(objects, group, answered, deviceKey("MFS21", k), slot);
+                    confirmSetting(objects, group, answered, pointKey("MFS20", k), slot);
+                    confirmSetting(objects, group, answered, pointKey("MFS21", k), slot);
                 } else {
                     // The removal resets the PDU's slots: the confirmation reports the slot as
                     // the request left it.
                     const bool slotWasSet = slot != NoValue;
                     pdu.StatusSeen = 0;
                     ToRemove_PDU(objects, group, box, qint16(k));
-                    confirmSetting(objects, group, answered, deviceKey("MFS20", k), slotWasSet);
-                    confirmSetting(objects, group, answered, deviceKey("MFS21", k), slotWasSet);
+                    confirmSetting(objects, group, answered, pointKey("MFS20", k), slotWasSet);
+                    confirmSetting(objects, group, answered, pointKey("MFS21", k), slotWasSet);
                 }
             }
 
@@ -213,7 +206,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                 ColumnChanges changed;
                 const FanUnitRecord saved = fu;
                 fu.MFID = mf.MFID;
-                fu.FanUnitLevel = twoDigits(l + 1);
+                fu.FanUnitLevel = levelText(l + 1);
                 fu.FanUnitID = fu.MFID + fu.FanUnitLevel;
                 QString &slot = FanUnitPendingMarks(group, box, l)[0];
                 if (enableMaskBit(mask, 12, 1 << l) == One) {
@@ -234,16 +227,16 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                         U_IPD &link = objects.link(group);
                         link.ToSET_FanUnitDisconnected(box, qint16(l), 0);
                         link.ToSETRequestList(
-                            box, entryText(QStringLiteral("0x25F"), box, l, QString()));
+                            box, followUpEntry(QStringLiteral("0x25F"), box, l, QString(), One));
                     }
-                    confirmSetting(objects, group, answered, deviceKey("MFS30", l), slot);
-                    confirmSetting(objects, group, answered, deviceKey("MFS31", l), slot);
+                    confirmSetting(objects, group, answered, pointKey("MFS30", l), slot);
+                    confirmSetting(objects, group, answered, pointKey("MFS31", l), slot);
                 } else {
                     const bool slotWasSet = slot != NoValue;
                     fu.StatusSeen = 0;
                     ToRemove_FanUnit(objects, group, box, qint16(l));
-                    confirmSetting(objects, group, answered, deviceKey("MFS30", l), slotWasSet);
-                    confirmSetting(objects, group, answered, deviceKey("MFS31", l), slotWasSet);
+                    confirmSetting(objects, group, answered, pointKey("MFS30", l), slotWasSet);
+                    confirmSetting(objects, group, answered, pointKey("MFS31", l), slotWasSet);
                 }
             }
 
@@ -258,8 +251,8 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                     : MixBytesToText(replyField(fields, 8 * m + 22), 16);
                 changed.set(sensor.Location, location, QStringLiteral("Location"));
                 QString &slot = MFISensorPendingMarks(group, box, m)[1];
-                confirmSetting(objects, group, answered, deviceKey("DRS01", m), slot);
-                confirmSetting(objects, group, answered, deviceKey("SSS01", m), slot);
+                confirmSetting(objects, group, answered, pointKey("DRS01", m), slot);
+                confirmSetting(objects, group, answered, pointKey("SSS01", m), slot);
                 if (!changed.isEmpty())
                     sensor.LastDateModified = now;
                 if (!database.ToSET_MFISensor(group, box, qint16(m), changed.names(),
@@ -275,7 +268,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                     ? NoValue
                     : MixBytesToText(replyField(fields, 8 * p + 102), 16);
                 changed.set(lamp.Location, location, QStringLiteral("Location"));
-                confirmSetting(objects, group, answered, deviceKey("SSS06", p),
+                confirmSetting(objects, group, answered, pointKey("SSS06", p),
                                MFOSensorPendingMarks(group, box, p)[2]);
                 if (!changed.isEmpty())
                     lamp.LastDateModified = now;

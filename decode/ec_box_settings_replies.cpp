@@ -13,8 +13,6 @@
 
 namespace vxt {
 
-using namespace box_fan;
-
 namespace {
 
 const QString NoValue = noValueText();
@@ -102,7 +100,7 @@ qint16 toAnalyzeData_HxxMFGC(ManagerObjects &objects, qint16 group, const QStrin
                 QString &slot = MFOSensorPendingMarks(group, box, point)[1];
                 for (const char *code : {"MFS41", "MFS42", "MFS43"})
                     confirmSetting(objects, group, answered,
-                                   QLatin1String(code) + twoDigits(box) + twoDigits(point), slot);
+                                   deviceKey(QLatin1String(code), box, point), slot);
                 if (!changed.isEmpty())
                     lamp.LastDateModified = now;
                 if (!objects.database().ToSET_MFOSensor(group, box, qint16(point), changed.names(),
@@ -133,7 +131,7 @@ qint16 toAnalyzeData_HxxMFGO(ManagerObjects &objects, qint16 group, const QStrin
                 return -1;
             step = 4;
             const int d = maskColumnOf(selector);
-            const QString column = QStringLiteral("Evt") + twoDigits(d + 1);
+            const QString column = QStringLiteral("Evt") + levelText(d + 1);
             for (int point = 0; point < MFOSensorCount; ++point) {
                 step = qint16(5 + point);
                 MFOSensorRecord &output = mfOSensorRecord(group, box, point);
@@ -146,9 +144,7 @@ qint16 toAnalyzeData_HxxMFGO(ManagerObjects &objects, qint16 group, const QStrin
                 QString &slot = MFOSensorPendingMarks(group, box, point)[3 + d];
                 for (const char *code : {"MSO01", "MSO02"})
                     confirmSetting(objects, group, answered,
-                                   QLatin1String(code) + twoDigits(box) + twoDigits(point)
-                                       + twoDigits(d),
-                                   slot);
+                                   deviceKey(QLatin1String(code), box, point, d), slot);
                 changed.set(output.Type, QString::fromUtf16(outputPoints[point].type),
                             QStringLiteral("Type"));
                 if (!changed.isEmpty())
@@ -208,12 +204,12 @@ qint16 toAnalyzeData_HxxMFGS(ManagerObjects &objects, qint16 group, const QStrin
 
                 MarkSlots<8> &marks = MFISensorPendingMarks(group, box, s);
                 changed.set(sensor.Alarm01, temperature, QStringLiteral("Alarm01"));
-                confirmSetting(objects, group, answered,
-                               QStringLiteral("SSS02") + twoDigits(box) + twoDigits(s), marks[2]);
+                confirmSetting(objects, group, answered, deviceKey(QStringLiteral("SSS02"), box, s),
+                               marks[2]);
                 changed.set(sensor.Alert01, alert01, QStringLiteral("Alert01"));
                 changed.set(sensor.Alarm02, humidity, QStringLiteral("Alarm02"));
-                confirmSetting(objects, group, answered,
-                               QStringLiteral("SSS04") + twoDigits(box) + twoDigits(s), marks[3]);
+                confirmSetting(objects, group, answered, deviceKey(QStringLiteral("SSS04"), box, s),
+                               marks[3]);
                 changed.set(sensor.Alert02, alert02, QStringLiteral("Alert02"));
                 if (!changed.isEmpty())
                     sensor.LastDateModified = now;

@@ -12,8 +12,6 @@
 
 namespace vxt {
 
-using namespace box_fan;
-
 namespace {
 
 const QString NoValue = noValueText();
@@ -32,22 +30,31 @@ QString thState(const QString &reported, const QString &reading, const QString &
     return reported;
 }
 
-// Connection edges of a TH or water sensor: the return event (with its mail) from a reported
-// loss, the loss event once, and the loss mail on every reply while it lasts.
-void connectionEvents(ManagerObjects &objects, qint16 group, MFISensorRecord &sensor,
-                      const QString &lossKey, const QString &returnKey)
+// Connection edges of a TH or water sensor; the loss mail only while the sensor is enabled.
+void sensorConnectionEvents(ManagerObjects &objects, qint16 group, MFISensorRecord &sensor,
+                            const QString &lossKey, const QString &returnKey)
 {
-    if (sensor.Status == One) {
-        if (sensor.PrevState == 0)
-            writeEventAndMail(objects, group, returnKey);
-        sensor.PrevState = -1;
-    } else if (sensor.Status == Zero) {
-        if (sensor.PrevState == -1)
-            writeDeviceEvent(objects, group, lossKey);
-        sensor.PrevState = 0;
-    }
-    if (sensor.Status == Zero && sensor.Enable == One)
-        sendAlarmMail(objects, group, lossKey);
+    connectionEvents(objects, group, sensor.Status, sensor.PrevState, sensor.Enable == One, lossKey,
+                     returnKey);
+}
+
+// One configured inside sensor of the reply: decode sets its columns (the sensor is passed
+// with whether it is enabled); the changes are then written, and the sensor is restored when
+// the store refuses them.
+template<class Decode>
+void updateInsideSensor(U_Database &database, qint16 group, qint16 box, int index,
+                        const QString &now, Decode decode)
+{
+    MFISensorRecord &sensor = mfISensorRecord(group, box, index);
+    if (sensor.ISensorID == NoValue)
+        return;
+    ColumnChanges changed;
+    const MFISensorRecord saved = sensor;
+    decode(sensor, changed, sensor.Enable == One);
+    if (!changed.isEmpty())
+        sensor.LastDateModified = now;
+    if (!database.ToSET_MFISensor(group, box, qint16(index), changed.names(), changed.count()))
+        sensor = saved;
 }
 
 } // namespace
@@ -66,9 +73,9 @@ qint16 toAnalyzeData_HxxMFIO(ManagerObjects &objects, qint16 group, const QStrin
             if (mf.MFID == NoValue)
                 return -1;
             U_Database &database = objects.database();
-            const QString boxKey = twoDigits(box);
+            const QString boxKey = levelText(box);
             auto sensorKey = [&](const char *code, int index) {
-                return QLatin1String(code) + boxKey + twoDigits(index);
+                return deviceKey(QLatin1String(code), box, index);
             };
 
             // Box record.
@@ -109,188 +116,121 @@ qint16 toAnalyzeData_HxxMFIO(ManagerObjects &objects, qint16 group, const QStrin
             step = 12;
             bool thresholdReadDue = false;
             for (int i = 0; i < 2; ++i) {
-                MFISensorRecord &sensor = mfISensorRecord(group, box, i);
-                if (sensor.ISensorID == NoValue)
-                    continue;
-                ColumnChanges changed;
-                const MFISensorRecord saved = sensor;
-                const bool enabled = sensor.Enable == One;
+                updateInsideSensor(
+                    database, group, box, i, now,
+                    [&](MFISensorRecord &sensor, ColumnChanges &changed, bool enabled) {
+                        const QString t
+                            = enabled ? MixBytesToText(replyField(fields, 6 + 2 * i), 4) : NoValue;
+                        if (sensor.Reading01 != t) {
+                            if (sensor.Reading01 == NoValue || sensor.Reading01 == u"----")
+                                thresholdReadDue = true;
+                            sensor.Reading01 = t;
+                            changed.add(QStringLiteral("Reading01"));
+                        }
+                        const QString s = thState(
+                            enabled ? MixBytesToText(replyField(fields, 5 + 2 * i), 1) : NoValue,
+                            sensor.Reading01, sensor.Alert01, QStringLiteral("0000"));
+                        alarmStateEvents(objects, group, sensor.SubStatus01, s,
+                                         QStringLiteral("SubStatus01"), changed,
+                                         sensorKey("SS003", i), sensorKey("SS004", i),
+                                         sensorKey("SS005", i));
 
-                const QString t
-                    = enabled ? MixBytesToText(replyField(fields, 6 + 2 * i), 4) : NoValue;
-                if (sensor.Reading01 != t) {
-                    if (sensor.Reading01 == NoValue || sensor.Reading01 == u"----")
-                        thresholdReadDue = true;
-                    sensor.Reading01 = t;
-                    changed.add(QStringLiteral("Reading01"));
-                }
-                const QString s
-                    = thState(enabled ? MixBytesToText(replyField(fields, 5 + 2 * i), 1) : NoValue,
-                              sensor.Reading01, sensor.Alert01, QStringLiteral("0000"));
-                if (sensor.SubStatus01 != s) {
-                    if (sensor.SubStatus01 != NoValue && s == Zero)
-                        writeEventAndMail(objects, group, sensorKey("SS003", i));
-                    if (s == One)
-                        writeDeviceEvent(objects, group, sensorKey("SS004", i));
-                    if (s == Two)
-                        writeDeviceEvent(objects, group, sensorKey("SS005", i));
-                    sensor.SubStatus01 = s;
-                    changed.add(QStringLiteral("SubStatus01"));
-                }
-                if (sensor.SubStatus01 == One)
-                    sendAlarmMail(objects, group, sensorKey("SS004", i));
-                else if (sensor.SubStatus01 == Two)
-                    sendAlarmMail(objects, group, sensorKey("SS005", i));
+                        const QString h
+                            = enabled ? MixBytesToText(replyField(fields, 10 + 2 * i), 3) : NoValue;
+                        if (sensor.Reading02 != h) {
+                            if (sensor.Reading02 == NoValue || sensor.Reading02 == u"---")
+                                thresholdReadDue = true;
+                            sensor.Reading02 = h;
+                            changed.add(QStringLiteral("Reading02"));
+                        }
+                        const QString s2 = thState(
+                            enabled ? MixBytesToText(replyField(fields, 9 + 2 * i), 1) : NoValue,
+                            sensor.Reading02, sensor.Alert02, QStringLiteral("000"));
+                        alarmStateEvents(objects, group, sensor.SubStatus02, s2,
+                                         QStringLiteral("SubStatus02"), changed,
+                                         sensorKey("SS010", i), sensorKey("SS006", i),
+                                         sensorKey("SS007", i));
 
-                const QString h
-                    = enabled ? MixBytesToText(replyField(fields, 10 + 2 * i), 3) : NoValue;
-                if (sensor.Reading02 != h) {
-                    if (sensor.Reading02 == NoValue || sensor.Reading02 == u"---")
-                        thresholdReadDue = true;
-                    sensor.Reading02 = h;
-                    changed.add(QStringLiteral("Reading02"));
-                }
-                const QString s2
-                    = thState(enabled ? MixBytesToText(replyField(fields, 9 + 2 * i), 1) : NoValue,
-                              sensor.Reading02, sensor.Alert02, QStringLiteral("000"));
-                if (sensor.SubStatus02 != s2) {
-                    if (sensor.SubStatus02 != NoValue && s2 == Zero)
-                        writeEventAndMail(objects, group, sensorKey("SS010", i));
-                    if (s2 == One)
-                        writeDeviceEvent(objects, group, sensorKey("SS006", i));
-                    if (s2 == Two)
-                        writeDeviceEvent(objects, group, sensorKey("SS007", i));
-                    sensor.SubStatus02 = s2;
-                    changed.add(QStringLiteral("SubStatus02"));
-                }
-                if (sensor.SubStatus02 == One)
-                    sendAlarmMail(objects, group, sensorKey("SS006", i));
-                else if (sensor.SubStatus02 == Two)
-                    sendAlarmMail(objects, group, sensorKey("SS007", i));
-
-                const QString status
-                    = (sensor.SubStatus01 != NoValue || sensor.SubStatus02 != NoValue)
-                    ? One
-                    : (enabled ? Zero : NoValue);
-                changed.set(sensor.Status, status, QStringLiteral("Status"));
-                connectionEvents(objects, group, sensor, sensorKey("SS001", i),
-                                 sensorKey("SS002", i));
-
-                if (!changed.isEmpty())
-                    sensor.LastDateModified = now;
-                if (!database.ToSET_MFISensor(group, box, qint16(i), changed.names(),
-                                              changed.count()))
-                    sensor = saved;
+                        const QString status
+                            = (sensor.SubStatus01 != NoValue || sensor.SubStatus02 != NoValue)
+                            ? One
+                            : (enabled ? Zero : NoValue);
+                        changed.set(sensor.Status, status, QStringLiteral("Status"));
+                        sensorConnectionEvents(objects, group, sensor, sensorKey("SS001", i),
+                                               sensorKey("SS002", i));
+                    });
             }
 
             step = 13;
             if (thresholdReadDue) {
                 step = 14;
                 objects.link(group).ToSETRequestList(
-                    box,
-                    joinRequestEntry({QString(), QString(), QStringLiteral("0x05M"), boxKey,
-                                      QStringLiteral("01"), QString(), QString(), QString(),
-                                      QString()}));
+                    box, followUpEntry(QStringLiteral("0x05M"), box, 1));
             }
 
             // Water sensors.
             step = 15;
             for (int i = 0; i < 2; ++i) {
                 const int index = 4 + i;
-                MFISensorRecord &sensor = mfISensorRecord(group, box, index);
-                if (sensor.ISensorID == NoValue)
-                    continue;
-                ColumnChanges changed;
-                const MFISensorRecord saved = sensor;
-                const bool enabled = sensor.Enable == One;
+                updateInsideSensor(
+                    database, group, box, index, now,
+                    [&](MFISensorRecord &sensor, ColumnChanges &changed, bool enabled) {
+                        // The box reports the connection inverted.
+                        QString connection
+                            = enabled ? MixBytesToText(replyField(fields, 13 + 2 * i), 1) : NoValue;
+                        if (connection == Zero)
+                            connection = One;
+                        else if (connection == One)
+                            connection = Zero;
+                        changed.set(sensor.Status, connection, QStringLiteral("Status"));
+                        sensorConnectionEvents(objects, group, sensor, sensorKey("SS011", index),
+                                               sensorKey("SS012", index));
 
-                // The box reports the connection inverted.
-                QString connection
-                    = enabled ? MixBytesToText(replyField(fields, 13 + 2 * i), 1) : NoValue;
-                if (connection == Zero)
-                    connection = One;
-                else if (connection == One)
-                    connection = Zero;
-                changed.set(sensor.Status, connection, QStringLiteral("Status"));
-                connectionEvents(objects, group, sensor, sensorKey("SS011", index),
-                                 sensorKey("SS012", index));
-
-                const QString s
-                    = enabled ? MixBytesToText(replyField(fields, 14 + 2 * i), 4) : NoValue;
-                if (sensor.SubStatus01 != s) {
-                    if (sensor.SubStatus01 != NoValue && s == Zero)
-                        writeEventAndMail(objects, group, sensorKey("SS013", index));
-                    if (s == One)
-                        writeDeviceEvent(objects, group, sensorKey("SS014", index));
-                    sensor.SubStatus01 = s;
-                    changed.add(QStringLiteral("SubStatus01"));
-                }
-                if (sensor.SubStatus01 == One)
-                    sendAlarmMail(objects, group, sensorKey("SS014", index));
-
-                if (!changed.isEmpty())
-                    sensor.LastDateModified = now;
-                if (!database.ToSET_MFISensor(group, box, qint16(index), changed.names(),
-                                              changed.count()))
-                    sensor = saved;
+                        const QString s
+                            = enabled ? MixBytesToText(replyField(fields, 14 + 2 * i), 4) : NoValue;
+                        alarmStateEvents(objects, group, sensor.SubStatus01, s,
+                                         QStringLiteral("SubStatus01"), changed,
+                                         sensorKey("SS013", index), sensorKey("SS014", index));
+                    });
             }
 
             // Doors: events only once the box's search is complete.
             step = 16;
             for (int k = 0; k < 4; ++k) {
                 const int index = 6 + k;
-                MFISensorRecord &sensor = mfISensorRecord(group, box, index);
-                if (sensor.ISensorID == NoValue)
-                    continue;
-                ColumnChanges changed;
-                const MFISensorRecord saved = sensor;
-                const bool enabled = sensor.Enable == One;
-                changed.set(sensor.Status, enabled ? One : Zero, QStringLiteral("Status"));
-                const QString s = enabled ? MixBytesToText(replyField(fields, 18 + k), 1) : NoValue;
-                if (sensor.SubStatus01 != s) {
-                    if (mf.SearchStatus == Zero && sensor.SubStatus01 != NoValue) {
-                        if (s == Zero)
-                            writeDeviceEvent(objects, group, sensorKey("DR001", index));
-                        else if (s == One)
-                            writeDeviceEvent(objects, group, sensorKey("DR002", index));
-                    }
-                    sensor.SubStatus01 = s;
-                    changed.add(QStringLiteral("SubStatus01"));
-                }
-                if (!changed.isEmpty())
-                    sensor.LastDateModified = now;
-                if (!database.ToSET_MFISensor(group, box, qint16(index), changed.names(),
-                                              changed.count()))
-                    sensor = saved;
+                updateInsideSensor(
+                    database, group, box, index, now,
+                    [&](MFISensorRecord &sensor, ColumnChanges &changed, bool enabled) {
+                        changed.set(sensor.Status, enabled ? One : Zero, QStringLiteral("Status"));
+                        const QString s
+                            = enabled ? MixBytesToText(replyField(fields, 18 + k), 1) : NoValue;
+                        if (sensor.SubStatus01 != s) {
+                            if (mf.SearchStatus == Zero && sensor.SubStatus01 != NoValue) {
+                                if (s == Zero)
+                                    writeDeviceEvent(objects, group, sensorKey("DR001", index));
+                                else if (s == One)
+                                    writeDeviceEvent(objects, group, sensorKey("DR002", index));
+                            }
+                            sensor.SubStatus01 = s;
+                            changed.add(QStringLiteral("SubStatus01"));
+                        }
+                    });
             }
 
             // Smoke / shock sensors.
             step = 17;
             for (int i = 0; i < 2; ++i) {
                 const int index = 2 + i;
-                MFISensorRecord &sensor = mfISensorRecord(group, box, index);
-                if (sensor.ISensorID == NoValue)
-                    continue;
-                ColumnChanges changed;
-                const MFISensorRecord saved = sensor;
-                const bool enabled = sensor.Enable == One;
-                changed.set(sensor.Status, enabled ? One : Zero, QStringLiteral("Status"));
-                const QString s = enabled ? MixBytesToText(replyField(fields, 23 + i), 1) : NoValue;
-                if (sensor.SubStatus01 != s) {
-                    if (sensor.SubStatus01 != NoValue && s == Zero)
-                        writeEventAndMail(objects, group, sensorKey("SS015", index));
-                    if (s == One)
-                        writeDeviceEvent(objects, group, sensorKey("SS016", index));
-                    sensor.SubStatus01 = s;
-                    changed.add(QStringLiteral("SubStatus01"));
-                }
-                if (sensor.SubStatus01 == One)
-                    sendAlarmMail(objects, group, sensorKey("SS016", index));
-                if (!changed.isEmpty())
-                    sensor.LastDateModified = now;
-                if (!database.ToSET_MFISensor(group, box, qint16(index), changed.names(),
-                                              changed.count()))
-                    sensor = saved;
+                updateInsideSensor(
+                    database, group, box, index, now,
+                    [&](MFISensorRecord &sensor, ColumnChanges &changed, bool enabled) {
+                        changed.set(sensor.Status, enabled ? One : Zero, QStringLiteral("Status"));
+                        const QString s
+                            = enabled ? MixBytesToText(replyField(fields, 23 + i), 1) : NoValue;
+                        alarmStateEvents(objects, group, sensor.SubStatus01, s,
+                                         QStringLiteral("SubStatus01"), changed,
+                                         sensorKey("SS015", index), sensorKey("SS016", index));
+                    });
             }
 
             // Outside points, in the order of their fields; only the lamps raise events.

@@ -13,8 +13,6 @@
 
 namespace vxt {
 
-using namespace box_fan;
-
 namespace {
 
 const QString NoValue = noValueText();
@@ -33,7 +31,7 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
             const AnsweredEntry answered = readAnsweredEntry(entry);
             const QString now = nowText();
             U_Database &database = objects.database();
-            const QString boxKey = twoDigits(box);
+            const QString boxKey = levelText(box);
 
             qint16 unit = 0;
             bool rebuilt = false;
@@ -46,9 +44,9 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                 const FanUnitRecord saved = fu;
                 const bool wasUnconfigured = fu.FanUnitID == NoValue;
                 fu.MFID = mfRecord(group, box).MFID;
-                fu.FanUnitLevel = twoDigits(unit + 1);
+                fu.FanUnitLevel = levelText(unit + 1);
                 fu.FanUnitID = fu.MFID + fu.FanUnitLevel;
-                const QString unitKey = boxKey + twoDigits(unit);
+                const QString unitKey = boxKey + levelText(unit);
 
                 step = 3;
                 const QString code = MixBytesToText(replyField(fields, 19), 8);
@@ -113,7 +111,7 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
             }
 
             FanUnitRecord &fu = fanUnitRecord(group, box, unit);
-            const QString unitKey = boxKey + twoDigits(unit);
+            const QString unitKey = boxKey + levelText(unit);
             step = 12;
             // A rebuilt unit whose write failed is back to its reset record.
             if (fu.FanUnitID == NoValue)
@@ -129,10 +127,10 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                     ColumnChanges changed;
                     const FanUnitFanRecord saved = fan;
                     fan.FanUnitID = fu.FanUnitID;
-                    fan.FanLevel = twoDigits(k + 1);
+                    fan.FanLevel = levelText(k + 1);
                     fan.FanID = fan.FanUnitID + fan.FanLevel;
                     fan.FanAuxText = QString::number(i);
-                    const QString fanKey = unitKey + twoDigits(k);
+                    const QString fanKey = unitKey + levelText(k);
 
                     QString event;
                     const QString connection = MixBitAt(replyField(fields, 16), i);
@@ -225,17 +223,9 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                 changed.set(sensor.TempAlert, alert, QStringLiteral("TempAlert"));
                 changed.set(sensor.SensorStatus, status, QStringLiteral("SensorStatus"));
 
-                if (sensor.SensorStatus == One) {
-                    if (sensor.PrevState == 0)
-                        writeEventAndMail(objects, group, QStringLiteral("FS002") + sensorKey);
-                    sensor.PrevState = -1;
-                } else if (sensor.SensorStatus == Zero) {
-                    if (sensor.PrevState == -1)
-                        writeDeviceEvent(objects, group, QStringLiteral("FS001") + sensorKey);
-                    sensor.PrevState = 0;
-                }
-                if (sensor.SensorStatus == Zero && sensor.SensorControl == One)
-                    sendAlarmMail(objects, group, QStringLiteral("FS001") + sensorKey);
+                connectionEvents(objects, group, sensor.SensorStatus, sensor.PrevState,
+                                 sensor.SensorControl == One, QStringLiteral("FS001") + sensorKey,
+                                 QStringLiteral("FS002") + sensorKey);
 
                 changed.set(sensor.TempReading, MixBytesToText(replyField(fields, 7), 4),
                             QStringLiteral("TempReading"));
@@ -248,20 +238,11 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                 if (reading == Zero && sensor.TempAlert != u"0000" && sensor.TempAlert != NoValue
                     && ToCHECK_AlertReached(sensor.TempReading, sensor.TempAlert))
                     reading = Two;
-                if (sensor.TempReadingStatus != reading) {
-                    if (sensor.TempReadingStatus != NoValue && reading == Zero)
-                        writeEventAndMail(objects, group, QStringLiteral("FS003") + sensorKey);
-                    if (reading == One)
-                        writeDeviceEvent(objects, group, QStringLiteral("FS004") + sensorKey);
-                    else if (reading == Two)
-                        writeDeviceEvent(objects, group, QStringLiteral("FS005") + sensorKey);
-                    sensor.TempReadingStatus = reading;
-                    changed.add(QStringLiteral("TempReadingStatus"));
-                }
-                if (sensor.TempReadingStatus == One)
-                    sendAlarmMail(objects, group, QStringLiteral("FS004") + sensorKey);
-                else if (sensor.TempReadingStatus == Two)
-                    sendAlarmMail(objects, group, QStringLiteral("FS005") + sensorKey);
+                alarmStateEvents(objects, group, sensor.TempReadingStatus, reading,
+                                 QStringLiteral("TempReadingStatus"), changed,
+                                 QStringLiteral("FS003") + sensorKey,
+                                 QStringLiteral("FS004") + sensorKey,
+                                 QStringLiteral("FS005") + sensorKey);
 
                 if (!changed.isEmpty())
                     sensor.LastDateModified = now;

@@ -14,8 +14,6 @@
 
 namespace vxt {
 
-using namespace box_fan;
-
 namespace {
 
 const QString NoValue = noValueText();
@@ -27,6 +25,54 @@ FanUnitRecord *answeringUnit(qint16 group, qint16 box, qint16 unit)
     if (fu.Enable == u"0")
         return nullptr;
     return &fu;
+}
+
+// The name and location replies: one 16-byte text of the unit into its field, with the
+// confirmation of its setting.
+struct UnitText
+{
+    const char16_t *procedure;
+    QString FanUnitRecord::*field;
+    const char *column;
+    const char *code;
+    int slot; // of the unit's pending marks
+    std::size_t reply; // of the unit's reply-received flags
+    qint16 confirmStep; // the steps of the confirmation, the write and the flag
+};
+
+qint16 unitTextReply(ManagerObjects &objects, qint16 group, qint16 box, const QString &entry,
+                     const QStringList &fields, const UnitText &text)
+{
+    return runProcedure(procedureSource(text.procedure), qint16(0), [&](qint16 &step) -> qint16 {
+        step = 99;
+        const AnsweredEntry answered = readAnsweredEntry(entry);
+        const QString now = nowText();
+        step = 1;
+        const qint16 unit = replyAddress(fields);
+        FanUnitRecord *fu = answeringUnit(group, box, unit);
+        if (!fu)
+            return -1;
+        step = 2;
+        ColumnChanges changed;
+        if (fu->FanUnitID == NoValue)
+            return -1;
+        step = 3;
+        const FanUnitRecord saved = *fu;
+        const QString value = MixBytesToText(replyField(fields, 5), 16);
+        step = qint16(text.confirmStep - 1);
+        changed.set(fu->*text.field, value, QLatin1String(text.column));
+        step = text.confirmStep;
+        confirmSetting(objects, group, answered, deviceKey(QLatin1String(text.code), box, unit),
+                       FanUnitPendingMarks(group, box, unit)[text.slot]);
+        step = qint16(text.confirmStep + 1);
+        if (!changed.isEmpty())
+            fu->LastDateModified = now;
+        if (!objects.database().ToSET_FanUnit(group, box, unit, changed.names(), changed.count()))
+            *fu = saved;
+        step = qint16(text.confirmStep + 2);
+        fu->ReplySeen[text.reply] = 1;
+        return -1;
+    });
 }
 
 } // namespace
@@ -83,119 +129,59 @@ qint16 toAnalyzeData_F22FAGM(ManagerObjects &objects, qint16 group, qint16 box, 
 qint16 toAnalyzeData_F24FAGP(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString &entry, const QStringList &fields)
 {
-    return runProcedure(
-        procedureSource(u"toAnalyzeData_F24FAGP"), qint16(0), [&](qint16 &step) -> qint16 {
-            step = 99;
-            const AnsweredEntry answered = readAnsweredEntry(entry);
-            const QString now = nowText();
-            step = 1;
-            const qint16 unit = replyAddress(fields);
-            FanUnitRecord *fu = answeringUnit(group, box, unit);
-            if (!fu)
-                return -1;
-            step = 2;
-            ColumnChanges changed;
-            if (fu->FanUnitID == NoValue)
-                return -1;
-            step = 3;
-            const FanUnitRecord saved = *fu;
-            const QString name = MixBytesToText(replyField(fields, 5), 16);
-            step = 4;
-            changed.set(fu->Name, name, QStringLiteral("Name"));
-            step = 5;
-            confirmSetting(objects, group, answered,
-                           QStringLiteral("FFS06") + twoDigits(box) + twoDigits(unit),
-                           FanUnitPendingMarks(group, box, unit)[2]);
-            step = 6;
-            if (!changed.isEmpty())
-                fu->LastDateModified = now;
-            if (!objects.database().ToSET_FanUnit(group, box, unit, changed.names(),
-                                                  changed.count()))
-                *fu = saved;
-            step = 7;
-            fu->ReplySeen[2] = 1;
-            return -1;
-        });
+    return unitTextReply(
+        objects, group, box, entry, fields,
+        {u"toAnalyzeData_F24FAGP", &FanUnitRecord::Name, "Name", "FFS06", 2, 2, 5});
 }
 
 qint16 toAnalyzeData_F28FALL(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString &entry, const QStringList &fields)
 {
-    return runProcedure(
-        procedureSource(u"toAnalyzeData_F28FALL"), qint16(0), [&](qint16 &step) -> qint16 {
-            step = 99;
-            const AnsweredEntry answered = readAnsweredEntry(entry);
-            const QString now = nowText();
-            step = 1;
-            const qint16 unit = replyAddress(fields);
-            FanUnitRecord *fu = answeringUnit(group, box, unit);
-            if (!fu)
-                return -1;
-            step = 2;
-            ColumnChanges changed;
-            if (fu->FanUnitID == NoValue)
-                return -1;
-            step = 3;
-            const FanUnitRecord saved = *fu;
-            changed.set(fu->Location, MixBytesToText(replyField(fields, 5), 16),
-                        QStringLiteral("Location"));
-            step = 4;
-            confirmSetting(objects, group, answered,
-                           QStringLiteral("FFS07") + twoDigits(box) + twoDigits(unit),
-                           FanUnitPendingMarks(group, box, unit)[3]);
-            step = 5;
-            if (!changed.isEmpty())
-                fu->LastDateModified = now;
-            if (!objects.database().ToSET_FanUnit(group, box, unit, changed.names(),
-                                                  changed.count()))
-                *fu = saved;
-            step = 6;
-            fu->ReplySeen[3] = 1;
-            return -1;
-        });
+    return unitTextReply(
+        objects, group, box, entry, fields,
+        {u"toAnalyzeData_F28FALL", &FanUnitRecord::Location, "Location", "FFS07", 3, 3, 4});
 }
 
 qint16 toAnalyzeData_F29FAGT(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString &entry, const QStringList &fields)
 {
-    return runProcedure(
-        procedureSource(u"toAnalyzeData_F29FAGT"), qint16(0), [&](qint16 &step) -> qint16 {
-            step = 99;
-            const AnsweredEntry answered = readAnsweredEntry(entry);
-            const QString now = nowText();
-            step = 1;
-            const qint16 unit = replyAddress(fields);
-            FanUnitRecord *fu = answeringUnit(group, box, unit);
-            if (!fu)
-                return -1;
-            step = 2;
-            ColumnChanges changed;
-            if (fu->FanUnitID == NoValue)
-                return -1;
-            step = 3;
-            FanUnitSensorRecord &sensor = fanUnitSensorRecord(group, box, unit, 0);
-            const FanUnitSensorRecord saved = sensor;
-            const QString location = MixBytesToText(replyField(fields, 5), 16);
-            step = 4;
-            changed.set(sensor.Location, location, QStringLiteral("Location"));
-            step = 5;
-            const QString key
-                = QStringLiteral("FSS03") + twoDigits(box) + twoDigits(unit) + QStringLiteral("00");
-            if (answered.completionKey == key) {
-                QString &slot = FanUnitSensorPendingMarks(group, box, unit, 0)[2];
-                step = slot == NoValue ? 6 : 7;
-                confirmSetting(objects, group, answered, key, slot);
-            }
-            step = 8;
-            if (!changed.isEmpty())
-                sensor.LastDateModified = now;
-            if (!objects.database().ToSET_FanUnitSensor(group, box, unit, 0, changed.names(),
-                                                        changed.count()))
-                sensor = saved;
-            step = 9;
-            fu->ReplySeen[4] = 1;
-            return -1;
-        });
+    return runProcedure(procedureSource(u"toAnalyzeData_F29FAGT"), qint16(0),
+                        [&](qint16 &step) -> qint16 {
+                            step = 99;
+                            const AnsweredEntry answered = readAnsweredEntry(entry);
+                            const QString now = nowText();
+                            step = 1;
+                            const qint16 unit = replyAddress(fields);
+                            FanUnitRecord *fu = answeringUnit(group, box, unit);
+                            if (!fu)
+                                return -1;
+                            step = 2;
+                            ColumnChanges changed;
+                            if (fu->FanUnitID == NoValue)
+                                return -1;
+                            step = 3;
+                            FanUnitSensorRecord &sensor = fanUnitSensorRecord(group, box, unit, 0);
+                            const FanUnitSensorRecord saved = sensor;
+                            const QString location = MixBytesToText(replyField(fields, 5), 16);
+                            step = 4;
+                            changed.set(sensor.Location, location, QStringLiteral("Location"));
+                            step = 5;
+                            const QString key = deviceKey(QStringLiteral("FSS03"), box, unit, 0);
+                            if (answered.completionKey == key) {
+                                QString &slot = FanUnitSensorPendingMarks(group, box, unit, 0)[2];
+                                step = slot == NoValue ? 6 : 7;
+                                confirmSetting(objects, group, answered, key, slot);
+                            }
+                            step = 8;
+                            if (!changed.isEmpty())
+                                sensor.LastDateModified = now;
+                            if (!objects.database().ToSET_FanUnitSensor(
+                                    group, box, unit, 0, changed.names(), changed.count()))
+                                sensor = saved;
+                            step = 9;
+                            fu->ReplySeen[4] = 1;
+                            return -1;
+                        });
 }
 
 qint16 toAnalyzeData_F2AFAGI(ManagerObjects &objects, qint16 group, qint16 box, const QString &,

@@ -1,6 +1,6 @@
 // The model frame of the older PDU protocol's model and settings reply.
 #include "decode/column_changes.h"
-#include "decode/older_pdu_common.h"
+#include "decode/decoder_support.h"
 #include "decode/older_pdu_decoders.h"
 #include "decode/pdu_identity.h"
 #include "foundation/date_text.h"
@@ -12,8 +12,6 @@
 
 namespace vxt {
 
-using namespace older_pdu;
-
 qint16 toUpdateData_H69Model(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString & /*entry*/, QStringList &fields)
 {
@@ -21,7 +19,7 @@ qint16 toUpdateData_H69Model(ManagerObjects &objects, qint16 group, qint16 box,
         step = 99;
         const QString now = nowText();
         step = 1;
-        const qint16 unit = framePDUNumber(fields);
+        const qint16 unit = replyAddress(fields);
         PDURecord &pdu = pduRecord(group, box, unit);
         if (pdu.Enable == QStringLiteral("0"))
             return qint16(-1);
@@ -31,7 +29,7 @@ qint16 toUpdateData_H69Model(ManagerObjects &objects, qint16 group, qint16 box,
         const PDURecord saved = pdu;
         if (pdu.PDUID != QStringLiteral("-")) {
             setPDUIdentity(group, box, unit);
-            changes.set(pdu.Model, MixBytesToText(frameField(fields, 6), 32),
+            changes.set(pdu.Model, MixBytesToText(replyField(fields, 6), 32),
                         QStringLiteral("Model"));
         }
         step = 3;
@@ -43,9 +41,9 @@ qint16 toUpdateData_H69Model(ManagerObjects &objects, qint16 group, qint16 box,
         if (pdu.PDUID == QStringLiteral("-"))
             return qint16(-1);
 
-        const QString &types = frameField(fields, 7);
-        const QString &control = frameField(fields, 9);
-        const QString &circuits = frameField(fields, 10);
+        const QString &types = replyField(fields, 7);
+        const QString &control = replyField(fields, 9);
+        const QString &circuits = replyField(fields, 10);
         int outlets = 0;
         int typeTwoOutlets = 0;
         for (int v = 0; v < PDUOutletCount; ++v) {

@@ -1,6 +1,6 @@
 // The outlet status frames of the older PDU protocol's status reply.
 #include "decode/column_changes.h"
-#include "decode/older_pdu_common.h"
+#include "decode/decoder_support.h"
 #include "decode/older_pdu_decoders.h"
 #include "decode/pdu_identity.h"
 #include "foundation/date_text.h"
@@ -13,8 +13,6 @@
 #include "store/device_table.h"
 
 namespace vxt {
-
-using namespace older_pdu;
 
 namespace {
 
@@ -29,13 +27,11 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
 {
     return runProcedure(procedureSource(u"toUpdateData_H68Outlet"), qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList entryFields = splitRequestEntry(entry);
-        const QString completion = entryField(entryFields, EntryCompletionKey);
-        const QString requester = entryField(entryFields, EntryRequester);
+        const AnsweredEntry answered = readAnsweredEntry(entry, ShortEntry::ReadsEmpty);
         const QString now = nowText();
 
         step = 1;
-        const qint16 unit = framePDUNumber(fields);
+        const qint16 unit = replyAddress(fields);
         const PDURecord &pdu = pduRecord(group, box, unit);
         if (pdu.Enable == QStringLiteral("0") || pdu.PDUID == Dash)
             return qint16(-1);
@@ -64,19 +60,18 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
                 continue;
 
             const int at = 6 + 4 * j;
-            const QString &peak = frameField(fields, at + 1);
-            const QString &energy = frameField(fields, at + 2);
-            const QString &statusByte = frameField(fields, at + 3);
+            const QString &peak = replyField(fields, at + 1);
+            const QString &energy = replyField(fields, at + 2);
+            const QString &statusByte = replyField(fields, at + 3);
             MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, unit, o);
 
-            changes.set(outlet.LoadAmp, MixBytesToText(frameField(fields, at), 3),
+            changes.set(outlet.LoadAmp, MixBytesToText(replyField(fields, at), 3),
                         QStringLiteral("LoadAmp"));
             changes.set(outlet.PeakAmp, MixDigitsToDateTime(peak, 1), QStringLiteral("PeakAmp"));
             changes.set(outlet.PeakAmpTimestamp, MixDigitsToDateTime(peak, 0),
                         QStringLiteral("PeakAmpTimestamp"));
-            confirmSetting(objects, group, completion,
-                           pduEventKey(QStringLiteral("POS01"), box, unit, o), marks[5], requester,
-                           -1);
+            confirmSetting(objects, group, answered,
+                           deviceKey(QStringLiteral("POS01"), box, unit, o), marks[5], -1);
 
             QString kWh = MixDigitsToDateTime(energy, 1);
             if (!isNumericText(kWh))
@@ -85,21 +80,19 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
             accumulateOutletKWh(group, box, unit, o);
             changes.set(outlet.kWhTimestamp, MixDigitsToDateTime(energy, 0),
                         QStringLiteral("kWhTimestamp"));
-            confirmSetting(objects, group, completion,
-                           pduEventKey(QStringLiteral("POS02"), box, unit, o), marks[4], requester,
-                           -1);
+            confirmSetting(objects, group, answered,
+                           deviceKey(QStringLiteral("POS02"), box, unit, o), marks[4], -1);
 
             const QString load = MixBitPairOrBits(statusByte, 0);
             if (load != outlet.OutletLoadAmpStatus) {
                 if (outlet.OutletLoadAmpStatus != Dash) {
                     if (load == QStringLiteral("0")) {
-                        const QString key = pduEventKey(loadCodes[0], box, unit, o);
-                        writeDeviceEvent(objects, group, key);
-                        queueAlarmMail(objects, group, key);
+                        const QString key = deviceKey(loadCodes[0], box, unit, o);
+                        writeEventAndMail(objects, group, key);
                     } else if (load == QStringLiteral("1") || load == QStringLiteral("2")
                                || load == QStringLiteral("3")) {
                         writeDeviceEvent(objects, group,
-                                         pduEventKey(loadCodes[load.toInt()], box, unit, o));
+                                         deviceKey(loadCodes[load.toInt()], box, unit, o));
                     }
                 }
                 changes.set(outlet.OutletLoadAmpStatus, load,
@@ -108,8 +101,7 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
             const QString &stored = outlet.OutletLoadAmpStatus;
             if (stored == QStringLiteral("1") || stored == QStringLiteral("2")
                 || stored == QStringLiteral("3"))
-                queueAlarmMail(objects, group,
-                               pduEventKey(loadCodes[stored.toInt()], box, unit, o));
+                sendAlarmMail(objects, group, deviceKey(loadCodes[stored.toInt()], box, unit, o));
 
             changes.set(outlet.OutletOnOffStatus, MixBitPairOrBits(statusByte, 1),
                         QStringLiteral("OutletOnOffStatus"));

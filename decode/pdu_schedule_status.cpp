@@ -1,5 +1,5 @@
 // The schedule frames of the older PDU protocol's outlet schedule reply.
-#include "decode/older_pdu_common.h"
+#include "decode/decoder_support.h"
 #include "decode/older_pdu_decoders.h"
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
@@ -10,8 +10,6 @@
 
 namespace vxt {
 
-using namespace older_pdu;
-
 qint16 toUpdateData_H67PDU(ManagerObjects &objects, qint16 group, qint16 box,
                            const QString & /*entry*/, QStringList &fields)
 {
@@ -19,9 +17,9 @@ qint16 toUpdateData_H67PDU(ManagerObjects &objects, qint16 group, qint16 box,
         step = 99;
         const QString now = nowText();
         step = 1;
-        const qint16 unit = framePDUNumber(fields);
+        const qint16 unit = replyAddress(fields);
         const qint16 schedule
-            = levelToInt16(ConvMixBytes(MixModeChar, frameField(fields, 5), MixFilterText)) - 1;
+            = levelToInt16(ConvMixBytes(MixModeChar, replyField(fields, 5), MixFilterText)) - 1;
         PDURecord &pdu = pduRecord(group, box, unit);
         MFOutletScheduleRecord &record = mfOutletScheduleRecord(group, box, schedule);
         if (pdu.Enable == QStringLiteral("0"))
@@ -29,22 +27,22 @@ qint16 toUpdateData_H67PDU(ManagerObjects &objects, qint16 group, qint16 box,
 
         bool differs = false;
         step = 2;
-        differs |= MixBytesToText(frameField(fields, 6), 2) != record.Month;
+        differs |= MixBytesToText(replyField(fields, 6), 2) != record.Month;
         step = 3;
-        differs |= MixBytesToText(frameField(fields, 7), 2) != record.Date;
+        differs |= MixBytesToText(replyField(fields, 7), 2) != record.Date;
         step = 4;
-        differs |= MixBytesToText(frameField(fields, 8), 2) != record.Hour;
+        differs |= MixBytesToText(replyField(fields, 8), 2) != record.Hour;
         step = 5;
-        differs |= MixBytesToText(frameField(fields, 9), 2) != record.Minute;
+        differs |= MixBytesToText(replyField(fields, 9), 2) != record.Minute;
         step = 6;
-        differs |= MixBytesToText(frameField(fields, 10), 1) != record.Weekday;
+        differs |= MixBytesToText(replyField(fields, 10), 1) != record.Weekday;
         step = 7;
-        differs |= MixBytesToText(frameField(fields, 11), 1) != record.Action;
+        differs |= MixBytesToText(replyField(fields, 11), 1) != record.Action;
         step = 8;
         const QString *outlets[] = {&record.P1, &record.P2, &record.P3, &record.P4};
         const QString stored = *outlets[unit];
         step = 9;
-        differs |= MixLowNibbleBitsReversed(frameField(fields, 13)) != stored;
+        differs |= MixLowNibbleBitsReversed(replyField(fields, 13)) != stored;
 
         step = 10;
         QString status = record.ScheduleStatus;

@@ -1,7 +1,7 @@
 // The settings frames of the older PDU protocol's model and settings reply: the PDU's own
 // settings and the outlet settings blocks.
 #include "decode/column_changes.h"
-#include "decode/older_pdu_common.h"
+#include "decode/decoder_support.h"
 #include "decode/older_pdu_decoders.h"
 #include "decode/pdu_identity.h"
 #include "foundation/date_text.h"
@@ -13,8 +13,6 @@
 #include "link/device_request_entry.h"
 
 namespace vxt {
-
-using namespace older_pdu;
 
 namespace {
 
@@ -28,29 +26,19 @@ struct SettingsCall
     qint16 group;
     int box;
     int unit;
-    QString requester;
-    QString completion;
+    AnsweredEntry answered;
     QStringList &fields;
 };
-
-// Requester and completion key of an entry that must hold all nine fields.
-QStringList entryOfNineFields(const QString &entry)
-{
-    const QStringList fields = splitRequestEntry(entry);
-    if (fields.size() < EntryFieldCount)
-        throw IndexOutOfRange();
-    return fields;
-}
 
 // One row: the field's text into the record field, then the confirmation of its setting.
 void applyRow(SettingsCall &call, ColumnChanges &changes, QString &recordField, int field,
               qint16 length, const QString &column, const QString &code = QString(),
               QString *slot = nullptr, int item = -1)
 {
-    changes.set(recordField, MixBytesToText(frameField(call.fields, field), length), column);
+    changes.set(recordField, MixBytesToText(replyField(call.fields, field), length), column);
     if (slot)
-        confirmSetting(call.objects, call.group, call.completion,
-                       pduEventKey(code, call.box, call.unit, item), *slot, call.requester);
+        confirmSetting(call.objects, call.group, call.answered,
+                       deviceKey(code, call.box, call.unit, item), *slot);
 }
 
 // "-" stays, a digit d gives d + 1, anything else "-".
@@ -68,18 +56,12 @@ qint16 toUpdateData_H69PDU(ManagerObjects &objects, qint16 group, qint16 box, co
 {
     return runProcedure(procedureSource(u"toUpdateData_H69PDU"), qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList entryFields = entryOfNineFields(entry);
+        const AnsweredEntry answered = readAnsweredEntry(entry);
         const QString now = nowText();
 
         step = 1;
-        const qint16 unit = framePDUNumber(fields);
-        SettingsCall call {objects,
-                           group,
-                           box,
-                           unit,
-                           entryField(entryFields, EntryRequester),
-                           entryField(entryFields, EntryCompletionKey),
-                           fields};
+        const qint16 unit = replyAddress(fields);
+        SettingsCall call {objects, group, box, unit, answered, fields};
         U_Database &store = objects.database();
         PDURecord &pdu = pduRecord(group, box, unit);
         if (pdu.Enable == QStringLiteral("0"))
@@ -101,9 +83,9 @@ qint16 toUpdateData_H69PDU(ManagerObjects &objects, qint16 group, qint16 box, co
             // The PDU takes the group's number as its label.
             const QString groupNumber
                 = QStringLiteral("%1").arg(group + 1, 3, 10, QLatin1Char('0'));
-            if (MixBytesToText(frameField(fields, 12), 3) != groupNumber)
+            if (MixBytesToText(replyField(fields, 12), 3) != groupNumber)
                 objects.link(group).ToSETRequestList(
-                    box, pduFollowUpEntry(QStringLiteral("0x36W"), box, unit, groupNumber));
+                    box, followUpEntry(QStringLiteral("0x36W"), box, unit, groupNumber));
             if (!changes.isEmpty())
                 pdu.LastDateModified = now;
             if (!store.ToSET_PDU(group, box, unit, changes.names(), changes.count()))
@@ -123,7 +105,7 @@ qint16 toUpdateData_H69PDU(ManagerObjects &objects, qint16 group, qint16 box, co
             const int base = 4 * c;
             if (circuit.CircuitStatus == QStringLiteral("0")) {
                 for (int f = 15; f <= 18; ++f)
-                    frameField(fields, f + base) = noValueField();
+                    replyField(fields, f + base) = noValueField();
             }
             MarkSlots<5> &marks = PDUCircuitPendingMarks(group, box, unit, c);
             applyRow(call, changes, circuit.AlarmAmp, 15 + base, 3, QStringLiteral("AlarmAmp"),
@@ -149,7 +131,7 @@ qint16 toUpdateData_H69PDU(ManagerObjects &objects, qint16 group, qint16 box, co
             const int base = 6 * s;
             auto blank = [&](std::initializer_list<int> indexes) {
                 for (int f : indexes)
-                    frameField(fields, f) = noValueField();
+                    replyField(fields, f) = noValueField();
             };
             if (sensor.SensorControl == QStringLiteral("0"))
                 blank({13 + s, 23 + base, 24 + base, 25 + base, 26 + base, 27 + base, 28 + base});
@@ -185,18 +167,12 @@ qint16 toUpdateData_H69Outlet(ManagerObjects &objects, qint16 group, qint16 box,
 {
     return runProcedure(procedureSource(u"toUpdateData_H69Outlet"), qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList entryFields = entryOfNineFields(entry);
+        const AnsweredEntry answered = readAnsweredEntry(entry);
         const QString now = nowText();
 
         step = 1;
-        const qint16 unit = framePDUNumber(fields);
-        SettingsCall call {objects,
-                           group,
-                           box,
-                           unit,
-                           entryField(entryFields, EntryRequester),
-                           entryField(entryFields, EntryCompletionKey),
-                           fields};
+        const qint16 unit = replyAddress(fields);
+        SettingsCall call {objects, group, box, unit, answered, fields};
         const PDURecord &pdu = pduRecord(group, box, unit);
         if (pdu.Enable == QStringLiteral("0"))
             return qint16(-1);
@@ -220,17 +196,16 @@ qint16 toUpdateData_H69Outlet(ManagerObjects &objects, qint16 group, qint16 box,
             const bool measured = outlet.OutletMesureStatus != QStringLiteral("0");
             if (!measured) {
                 for (int f = 8; f <= 10; ++f)
-                    frameField(fields, f + base) = noValueField();
+                    replyField(fields, f + base) = noValueField();
             }
             MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, unit, n);
             applyRow(call, changes, outlet.Name, 6 + base, 16, QStringLiteral("Name"),
                      QStringLiteral("POS03"), &marks[0], n);
             changes.set(outlet.OutletOnDelayTime,
-                        powerUpDelay(MixBytesToText(frameField(fields, 7 + base), 1)),
+                        powerUpDelay(MixBytesToText(replyField(fields, 7 + base), 1)),
                         QStringLiteral("OutletOnDelayTime"));
-            confirmSetting(objects, group, call.completion,
-                           pduEventKey(QStringLiteral("POS04"), box, unit, n), marks[6],
-                           call.requester);
+            confirmSetting(objects, group, call.answered,
+                           deviceKey(QStringLiteral("POS04"), box, unit, n), marks[6]);
             applyRow(call, changes, outlet.AlarmAmp, 8 + base, 3, QStringLiteral("AlarmAmp"),
                      QStringLiteral("POS05"), &marks[1], n);
             applyRow(call, changes, outlet.AlertAmp, 9 + base, 3, QStringLiteral("AlertAmp"),

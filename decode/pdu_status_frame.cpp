@@ -1,6 +1,6 @@
 // The status frame of the older PDU protocol (the first frame of the reply to "0x60W").
 #include "decode/column_changes.h"
-#include "decode/older_pdu_common.h"
+#include "decode/decoder_support.h"
 #include "decode/older_pdu_decoders.h"
 #include "decode/pdu_identity.h"
 #include "foundation/date_text.h"
@@ -18,8 +18,6 @@ namespace vxt {
 
 namespace {
 
-using namespace older_pdu;
-
 const QString Dash = QStringLiteral("-");
 
 struct StatusCall
@@ -29,8 +27,7 @@ struct StatusCall
     qint16 box;
     int unit = 0;
     QString now;
-    QString requester;
-    QString completion;
+    AnsweredEntry answered;
     QStringList &fields;
 };
 
@@ -58,12 +55,12 @@ void linkState(const StatusCall &call, PDURecord &pdu, ColumnChanges &changes)
             disconnectDebug(call, QStringLiteral(" Connection is restoring. (Disc_035)"));
             U_IPD &link = call.objects.link(call.group);
             link.ToSETRequestList(call.box,
-                                  pduFollowUpEntry(QStringLiteral("0x06W"), call.box, call.unit));
+                                  followUpEntry(QStringLiteral("0x06W"), call.box, call.unit));
             for (const char *firmware : {"1VC", "1VD", "1VF", "1VG"}) {
                 if (pdu.Firmware.contains(QLatin1StringView(firmware))) {
                     link.ToSETRequestList(call.box,
-                                          pduFollowUpEntry(QStringLiteral("0x59W"), call.box,
-                                                           call.unit, QStringLiteral("1")));
+                                          followUpEntry(QStringLiteral("0x59W"), call.box,
+                                                        call.unit, QStringLiteral("1")));
                     break;
                 }
             }
@@ -80,9 +77,8 @@ void reconnection(const StatusCall &call, PDURecord &pdu, ColumnChanges &changes
     if (pdu.SearchStatus != QStringLiteral("0") || pdu.PDUStatus == QStringLiteral("1"))
         return;
     if (pdu.PDUStatus == QStringLiteral("0") && pdu.PrevState == 0) {
-        const QString key = pduEventKey(QStringLiteral("PP002"), call.box, call.unit);
-        writeDeviceEvent(call.objects, call.group, key);
-        queueAlarmMail(call.objects, call.group, key);
+        const QString key = deviceKey(QStringLiteral("PP002"), call.box, call.unit);
+        writeEventAndMail(call.objects, call.group, key);
     }
     pdu.PrevState = -1;
     pdu.PDUStatus = QStringLiteral("1");
@@ -109,7 +105,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     step = 10;
     changes.set(circuit.Voltage, pdu.Voltage, QStringLiteral("Voltage"));
     changes.set(circuit.Frequency, pdu.Frequency, QStringLiteral("Frequency"));
-    changes.set(circuit.LoadAmp, MixBytesToText(frameField(fields, 12 + base), 3),
+    changes.set(circuit.LoadAmp, MixBytesToText(replyField(fields, 12 + base), 3),
                 QStringLiteral("LoadAmp"));
     const bool loaded = !circuit.LoadAmp.contains(u'-') && circuit.LoadAmp != QStringLiteral("000");
     changes.set(circuit.PowerFactor, loaded ? pdu.PowerFactor : QStringLiteral("000"),
@@ -124,36 +120,34 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     step = 12;
     if (circuit.CircuitStatus == QStringLiteral("0")) {
         for (int i = 13; i <= 16; ++i)
-            frameField(fields, i + base) = noValueField();
+            replyField(fields, i + base) = noValueField();
     }
 
     step = 13;
-    const QString breaker = MixBytesToText(frameField(fields, 11 + base), 1);
+    const QString breaker = MixBytesToText(replyField(fields, 11 + base), 1);
     if (breaker != circuit.CircuitBreakerStatus && circuit.CircuitBreakerStatus != Dash) {
         if (breaker == QStringLiteral("1")) {
-            writeDeviceEvent(call.objects, group,
-                             pduEventKey(QStringLiteral("PC001"), box, unit, c));
+            writeDeviceEvent(call.objects, group, deviceKey(QStringLiteral("PC001"), box, unit, c));
         } else if (circuit.CircuitBreakerStatus == QStringLiteral("1")) {
-            const QString key = pduEventKey(QStringLiteral("PC002"), box, unit, c);
-            writeDeviceEvent(call.objects, group, key);
-            queueAlarmMail(call.objects, group, key);
+            const QString key = deviceKey(QStringLiteral("PC002"), box, unit, c);
+            writeEventAndMail(call.objects, group, key);
         }
     }
     changes.set(circuit.CircuitBreakerStatus, breaker, QStringLiteral("CircuitBreakerStatus"));
     if (circuit.CircuitBreakerStatus == QStringLiteral("1"))
-        queueAlarmMail(call.objects, group, pduEventKey(QStringLiteral("PC001"), box, unit, c));
+        sendAlarmMail(call.objects, group, deviceKey(QStringLiteral("PC001"), box, unit, c));
 
     step = 14;
-    const QString &peak = frameField(fields, 13 + base);
+    const QString &peak = replyField(fields, 13 + base);
     changes.set(circuit.PeakAmp, MixDigitsToDateTime(peak, 1), QStringLiteral("PeakAmp"));
     step = 15;
     changes.set(circuit.PeakAmpTimestamp, MixDigitsToDateTime(peak, 0),
                 QStringLiteral("PeakAmpTimestamp"));
-    confirmSetting(call.objects, group, call.completion,
-                   pduEventKey(QStringLiteral("PPS01"), box, unit, c), marks[4], call.requester);
+    confirmSetting(call.objects, group, call.answered,
+                   deviceKey(QStringLiteral("PPS01"), box, unit, c), marks[4]);
 
     step = 16;
-    const QString &energy = frameField(fields, 14 + base);
+    const QString &energy = replyField(fields, 14 + base);
     QString kWh = MixDigitsToDateTime(energy, 1);
     if (!isNumericText(kWh))
         kWh = Dash;
@@ -162,29 +156,27 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     step = 17;
     changes.set(circuit.kWhTimestamp, MixDigitsToDateTime(energy, 0),
                 QStringLiteral("kWhTimestamp"));
-    confirmSetting(call.objects, group, call.completion,
-                   pduEventKey(QStringLiteral("PPS02"), box, unit, c), marks[3], call.requester);
+    confirmSetting(call.objects, group, call.answered,
+                   deviceKey(QStringLiteral("PPS02"), box, unit, c), marks[3]);
 
     step = 18;
-    changes.set(circuit.ActivePower, MixBytesToText(frameField(fields, 15 + base), 7),
+    changes.set(circuit.ActivePower, MixBytesToText(replyField(fields, 15 + base), 7),
                 QStringLiteral("ActivePower"));
     step = 19;
-    changes.set(circuit.ApparentPower, MixBytesToText(frameField(fields, 16 + base), 7),
+    changes.set(circuit.ApparentPower, MixBytesToText(replyField(fields, 16 + base), 7),
                 QStringLiteral("ApparentPower"));
 
     step = 20;
     static const QString loadCodes[] = {QStringLiteral("PC003"), QStringLiteral("PC004"),
                                         QStringLiteral("PC005"), QStringLiteral("PC006")};
-    const QString load = MixBitPair(frameField(fields, 23), qint16(c));
+    const QString load = MixBitPair(replyField(fields, 23), qint16(c));
     if (load != circuit.CircuitLoadAmpStatus) {
         if (load == QStringLiteral("0") && circuit.CircuitLoadAmpStatus != Dash) {
-            const QString key = pduEventKey(loadCodes[0], box, unit, c);
-            writeDeviceEvent(call.objects, group, key);
-            queueAlarmMail(call.objects, group, key);
+            const QString key = deviceKey(loadCodes[0], box, unit, c);
+            writeEventAndMail(call.objects, group, key);
         } else if (load == QStringLiteral("1") || load == QStringLiteral("2")
                    || load == QStringLiteral("3")) {
-            writeDeviceEvent(call.objects, group,
-                             pduEventKey(loadCodes[load.toInt()], box, unit, c));
+            writeDeviceEvent(call.objects, group, deviceKey(loadCodes[load.toInt()], box, unit, c));
         }
         changes.set(circuit.CircuitLoadAmpStatus, load, QStringLiteral("CircuitLoadAmpStatus"));
     }
@@ -193,7 +185,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     const QString &status = circuit.CircuitLoadAmpStatus;
     if (status == QStringLiteral("1") || status == QStringLiteral("2")
         || status == QStringLiteral("3"))
-        queueAlarmMail(call.objects, group, pduEventKey(loadCodes[status.toInt()], box, unit, c));
+        sendAlarmMail(call.objects, group, deviceKey(loadCodes[status.toInt()], box, unit, c));
     if (!changes.isEmpty())
         circuit.LastDateModified = call.now;
     if (!call.objects.database().ToSET_PDUCircuitV1(group, box, unit, c, changes.names(),
@@ -207,18 +199,17 @@ void readingStatus(StatusCall &call, int s, QString &stored, const QString &valu
 {
     if (value != stored) {
         if (stored != Dash && value == QStringLiteral("0")) {
-            const QString key = pduEventKey(codes[0], call.box, call.unit, s);
-            writeDeviceEvent(call.objects, call.group, key);
-            queueAlarmMail(call.objects, call.group, key);
+            const QString key = deviceKey(codes[0], call.box, call.unit, s);
+            writeEventAndMail(call.objects, call.group, key);
         } else if (value == QStringLiteral("1") || value == QStringLiteral("2")) {
             writeDeviceEvent(call.objects, call.group,
-                             pduEventKey(codes[value.toInt()], call.box, call.unit, s));
+                             deviceKey(codes[value.toInt()], call.box, call.unit, s));
         }
         changes.set(stored, value, column);
     }
     if (stored == QStringLiteral("1") || stored == QStringLiteral("2"))
-        queueAlarmMail(call.objects, call.group,
-                       pduEventKey(codes[stored.toInt()], call.box, call.unit, s));
+        sendAlarmMail(call.objects, call.group,
+                      deviceKey(codes[stored.toInt()], call.box, call.unit, s));
 }
 
 // Both sensors; true when a sensor started to deliver a reading.
@@ -240,7 +231,7 @@ bool sensorSection(StatusCall &call)
         setSensorIdentity(group, box, unit, s);
 
         const QString control
-            = MixBytesToText(frameField(fields, controlField), 1) == QStringLiteral("3")
+            = MixBytesToText(replyField(fields, controlField), 1) == QStringLiteral("3")
             ? QStringLiteral("1")
             : QStringLiteral("0");
         if (control != sensor.SensorControl) {
@@ -250,27 +241,25 @@ bool sensorSection(StatusCall &call)
         }
 
         QString &enableMark = PDUSensorPendingMarks(group, box, unit, s)[0];
-        confirmSetting(call.objects, group, call.completion,
-                       pduEventKey(QStringLiteral("PSS01"), box, unit, s), enableMark,
-                       call.requester);
-        confirmSetting(call.objects, group, call.completion,
-                       pduEventKey(QStringLiteral("PSS02"), box, unit, s), enableMark,
-                       call.requester);
+        confirmSetting(call.objects, group, call.answered,
+                       deviceKey(QStringLiteral("PSS01"), box, unit, s), enableMark);
+        confirmSetting(call.objects, group, call.answered,
+                       deviceKey(QStringLiteral("PSS02"), box, unit, s), enableMark);
 
         QString status;
         auto blankReadings = [&] {
-            frameField(fields, 25 + base) = noValueField();
-            frameField(fields, 26 + base) = noValueField();
-            frameField(fields, statusField) = noValueField();
+            replyField(fields, 25 + base) = noValueField();
+            replyField(fields, 26 + base) = noValueField();
+            replyField(fields, statusField) = noValueField();
         };
         if (sensor.SensorControl == QStringLiteral("0")) {
             blankReadings();
             status = Dash;
-        } else if (MixBytesToText(frameField(fields, 25 + base), 4) == QStringLiteral("----")) {
+        } else if (MixBytesToText(replyField(fields, 25 + base), 4) == QStringLiteral("----")) {
             blankReadings();
             status = QStringLiteral("0");
-        } else if (MixBytesToText(frameField(fields, 26 + base), 3) == QStringLiteral("---")) {
-            frameField(fields, 26 + base) = noValueField();
+        } else if (MixBytesToText(replyField(fields, 26 + base), 3) == QStringLiteral("---")) {
+            replyField(fields, 26 + base) = noValueField();
             status = QStringLiteral("1");
         } else {
             status = QStringLiteral("2");
@@ -279,28 +268,27 @@ bool sensorSection(StatusCall &call)
 
         if (sensor.SensorStatus == QStringLiteral("1")) {
             if (sensor.PrevState == 0) {
-                const QString key = pduEventKey(QStringLiteral("PS002"), box, unit, s);
-                writeDeviceEvent(call.objects, group, key);
-                queueAlarmMail(call.objects, group, key);
+                const QString key = deviceKey(QStringLiteral("PS002"), box, unit, s);
+                writeEventAndMail(call.objects, group, key);
             }
             sensor.PrevState = -1;
         } else if (sensor.SensorStatus == QStringLiteral("0")) {
             if (sensor.PrevState != 0)
                 writeDeviceEvent(call.objects, group,
-                                 pduEventKey(QStringLiteral("PS001"), box, unit, s));
+                                 deviceKey(QStringLiteral("PS001"), box, unit, s));
             sensor.PrevState = 0;
         }
         if (sensor.SensorControl == QStringLiteral("1")
             && sensor.SensorStatus == QStringLiteral("0"))
-            queueAlarmMail(call.objects, group, pduEventKey(QStringLiteral("PS001"), box, unit, s));
+            sendAlarmMail(call.objects, group, deviceKey(QStringLiteral("PS001"), box, unit, s));
 
-        const QString temperature = MixBytesToText(frameField(fields, 25 + base), 4);
+        const QString temperature = MixBytesToText(replyField(fields, 25 + base), 4);
         if (temperature != sensor.TempReading) {
             if (sensor.TempReading == Dash || sensor.TempReading == QStringLiteral("----"))
                 reread = true;
             changes.set(sensor.TempReading, temperature, QStringLiteral("TempReading"));
         }
-        const QString humidity = MixBytesToText(frameField(fields, 26 + base), 3);
+        const QString humidity = MixBytesToText(replyField(fields, 26 + base), 3);
         if (humidity != sensor.HumidReading) {
             if (sensor.HumidReading == Dash || sensor.HumidReading == QStringLiteral("---"))
                 reread = true;
@@ -316,7 +304,7 @@ bool sensorSection(StatusCall &call)
             = {QStringLiteral("PS003"), QStringLiteral("PS004"), QStringLiteral("PS005")};
         static const QString humidCodes[3]
             = {QStringLiteral("PS006"), QStringLiteral("PS007"), QStringLiteral("PS008")};
-        const QString &statusBits = frameField(fields, statusField);
+        const QString &statusBits = replyField(fields, statusField);
         readingStatus(call, s, sensor.TempReadingStatus, MixBitPairDashZero(statusBits, 0),
                       QStringLiteral("TempReadingStatus"), tempCodes, changes);
         readingStatus(call, s, sensor.HumidReadingStatus, MixBitPairDashZero(statusBits, 1),
@@ -336,7 +324,7 @@ void outletSwitchingSection(StatusCall &call, qint16 &step)
     const qint16 group = call.group;
     const int box = call.box;
     const int unit = call.unit;
-    QString &bitsField = frameField(call.fields, 24);
+    QString &bitsField = replyField(call.fields, 24);
     bitsField = MixLowNibbleBits(bitsField);
     const QString &bits = bitsField;
     for (int o = 0; o < PDUOutletCount; ++o) {
@@ -354,12 +342,10 @@ void outletSwitchingSection(StatusCall &call, qint16 &step)
             changes.set(outlet.OutletOnOffStatus, bits.mid(position, 1),
                         QStringLiteral("OutletOnOffStatus"));
         QString &switching = PDUOutletPendingMarks(group, box, unit, o)[8];
-        confirmSetting(call.objects, group, call.completion,
-                       pduEventKey(QStringLiteral("PPS03"), box, unit, o), switching,
-                       call.requester);
-        confirmSetting(call.objects, group, call.completion,
-                       pduEventKey(QStringLiteral("PPS04"), box, unit, o), switching,
-                       call.requester);
+        confirmSetting(call.objects, group, call.answered,
+                       deviceKey(QStringLiteral("PPS03"), box, unit, o), switching);
+        confirmSetting(call.objects, group, call.answered,
+                       deviceKey(QStringLiteral("PPS04"), box, unit, o), switching);
         if (!changes.isEmpty())
             outlet.LastDateModified = call.now;
         if (!call.objects.database().ToSET_PDUOutletV1(group, box, unit, o, changes.names(),
@@ -375,21 +361,14 @@ qint16 toUpdateData_H68PDU(ManagerObjects &objects, qint16 group, qint16 box, co
 {
     return runProcedure(procedureSource(u"toUpdateData_H68PDU"), qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList entryFields = splitRequestEntry(entry);
-        StatusCall call {objects,
-                         group,
-                         box,
-                         0,
-                         nowText(),
-                         entryField(entryFields, EntryRequester),
-                         entryField(entryFields, EntryCompletionKey),
-                         fields};
+        const AnsweredEntry answered = readAnsweredEntry(entry, ShortEntry::ReadsEmpty);
+        StatusCall call {objects, group, box, 0, nowText(), answered, fields};
         U_Database &store = objects.database();
 
         // A PDU built anew runs the identity part once more, as a new PDU.
         for (;;) {
             step = 1;
-            call.unit = framePDUNumber(fields);
+            call.unit = replyAddress(fields);
             PDURecord &pdu = pduRecord(group, box, call.unit);
             if (pdu.Enable == QStringLiteral("0"))
                 return qint16(-1);
@@ -400,7 +379,7 @@ qint16 toUpdateData_H68PDU(ManagerObjects &objects, qint16 group, qint16 box, co
 
             step = 2;
             const bool newCode
-                = changes.set(pdu.ManufacturingCode, MixBytesToText(frameField(fields, 7), 8),
+                = changes.set(pdu.ManufacturingCode, MixBytesToText(replyField(fields, 7), 8),
                               QStringLiteral("ManufacturingCode"));
             if (newCode && !unidentified) {
                 step = 3;
@@ -418,13 +397,13 @@ qint16 toUpdateData_H68PDU(ManagerObjects &objects, qint16 group, qint16 box, co
             step = 4;
             pduCircuitRecord(group, box, call.unit, 0).CircuitLabel = QStringLiteral("Circuit A");
             pduCircuitRecord(group, box, call.unit, 1).CircuitLabel = QStringLiteral("Circuit B");
-            changes.set(pdu.RealTimeClock, MixDigitsToDateTime(frameField(fields, 6), 0),
+            changes.set(pdu.RealTimeClock, MixDigitsToDateTime(replyField(fields, 6), 0),
                         QStringLiteral("RealTimeClock"));
-            changes.set(pdu.Voltage, MixBytesToText(frameField(fields, 8), 4),
+            changes.set(pdu.Voltage, MixBytesToText(replyField(fields, 8), 4),
                         QStringLiteral("Voltage"));
-            changes.set(pdu.Frequency, MixBytesToText(frameField(fields, 9), 3),
+            changes.set(pdu.Frequency, MixBytesToText(replyField(fields, 9), 3),
                         QStringLiteral("Frequency"));
-            changes.set(pdu.PowerFactor, MixBytesToText(frameField(fields, 10), 3),
+            changes.set(pdu.PowerFactor, MixBytesToText(replyField(fields, 10), 3),
                         QStringLiteral("PowerFactor"));
             changes.set(pdu.RTCStatus, QStringLiteral("0"), QStringLiteral("RTCStatus"));
 
@@ -448,7 +427,7 @@ qint16 toUpdateData_H68PDU(ManagerObjects &objects, qint16 group, qint16 box, co
             step = 22;
             if (sensorSection(call))
                 objects.link(group).ToSETRequestList(
-                    box, pduFollowUpEntry(QStringLiteral("0x61W"), box, call.unit));
+                    box, followUpEntry(QStringLiteral("0x61W"), box, call.unit));
 
             step = 23;
             outletSwitchingSection(call, step);

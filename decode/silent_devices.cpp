@@ -9,8 +9,6 @@
 
 namespace vxt {
 
-using namespace box_fan;
-
 namespace {
 
 const QString NoValue = noValueText();
@@ -76,7 +74,7 @@ void ToRemove_FanUnit(ManagerObjects &objects, qint16 M_GroupLevel, qint16 M_MFL
         FanUnitRecord &fu = fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel);
         ColumnChanges changed;
         fu.MFID = mfRecord(M_GroupLevel, M_MFLevel).MFID;
-        fu.FanUnitLevel = twoDigits(M_FanUnitLevel + 1);
+        fu.FanUnitLevel = levelText(M_FanUnitLevel + 1);
         fu.FanUnitID = fu.MFID + fu.FanUnitLevel;
         fu.Enable = Zero;
         changed.add(QStringLiteral("Enable"));
@@ -98,7 +96,7 @@ qint16 toAnalyzeData_M00MF00(ManagerObjects &objects, qint16 group, qint16 box)
             MFRecord &mf = mfRecord(group, box);
             const MFRecord saved = mf;
             mf.GroupID = ipdGroupRecord(group).GroupID;
-            mf.MFLevel = twoDigits(box + 1);
+            mf.MFLevel = levelText(box + 1);
             mf.MFID = mf.GroupID + mf.MFLevel;
             step = 2;
             clearTo(mf.MFStatus, Zero, changed, "MFStatus");
@@ -164,7 +162,7 @@ qint16 toAnalyzeData_F00FA00(ManagerObjects &objects, qint16 group, qint16 box, 
             FanUnitRecord &fu = fanUnitRecord(group, box, unit);
             const FanUnitRecord saved = fu;
             fu.MFID = mfRecord(group, box).MFID;
-            fu.FanUnitLevel = twoDigits(unit + 1);
+            fu.FanUnitLevel = levelText(unit + 1);
             fu.FanUnitID = fu.MFID + fu.FanUnitLevel;
             clearTo(fu.RealTimeClock, NoValue, changed, "RealTimeClock");
             clearTo(fu.CFM, NoValue, changed, "CFM");

@@ -1,6 +1,7 @@
 #include "decode/w3_data.h"
 
 #include "decode/column_changes.h"
+#include "decode/decoder_support.h"
 #include "decode/pdu_identity.h"
 #include "decode/w3_reply.h"
 #include "foundation/date_text.h"
@@ -101,14 +102,14 @@ qint16 toUpdateData_H73PDUFn0028_Data(ManagerObjects &objects, qint16 group, qin
             const QString now = nowText();
             const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterReserved);
             const QStringList fields = toSplit_H73PDUDataFields(reply);
-            const QString mask = w3SectionMask(w3Field(fields, 0));
+            const QString mask = w3SectionMask(replyField(fields, 0));
 
             step = 2;
             if (mask.mid(0, 1) == u"0")
                 rejectW3Reply();
 
             step = 3;
-            QStringList pieces = cutW3Pieces(w3Field(fields, 0), {13, 13, 8, 4, 4, 4});
+            QStringList pieces = cutW3Pieces(replyField(fields, 0), {13, 13, 8, 4, 4, 4});
             if (toUpdateData_H73PDUFn0028_D_PDU(objects, group, box, pdu, entry, pieces, flag) == 0)
                 rejectW3Reply();
 
@@ -118,42 +119,31 @@ qint16 toUpdateData_H73PDUFn0028_Data(ManagerObjects &objects, qint16 group, qin
                 return qint16(-1);
 
             step = 5;
-            for (const QString &record : w3Records(w3Field(fields, 1))) {
-                qint16 result;
-                if (isW3AbsentRecord(record, 1)) {
-                    result = toUpdateData_H73PDUFn0028_D_Circuit_Null(
-                        objects, group, box, pdu, w3PieceNumber(record.left(4)));
-                } else {
-                    pieces = cutW3Pieces(record, CircuitWidths);
-                    result = toUpdateData_H73PDUFn0028_D_Circuit(objects, group, box, pdu, entry,
-                                                                 pieces);
-                }
-                if (result == 0)
-                    rejectW3Reply();
-            }
+            decodeW3Circuits(
+                w3Records(replyField(fields, 1)), CircuitWidths,
+                [&](qint16 number) {
+                    return toUpdateData_H73PDUFn0028_D_Circuit_Null(objects, group, box, pdu,
+                                                                    number);
+                },
+                [&](QStringList &circuit) {
+                    return toUpdateData_H73PDUFn0028_D_Circuit(objects, group, box, pdu, entry,
+                                                               circuit);
+                });
 
             step = 6;
-            const QStringList sensors = w3Records(w3Field(fields, 2));
-            for (qsizetype i = 0; i < sensors.size(); i += 2) {
-                qint16 result;
-                if (isW3AbsentRecord(sensors.at(i), 1)) {
-                    // The pair's second record is not read.
-                    result = toUpdateData_H73PDUFn0028_D_Sensor_Null(
-                        objects, group, box, pdu, w3PieceNumber(sensors.at(i).left(4)));
-                } else {
-                    if (i + 1 >= sensors.size())
-                        throw IndexOutOfRange();
-                    pieces = cutW3Pieces(sensors.at(i), SensorWidths);
-                    pieces << cutW3Pieces(sensors.at(i + 1), SensorWidths);
-                    result = toUpdateData_H73PDUFn0028_D_Sensor(objects, group, box, pdu, entry,
-                                                                pieces);
-                }
-                if (result == 0)
-                    rejectW3Reply();
-            }
+            decodeW3SensorPairs(
+                w3Records(replyField(fields, 2)), SensorWidths,
+                [&](qint16 number) {
+                    return toUpdateData_H73PDUFn0028_D_Sensor_Null(objects, group, box, pdu,
+                                                                   number);
+                },
+                [&](QStringList &sensor) {
+                    return toUpdateData_H73PDUFn0028_D_Sensor(objects, group, box, pdu, entry,
+                                                              sensor);
+                });
 
             step = 7;
-            const QStringList outlets = w3Records(w3Field(fields, 3));
+            const QStringList outlets = w3Records(replyField(fields, 3));
             if (outlets.isEmpty()) {
                 // No outlet records: the outlets up to the count get their ids in the model only.
                 PDURecord &record = pduRecord(group, box, pdu);
@@ -255,9 +245,7 @@ qint16 toUpdateData_H73PDUFn0028_D_PDU(ManagerObjects &objects, qint16 group, qi
                     disconnectDebug(group, box, pdu, now,
                                     QStringLiteral(" Connection is restoring. (Disc_037)"));
                     // The clock of a PDU that is back is set again.
-                    const QString request = joinRequestEntry(
-                        {QString(), QString(), QStringLiteral("1T01W"), levelText(box),
-                         levelText(pdu), QString(), QString(), QString(), QString()});
+                    const QString request = followUpEntry(QStringLiteral("1T01W"), box, pdu);
                     objects.link(group).ToSETRequestList(box, request);
                 } else {
                     disconnectDebug(group, box, pdu, now,
@@ -271,9 +259,8 @@ qint16 toUpdateData_H73PDUFn0028_D_PDU(ManagerObjects &objects, qint16 group, qi
             if (record.SearchStatus == u"0" && record.PDUStatus != u"1") {
                 // Only a recorded disconnection is followed by a reconnection event.
                 if (record.PDUStatus == u"0" && record.PrevState == 0) {
-                    const QString key = QStringLiteral("PP002") + levelText(box) + levelText(pdu);
-                    writeW3DeviceEvent(objects, group, key);
-                    sendW3AlarmMail(objects, group, key);
+                    const QString key = deviceKey(QStringLiteral("PP002"), box, pdu);
+                    writeEventAndMail(objects, group, key);
                     record.PrevState = -1;
                 }
                 record.PDUStatus = QStringLiteral("1");

@@ -1,6 +1,7 @@
 // Absent records of the data reply of function 0x0028: the item's readings and states are
 // cleared; its settings and the energy bookkeeping are left alone.
 #include "decode/column_changes.h"
+#include "decode/decoder_support.h"
 #include "decode/pdu_identity.h"
 #include "decode/w3_data.h"
 #include "decode/w3_reply.h"
@@ -82,11 +83,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor_Null(ManagerObjects &objects, qint16 g
                             const QString now = nowText();
 
                             step = 1;
-                            if (number != 0 && number != 2) {
-                                step = 2;
-                                rejectW3Reply();
-                            }
-                            const int sensor = number / 2;
+                            const int sensor = w3SensorOfNumber(number, step);
 
                             step = 3;
                             if (pduRecord(group, box, pdu).PDUID == Dash)

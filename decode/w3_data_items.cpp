@@ -1,5 +1,6 @@
 // The circuit, sensor and outlet records of the data reply of function 0x0028.
 #include "decode/column_changes.h"
+#include "decode/decoder_support.h"
 #include "decode/pdu_identity.h"
 #include "decode/w3_data.h"
 #include "decode/w3_reply.h"
@@ -33,12 +34,6 @@ QString energyText(const QString &piece)
     return isNumericText(text) ? text : Dash;
 }
 
-void eventAndMail(ManagerObjects &objects, qint16 group, const QString &key)
-{
-    writeW3DeviceEvent(objects, group, key);
-    sendW3AlarmMail(objects, group, key);
-}
-
 } // namespace
 
 qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group, qint16 box,
@@ -47,7 +42,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
     return runProcedure(
         procedureSource(u"toUpdateData_H73PDUFn0028_D_Circuit"), qint16(0), [&](qint16 &step) {
             step = 99;
-            const QStringList entryFields = w3EntryFields(entry);
+            const AnsweredEntry answered = readAnsweredEntry(entry);
             const QString now = nowText();
             while (pieces.size() < 15)
                 pieces << QString();
@@ -67,7 +62,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
             setCircuitIdentity(group, box, pdu, c);
             MarkSlots<5> &marks = PDUCircuitPendingMarks(group, box, pdu, c);
             auto key = [&](const char *code) {
-                return w3DeviceKey(QString::fromLatin1(code), box, pdu, c);
+                return deviceKey(QString::fromLatin1(code), box, pdu, c);
             };
 
             step = 4;
@@ -95,28 +90,28 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
                 const QString old = record.CircuitBreakerStatus;
                 if (old != Dash) {
                     if (breaker == u"1")
-                        writeW3DeviceEvent(objects, group, key("PC001"));
+                        writeDeviceEvent(objects, group, key("PC001"));
                     else if (old == u"1")
-                        eventAndMail(objects, group, key("PC002"));
+                        writeEventAndMail(objects, group, key("PC002"));
                 }
                 record.CircuitBreakerStatus = breaker;
                 changes.add(QStringLiteral("CircuitBreakerStatus"));
             }
             if (record.CircuitBreakerStatus == u"1")
-                sendW3AlarmMail(objects, group, key("PC001"));
+                sendAlarmMail(objects, group, key("PC001"));
 
             step = 10;
             changes.set(record.LoadAmp, MixBytesToText(pieces.at(6), 3), QStringLiteral("LoadAmp"));
             step = 11;
             changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(pieces.at(7), 0),
                         QStringLiteral("PeakAmpTimestamp"));
-            confirmW3Setting(objects, group, entryFields, key("PPS01"), marks[4]);
+            confirmSetting(objects, group, answered, key("PPS01"), marks[4], 1, FreeSlot::Ignored);
             step = 12;
             changes.set(record.PeakAmp, MixBytesToText(pieces.at(8), 3), QStringLiteral("PeakAmp"));
             step = 13;
             changes.set(record.kWhTimestamp, MixDigitsToDateTime(pieces.at(9), 0),
                         QStringLiteral("kWhTimestamp"));
-            confirmW3Setting(objects, group, entryFields, key("PPS02"), marks[3]);
+            confirmSetting(objects, group, answered, key("PPS02"), marks[3], 1, FreeSlot::Ignored);
             step = 14;
             changes.set(record.kWh, energyText(pieces.at(10)), QStringLiteral("kWh"));
             step = 15;
@@ -132,24 +127,24 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
             const QString load = MixBytesToText(pieces.at(13), 1);
             if (load != record.CircuitLoadAmpStatus) {
                 if (record.CircuitLoadAmpStatus != Dash && load == u"0")
-                    eventAndMail(objects, group, key("PC003"));
+                    writeEventAndMail(objects, group, key("PC003"));
                 else if (load == u"1")
-                    writeW3DeviceEvent(objects, group, key("PC004"));
+                    writeDeviceEvent(objects, group, key("PC004"));
                 else if (load == u"2")
-                    writeW3DeviceEvent(objects, group, key("PC005"));
+                    writeDeviceEvent(objects, group, key("PC005"));
                 else if (load == u"3")
-                    writeW3DeviceEvent(objects, group, key("PC006"));
+                    writeDeviceEvent(objects, group, key("PC006"));
                 record.CircuitLoadAmpStatus = load;
                 changes.add(QStringLiteral("CircuitLoadAmpStatus"));
             }
 
             step = 19;
             if (record.CircuitLoadAmpStatus == u"1")
-                sendW3AlarmMail(objects, group, key("PC004"));
+                sendAlarmMail(objects, group, key("PC004"));
             else if (record.CircuitLoadAmpStatus == u"2")
-                sendW3AlarmMail(objects, group, key("PC005"));
+                sendAlarmMail(objects, group, key("PC005"));
             else if (record.CircuitLoadAmpStatus == u"3")
-                sendW3AlarmMail(objects, group, key("PC006"));
+                sendAlarmMail(objects, group, key("PC006"));
 
             step = 20;
             if (!changes.isEmpty())
@@ -168,18 +163,14 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
     return runProcedure(
         procedureSource(u"toUpdateData_H73PDUFn0028_D_Sensor"), qint16(0), [&](qint16 &step) {
             step = 99;
-            const QStringList entryFields = w3EntryFields(entry);
+            const AnsweredEntry answered = readAnsweredEntry(entry);
             const QString now = nowText();
             while (pieces.size() < 14)
                 pieces << QString();
 
             step = 1;
             const qint16 n = w3PieceNumber(pieces.at(0));
-            if (n != 0 && n != 2) {
-                step = 2;
-                rejectW3Reply();
-            }
-            const int s = n / 2;
+            const int s = w3SensorOfNumber(n, step);
 
             step = 3;
             PDURecord &unit = pduRecord(group, box, pdu);
@@ -192,7 +183,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
             const PDUSensorRecord saved = record;
             setSensorIdentity(group, box, pdu, s);
             auto key = [&](const char *code) {
-                return w3DeviceKey(QString::fromLatin1(code), box, pdu, s);
+                return deviceKey(QString::fromLatin1(code), box, pdu, s);
             };
             const QString control = MixBytesToText(pieces.at(6), 1);
             const QString temp = MixBytesToText(pieces.at(2), 3);
@@ -241,22 +232,22 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
             changes.set(record.SensorControl, MixBytesToText(pieces.at(6), 1),
                         QStringLiteral("SensorControl"));
             MarkSlots<8> &marks = PDUSensorPendingMarks(group, box, pdu, s);
-            confirmW3Setting(objects, group, entryFields, key("PSS01"), marks[0]);
-            confirmW3Setting(objects, group, entryFields, key("PSS02"), marks[0]);
+            confirmSetting(objects, group, answered, key("PSS01"), marks[0], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, key("PSS02"), marks[0], 1, FreeSlot::Ignored);
 
             step = 9;
             if (status != record.SensorStatus) {
                 if (record.SensorControl != u"0") {
                     if (status == u"0")
-                        writeW3DeviceEvent(objects, group, key("PS001"));
+                        writeDeviceEvent(objects, group, key("PS001"));
                     else if (record.SensorStatus == u"0")
-                        eventAndMail(objects, group, key("PS002"));
+                        writeEventAndMail(objects, group, key("PS002"));
                 }
                 record.SensorStatus = status;
                 changes.add(QStringLiteral("SensorStatus"));
             }
             if (record.SensorStatus == u"0" && record.SensorControl == u"1")
-                sendW3AlarmMail(objects, group, key("PS001"));
+                sendAlarmMail(objects, group, key("PS001"));
 
             const bool active = record.SensorControl == u"1";
             step = 10;
@@ -264,9 +255,9 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
             if (ts != record.TempReadingStatus) {
                 if ((record.SensorStatus == u"1" || record.SensorStatus == u"2") && active) {
                     if (record.TempReadingStatus != Dash && ts == u"0")
-                        eventAndMail(objects, group, key("PS003"));
+                        writeEventAndMail(objects, group, key("PS003"));
                     if (ts == u"1" || ts == u"2") {
-                        writeW3DeviceEvent(objects, group, key(ts == u"1" ? "PS004" : "PS005"));
+                        writeDeviceEvent(objects, group, key(ts == u"1" ? "PS004" : "PS005"));
                         // The first mail of an alarm goes out at once.
                         record.LastMailTime2 = yesterdayText();
                     }
@@ -275,18 +266,18 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
                 changes.add(QStringLiteral("TempReadingStatus"));
             }
             if (record.TempReadingStatus == u"1")
-                sendW3AlarmMail(objects, group, key("PS004"));
+                sendAlarmMail(objects, group, key("PS004"));
             else if (record.TempReadingStatus == u"2")
-                sendW3AlarmMail(objects, group, key("PS005"));
+                sendAlarmMail(objects, group, key("PS005"));
 
             step = 11;
             const QString hs = MixBytesToText(pieces.at(12), 1);
             if (hs != record.HumidReadingStatus) {
                 if (record.SensorStatus == u"2" && active) {
                     if (record.HumidReadingStatus != Dash && hs == u"0")
-                        eventAndMail(objects, group, key("PS006"));
+                        writeEventAndMail(objects, group, key("PS006"));
                     if (hs == u"1" || hs == u"2") {
-                        writeW3DeviceEvent(objects, group, key(hs == u"1" ? "PS007" : "PS008"));
+                        writeDeviceEvent(objects, group, key(hs == u"1" ? "PS007" : "PS008"));
                         record.LastMailTime3 = yesterdayText();
                     }
                 }
@@ -296,9 +287,9 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
 
             step = 12;
             if (record.HumidReadingStatus == u"1")
-                sendW3AlarmMail(objects, group, key("PS007"));
+                sendAlarmMail(objects, group, key("PS007"));
             else if (record.HumidReadingStatus == u"2")
-                sendW3AlarmMail(objects, group, key("PS008"));
+                sendAlarmMail(objects, group, key("PS008"));
 
             step = 13;
             if (!changes.isEmpty())
@@ -311,9 +302,8 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
             if (appeared) {
                 const QString value
                     = OutletLayoutCode(unit) + w3OutletClassText(w3Number(OutletCount(unit)));
-                const QString request = joinRequestEntry(
-                    {QString(), QString(), QStringLiteral("1T19W"), levelText(box), levelText(pdu),
-                     QString(), value, QStringLiteral("2"), QString()});
+                const QString request
+                    = followUpEntry(QStringLiteral("1T19W"), box, pdu, value, QStringLiteral("2"));
                 objects.link(group).ToSETRequestList(box, request);
             }
             step = 0;
@@ -327,7 +317,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
     return runProcedure(
         procedureSource(u"toUpdateData_H73PDUFn0028_D_Outlet"), qint16(0), [&](qint16 &step) {
             step = 99;
-            const QStringList entryFields = w3EntryFields(entry);
+            const AnsweredEntry answered = readAnsweredEntry(entry);
             const QString now = nowText();
             // The caller cuts ten pieces by the layout; any fewer is a malformed call.
             if (pieces.size() < 10)
@@ -350,7 +340,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
                 blankPieces(pieces, {1, 3, 4, 5, 6, 7, 8, 9});
             MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, pdu, n);
             auto key = [&](const char *code) {
-                return w3DeviceKey(QString::fromLatin1(code), box, pdu, n);
+                return deviceKey(QString::fromLatin1(code), box, pdu, n);
             };
             // A piece the layout does not carry holds no value; the on/off state then reads "on".
             auto piece = [&](int i) {
@@ -364,18 +354,18 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
             step = 5;
             changes.set(record.OutletOnOffStatus, MixBytesToText(piece(2), 1),
                         QStringLiteral("OutletOnOffStatus"));
-            confirmW3Setting(objects, group, entryFields, key("PPS03"), marks[8]);
-            confirmW3Setting(objects, group, entryFields, key("PPS04"), marks[8]);
+            confirmSetting(objects, group, answered, key("PPS03"), marks[8], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, key("PPS04"), marks[8], 1, FreeSlot::Ignored);
             step = 6;
             changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(piece(3), 0),
                         QStringLiteral("PeakAmpTimestamp"));
-            confirmW3Setting(objects, group, entryFields, key("POS01"), marks[5]);
+            confirmSetting(objects, group, answered, key("POS01"), marks[5], 1, FreeSlot::Ignored);
             step = 7;
             changes.set(record.PeakAmp, MixBytesToText(piece(4), 3), QStringLiteral("PeakAmp"));
             step = 8;
             changes.set(record.kWhTimestamp, MixDigitsToDateTime(piece(5), 0),
                         QStringLiteral("kWhTimestamp"));
-            confirmW3Setting(objects, group, entryFields, key("POS02"), marks[4]);
+            confirmSetting(objects, group, answered, key("POS02"), marks[4], 1, FreeSlot::Ignored);
             step = 9;
             changes.set(record.kWh, energyText(piece(6)), QStringLiteral("kWh"));
             step = 10;
@@ -391,12 +381,12 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
             const QString load = MixBytesToText(piece(9), 1);
             if (load != record.OutletLoadAmpStatus) {
                 if (record.OutletLoadAmpStatus != Dash && load == u"0") {
-                    eventAndMail(objects, group, key("PO001"));
+                    writeEventAndMail(objects, group, key("PO001"));
                 } else if (load == u"1" || load == u"2" || load == u"3") {
-                    writeW3DeviceEvent(objects, group,
-                                       key(load == u"1"       ? "PO002"
-                                               : load == u"2" ? "PO003"
-                                                              : "PO004"));
+                    writeDeviceEvent(objects, group,
+                                     key(load == u"1"       ? "PO002"
+                                             : load == u"2" ? "PO003"
+                                                            : "PO004"));
                     // The first mail of an alarm goes out at once.
                     record.LastMailTime = yesterdayText();
                 }
@@ -406,11 +396,11 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
 
             step = 14;
             if (record.OutletLoadAmpStatus == u"1")
-                sendW3AlarmMail(objects, group, key("PO002"));
+                sendAlarmMail(objects, group, key("PO002"));
             else if (record.OutletLoadAmpStatus == u"2")
-                sendW3AlarmMail(objects, group, key("PO003"));
+                sendAlarmMail(objects, group, key("PO003"));
             else if (record.OutletLoadAmpStatus == u"3")
-                sendW3AlarmMail(objects, group, key("PO004"));
+                sendAlarmMail(objects, group, key("PO004"));
 
             step = 15;
             if (!changes.isEmpty())

@@ -1,11 +1,7 @@
 #include "decode/w3_reply.h"
 
-#include "alerts/alarm_mail.h"
-#include "alerts/device_event_text.h"
 #include "foundation/frame_notation.h"
-#include "foundation/model_values.h"
 #include "foundation/reply_fields.h"
-#include "link/device_request_entry.h"
 #include "platform/failure.h"
 #include "store/device_table.h"
 
@@ -32,13 +28,6 @@ QStringList toSplit_H73PDUDataFields(const QString &reply)
     if (body.isEmpty())
         return {};
     return body.split(FieldSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
-}
-
-const QString &w3Field(const QStringList &fields, int n)
-{
-    if (n < 0 || n >= fields.size())
-        throw IndexOutOfRange();
-    return fields.at(n);
 }
 
 qint16 w3ReplyPDUIndex(const QString &reply, qint16 filter)
@@ -96,14 +85,6 @@ qint16 w3Number(const QString &text)
     return levelToInt16(text);
 }
 
-QStringList w3EntryFields(const QString &entry)
-{
-    const QStringList fields = splitRequestEntry(entry);
-    if (fields.size() < EntryFieldCount)
-        throw IndexOutOfRange();
-    return fields;
-}
-
 QString w3OutletClassText(qint16 outletCount)
 {
     if (outletCount <= 0)
@@ -121,39 +102,53 @@ QString w3OutletClassText(qint16 outletCount)
     return QStringLiteral("48");
 }
 
-QString w3DeviceKey(const QString &code, int box, int unit, int item)
-{
-    return code + levelText(box) + levelText(unit) + levelText(item);
-}
-
-void writeW3DeviceEvent(ManagerObjects &objects, qint16 group, const QString &key)
-{
-    const QString text = GetDeviceEventText(group, key, QString(), 1);
-    objects.database().ToSET_DeviceEvent(group, text);
-}
-
-void sendW3AlarmMail(ManagerObjects &objects, qint16 group, const QString &key)
-{
-    const QString mail = ComposeAlarmMail(group, key);
-    if (!mail.isEmpty())
-        objects.mail().toOutputMailFile(mail);
-}
-
-void confirmW3Setting(ManagerObjects &objects, qint16 group, const QStringList &entryFields,
-                      const QString &settingKey, QString &slot)
-{
-    const QString &completionKey = entryFields.at(EntryCompletionKey);
-    if (completionKey != settingKey || slot == noValueText())
-        return;
-    slot = noValueText();
-    const QString text
-        = GetDeviceEventText(group, completionKey, entryFields.at(EntryRequester), 1);
-    objects.database().ToSET_DeviceEvent(group, text);
-}
-
 void rejectW3Reply()
 {
     throw Failure(QStringLiteral("0"), QString());
+}
+
+void decodeW3Circuits(const QStringList &records, const QList<int> &widths,
+                      const W3AbsentItem &absent, const W3PresentItem &present)
+{
+    for (const QString &record : records) {
+        qint16 result;
+        if (isW3AbsentRecord(record, 1)) {
+            result = absent(w3PieceNumber(record.left(4)));
+        } else {
+            QStringList pieces = cutW3Pieces(record, widths);
+            result = present(pieces);
+        }
+        if (result == 0)
+            rejectW3Reply();
+    }
+}
+
+void decodeW3SensorPairs(const QStringList &records, const QList<int> &widths,
+                         const W3AbsentItem &absent, const W3PresentItem &present)
+{
+    for (qsizetype i = 0; i < records.size(); i += 2) {
+        qint16 result;
+        if (isW3AbsentRecord(records.at(i), 1)) {
+            result = absent(w3PieceNumber(records.at(i).left(4)));
+        } else {
+            if (i + 1 >= records.size())
+                throw IndexOutOfRange();
+            QStringList pieces = cutW3Pieces(records.at(i), widths);
+            pieces << cutW3Pieces(records.at(i + 1), widths);
+            result = present(pieces);
+        }
+        if (result == 0)
+            rejectW3Reply();
+    }
+}
+
+int w3SensorOfNumber(qint16 number, qint16 &step)
+{
+    if (number != 0 && number != 2) {
+        step = 2;
+        rejectW3Reply();
+    }
+    return number / 2;
 }
 
 } // namespace vxt

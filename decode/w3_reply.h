@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <initializer_list>
 
 namespace vxt {
@@ -18,9 +19,6 @@ namespace vxt {
 // The fields between head and trailer. A reply shorter than head and trailer throws; an empty
 // body gives no field at all.
 QStringList toSplit_H73PDUDataFields(const QString &reply);
-
-// Field n of a split reply; IndexOutOfRange when the reply has no such field.
-const QString &w3Field(const QStringList &fields, int n);
 
 // The PDU address of the reply (bytes 3-4) through the filter, as a number. Throws for a text
 // that is no number.
@@ -46,9 +44,6 @@ QStringList cutW3Pieces(const QString &record, const QList<int> &widths);
 // (Type mismatch or Overflow otherwise).
 qint16 w3PieceNumber(const QString &piece);
 qint16 w3Number(const QString &text);
-
-// The request entry split into its fields; IndexOutOfRange when it has fewer than nine.
-QStringList w3EntryFields(const QString &entry);
 
 // The texts of the identity reply (register "0030"), held in the PDU record's configuration
 // fields in this order.
@@ -88,20 +83,25 @@ enum : int {
 // The outlet-count class that follows the layout code in the value of a function 0x0028 read.
 QString w3OutletClassText(qint16 outletCount);
 
-// An event or completion key: the code and the two-digit box, unit and item.
-QString w3DeviceKey(const QString &code, int box, int unit, int item);
-
-// The device event of a key, with an empty requester.
-void writeW3DeviceEvent(ManagerObjects &objects, qint16 group, const QString &key);
-// The alarm mail of a key, when one is due.
-void sendW3AlarmMail(ManagerObjects &objects, qint16 group, const QString &key);
-
-// A requested change confirmed by the reply: when the completion key is the setting's key and
-// its slot is taken, the slot is freed and the confirmation event written for the requester.
-void confirmW3Setting(ManagerObjects &objects, qint16 group, const QStringList &entryFields,
-                      const QString &settingKey, QString &slot);
-
 // A rejection of the reply or of a section, logged as "0, ".
 [[noreturn]] void rejectW3Reply();
+
+// The decoders of one item of a section: absent with the item number of an absent record,
+// present with the pieces of a present one. Either returns 0 to reject the reply.
+using W3AbsentItem = std::function<qint16(qint16 number)>;
+using W3PresentItem = std::function<qint16(QStringList &pieces)>;
+
+// The circuit records of a section (one-byte item numbers), each cut by widths.
+void decodeW3Circuits(const QStringList &records, const QList<int> &widths,
+                      const W3AbsentItem &absent, const W3PresentItem &present);
+// The sensor records of a section, two to a sensor: the pieces of both records, cut by
+// widths, one after the other; the second is not read after an absent first, and a pair
+// without its second record throws.
+void decodeW3SensorPairs(const QStringList &records, const QList<int> &widths,
+                         const W3AbsentItem &absent, const W3PresentItem &present);
+
+// The sensor a sensor record's item number names: 0 the first, 2 the second; any other
+// number rejects the section at step 2.
+int w3SensorOfNumber(qint16 number, qint16 &step);
 
 } // namespace vxt

@@ -1,6 +1,7 @@
 #include "decode/w3_schedule.h"
 
 #include "decode/column_changes.h"
+#include "decode/decoder_support.h"
 #include "decode/w3_reply.h"
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
@@ -43,12 +44,12 @@ qint16 toAnalysis_H73PDUFn0022_Data(ManagerObjects &objects, qint16 group, qint1
             step = 1;
             const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterReserved);
             const QStringList fields = toSplit_H73PDUDataFields(reply);
-            const QStringList records = w3Records(w3FieldData(w3Field(fields, 0)));
+            const QStringList records = w3Records(w3FieldData(replyField(fields, 0)));
 
             for (int i = 0; i < ScheduleRecords; ++i) {
                 step = qint16(i + 2);
                 const QStringList pieces
-                    = cutW3Pieces(w3Field(records, i), {2, 2, 2, 2, 2, 1, 1, 1, 12});
+                    = cutW3Pieces(replyField(records, i), {2, 2, 2, 2, 2, 1, 1, 1, 12});
                 if (toUpdateData_H73PDUFn0022_Data(objects, group, pdu, box, entry, pieces) != -1)
                     rejectW3Reply();
             }

@@ -1,6 +1,7 @@
 #include "decode/w3_settings.h"
 
 #include "decode/column_changes.h"
+#include "decode/decoder_support.h"
 #include "decode/w3_reply.h"
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
@@ -43,13 +44,13 @@ qint16 toUpdateData_H73PDUFn0028_Setting(ManagerObjects &objects, qint16 group, 
     return runProcedure(
         procedureSource(u"toUpdateData_H73PDUFn0028_Setting"), qint16(0), [&](qint16 &step) {
             step = 99;
-            w3EntryFields(entry);
+            readAnsweredEntry(entry);
             const QString now = nowText();
 
             step = 1;
             const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterReserved);
             const QStringList fields = toSplit_H73PDUDataFields(reply);
-            const QString mask = w3SectionMask(w3Field(fields, 0));
+            const QString mask = w3SectionMask(replyField(fields, 0));
 
             step = 2;
             const QString sectionFlag = mask.mid(0, 1);
@@ -61,45 +62,36 @@ qint16 toUpdateData_H73PDUFn0028_Setting(ManagerObjects &objects, qint16 group, 
 
             step = 4;
             const QStringList pduPieces
-                = cutW3Pieces(w3Field(fields, 0), {13, 1, 16, 16, 16, 3, 16, 16, 16, 1, 16});
+                = cutW3Pieces(replyField(fields, 0), {13, 1, 16, 16, 16, 3, 16, 16, 16, 1, 16});
             if (toUpdateData_H73PDUFn0028_S_PDU(objects, group, box, pdu, entry, pduPieces) == 0)
                 rejectW3Reply();
 
             step = 5;
-            for (const QString &record : w3Records(w3Field(fields, 1))) {
-                qint16 result;
-                if (isW3AbsentRecord(record, 1))
-                    result = toUpdateData_H73PDUFn0028_S_Circuit_Null(
-                        objects, group, box, pdu, w3PieceNumber(record.left(4)));
-                else
-                    result = toUpdateData_H73PDUFn0028_S_Circuit(
-                        objects, group, box, pdu, entry, cutW3Pieces(record, {1, 16, 3, 3, 3, 3}));
-                if (result == 0)
-                    rejectW3Reply();
-            }
+            decodeW3Circuits(
+                w3Records(replyField(fields, 1)), {1, 16, 3, 3, 3, 3},
+                [&](qint16 number) {
+                    return toUpdateData_H73PDUFn0028_S_Circuit_Null(objects, group, box, pdu,
+                                                                    number);
+                },
+                [&](QStringList &circuit) {
+                    return toUpdateData_H73PDUFn0028_S_Circuit(objects, group, box, pdu, entry,
+                                                               circuit);
+                });
 
             step = 6;
-            const QStringList sensors = w3Records(w3Field(fields, 2));
-            for (qsizetype i = 0; i < sensors.size(); i += 2) {
-                qint16 result;
-                if (isW3AbsentRecord(sensors.at(i), 1)) {
-                    // The pair's second record is not read.
-                    result = toUpdateData_H73PDUFn0028_S_Sensor_Null(
-                        objects, group, box, pdu, w3PieceNumber(sensors.at(i).left(4)));
-                } else {
-                    if (i + 1 >= sensors.size())
-                        throw IndexOutOfRange();
-                    QStringList pieces = cutW3Pieces(sensors.at(i), {1, 16, 16, 3, 3, 3});
-                    pieces << cutW3Pieces(sensors.at(i + 1), {1, 16, 16, 3, 3, 3});
-                    result = toUpdateData_H73PDUFn0028_S_Sensor(objects, group, box, pdu, entry,
-                                                                pieces);
-                }
-                if (result == 0)
-                    rejectW3Reply();
-            }
+            decodeW3SensorPairs(
+                w3Records(replyField(fields, 2)), {1, 16, 16, 3, 3, 3},
+                [&](qint16 number) {
+                    return toUpdateData_H73PDUFn0028_S_Sensor_Null(objects, group, box, pdu,
+                                                                   number);
+                },
+                [&](QStringList &sensor) {
+                    return toUpdateData_H73PDUFn0028_S_Sensor(objects, group, box, pdu, entry,
+                                                              sensor);
+                });
 
             step = 7;
-            const QStringList outlets = w3Records(w3Field(fields, 3));
+            const QStringList outlets = w3Records(replyField(fields, 3));
             if (!outlets.isEmpty()) {
                 // Outlet records of a layout without widths cannot be cut: the section is refused.
                 const QList<int> *widths = outletSettingWidths(outletLayout);
@@ -135,7 +127,7 @@ qint16 toUpdateData_H73PDUFn0028_S_PDU(ManagerObjects &objects, qint16 group, qi
     return runProcedure(
         procedureSource(u"toUpdateData_H73PDUFn0028_S_PDU"), qint16(0), [&](qint16 &step) {
             step = 99;
-            const QStringList entryFields = w3EntryFields(entry);
+            const AnsweredEntry answered = readAnsweredEntry(entry);
             const QString now = nowText();
 
             step = 1;
@@ -167,14 +159,14 @@ qint16 toUpdateData_H73PDUFn0028_S_PDU(ManagerObjects &objects, qint16 group, qi
             MarkSlots<5> &marks = PDUPendingMarks(group, box, pdu);
             const QString pduKey = levelText(box) + levelText(pdu);
             changes.set(record.Name, MixBytesToText(pieces.value(2), 16), QStringLiteral("Name"));
-            confirmW3Setting(objects, group, entryFields, QStringLiteral("PPS05") + pduKey,
-                             marks[2]);
+            confirmSetting(objects, group, answered, QStringLiteral("PPS05") + pduKey, marks[2], 1,
+                           FreeSlot::Ignored);
 
             step = 5;
             changes.set(record.Location, MixBytesToText(pieces.value(3), 16),
                         QStringLiteral("Location"));
-            confirmW3Setting(objects, group, entryFields, QStringLiteral("PPS06") + pduKey,
-                             marks[3]);
+            confirmSetting(objects, group, answered, QStringLiteral("PPS06") + pduKey, marks[3], 1,
+                           FreeSlot::Ignored);
 
             step = 6;
             changes.set(record.GroupLabel, MixBytesToText(pieces.value(5), 3),
@@ -184,9 +176,7 @@ qint16 toUpdateData_H73PDUFn0028_S_PDU(ManagerObjects &objects, qint16 group, qi
             const QString expected = QStringLiteral("%1").arg(group + 1, 3, 10, QLatin1Char('0'));
             if (record.GroupLabel != expected) {
                 // The wrong label stays until a later settings reply reads the corrected one.
-                const QString request = joinRequestEntry(
-                    {QString(), QString(), QStringLiteral("2T03W"), levelText(box), levelText(pdu),
-                     QString(), expected, QString(), QString()});
+                const QString request = followUpEntry(QStringLiteral("2T03W"), box, pdu, expected);
                 objects.link(group).ToSETRequestList(box, request);
             }
 

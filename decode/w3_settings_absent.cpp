@@ -1,6 +1,7 @@
 // Absent records of the settings reply of function 0x0028: the item's settings become "-";
 // readings, states and pending slots are left alone.
 #include "decode/column_changes.h"
+#include "decode/decoder_support.h"
 #include "decode/w3_reply.h"
 #include "decode/w3_settings.h"
 #include "foundation/date_text.h"
@@ -65,11 +66,7 @@ qint16 toUpdateData_H73PDUFn0028_S_Sensor_Null(ManagerObjects &objects, qint16 g
                             const QString now = nowText();
 
                             step = 1;
-                            if (number != 0 && number != 2) {
-                                step = 2;
-                                rejectW3Reply();
-                            }
-                            const int sensor = number / 2;
+                            const int sensor = w3SensorOfNumber(number, step);
 
                             step = 3;
                             PDUSensorRecord &record = pduSensorRecord(group, box, pdu, sensor);

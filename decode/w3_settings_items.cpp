@@ -1,5 +1,6 @@
 // The circuit, sensor and outlet records of the settings reply of function 0x0028.
 #include "decode/column_changes.h"
+#include "decode/decoder_support.h"
 #include "decode/w3_reply.h"
 #include "decode/w3_settings.h"
 #include "foundation/date_text.h"
@@ -30,57 +31,60 @@ qint16 toUpdateData_H73PDUFn0028_S_Circuit(ManagerObjects &objects, qint16 group
                                            qint16 pdu, const QString &entry,
                                            const QStringList &pieces)
 {
-    return runProcedure(
-        procedureSource(u"toUpdateData_H73PDUFn0028_S_Circuit"), qint16(0), [&](qint16 &step) {
-            step = 99;
-            const QStringList entryFields = w3EntryFields(entry);
-            const QString now = nowText();
+    return runProcedure(procedureSource(u"toUpdateData_H73PDUFn0028_S_Circuit"), qint16(0),
+                        [&](qint16 &step) {
+                            step = 99;
+                            const AnsweredEntry answered = readAnsweredEntry(entry);
+                            const QString now = nowText();
 
-            step = 1;
-            const qint16 n = w3PieceNumber(pieces.value(0));
+                            step = 1;
+                            const qint16 n = w3PieceNumber(pieces.value(0));
 
-            step = 2;
-            PDUCircuitRecord &record = pduCircuitRecord(group, box, pdu, n);
-            if (record.CircuitID == Dash)
-                return qint16(-1);
+                            step = 2;
+                            PDUCircuitRecord &record = pduCircuitRecord(group, box, pdu, n);
+                            if (record.CircuitID == Dash)
+                                return qint16(-1);
 
-            step = 3;
-            if (n >= w3Number(CircuitCount(pduRecord(group, box, pdu))))
-                return qint16(-1);
+                            step = 3;
+                            if (n >= w3Number(CircuitCount(pduRecord(group, box, pdu))))
+                                return qint16(-1);
 
-            step = 4;
-            ColumnChanges changes;
-            const PDUCircuitRecord saved = record;
-            MarkSlots<5> &marks = PDUCircuitPendingMarks(group, box, pdu, n);
+                            step = 4;
+                            ColumnChanges changes;
+                            const PDUCircuitRecord saved = record;
+                            MarkSlots<5> &marks = PDUCircuitPendingMarks(group, box, pdu, n);
 
-            step = 5;
-            changes.set(record.MaxAmp, MixBytesToText(pieces.value(5), 3),
-                        QStringLiteral("MaxAmp"));
-            step = 6;
-            changes.set(record.AlarmAmp, MixBytesToText(pieces.value(2), 3),
-                        QStringLiteral("AlarmAmp"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("PPS07"), box, pdu, n), marks[0]);
-            step = 7;
-            changes.set(record.AlertAmp, MixBytesToText(pieces.value(3), 3),
-                        QStringLiteral("AlertAmp"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("PPS08"), box, pdu, n), marks[1]);
-            step = 8;
-            changes.set(record.LowAmp, MixBytesToText(pieces.value(4), 3),
-                        QStringLiteral("LowAmp"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("PPS09"), box, pdu, n), marks[2]);
+                            step = 5;
+                            changes.set(record.MaxAmp, MixBytesToText(pieces.value(5), 3),
+                                        QStringLiteral("MaxAmp"));
+                            step = 6;
+                            changes.set(record.AlarmAmp, MixBytesToText(pieces.value(2), 3),
+                                        QStringLiteral("AlarmAmp"));
+                            confirmSetting(objects, group, answered,
+                                           deviceKey(QStringLiteral("PPS07"), box, pdu, n),
+                                           marks[0], 1, FreeSlot::Ignored);
+                            step = 7;
+                            changes.set(record.AlertAmp, MixBytesToText(pieces.value(3), 3),
+                                        QStringLiteral("AlertAmp"));
+                            confirmSetting(objects, group, answered,
+                                           deviceKey(QStringLiteral("PPS08"), box, pdu, n),
+                                           marks[1], 1, FreeSlot::Ignored);
+                            step = 8;
+                            changes.set(record.LowAmp, MixBytesToText(pieces.value(4), 3),
+                                        QStringLiteral("LowAmp"));
+                            confirmSetting(objects, group, answered,
+                                           deviceKey(QStringLiteral("PPS09"), box, pdu, n),
+                                           marks[2], 1, FreeSlot::Ignored);
 
-            step = 9;
-            if (!changes.isEmpty())
-                record.LastDateModified = now;
-            if (!objects.database().ToSET_PDUCircuitV1(group, box, pdu, n, changes.names(),
-                                                       changes.count()))
-                record = saved;
-            step = 0;
-            return qint16(-1);
-        });
+                            step = 9;
+                            if (!changes.isEmpty())
+                                record.LastDateModified = now;
+                            if (!objects.database().ToSET_PDUCircuitV1(
+                                    group, box, pdu, n, changes.names(), changes.count()))
+                                record = saved;
+                            step = 0;
+                            return qint16(-1);
+                        });
 }
 
 qint16 toUpdateData_H73PDUFn0028_S_Sensor(ManagerObjects &objects, qint16 group, qint16 box,
@@ -89,18 +93,14 @@ qint16 toUpdateData_H73PDUFn0028_S_Sensor(ManagerObjects &objects, qint16 group,
     const QString source = procedureSource(u"toUpdateData_H73PDUFn0028_S_Sensor");
     return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList entryFields = w3EntryFields(entry);
+        const AnsweredEntry answered = readAnsweredEntry(entry);
         const QString now = nowText();
         while (pieces.size() < 12)
             pieces << QString();
 
         step = 1;
         const qint16 n = w3PieceNumber(pieces.at(0));
-        if (n != 0 && n != 2) {
-            step = 2;
-            rejectW3Reply();
-        }
-        const int s = n / 2;
+        const int s = w3SensorOfNumber(n, step);
 
         step = 3;
         PDUSensorRecord &record = pduSensorRecord(group, box, pdu, s);
@@ -125,28 +125,28 @@ qint16 toUpdateData_H73PDUFn0028_S_Sensor(ManagerObjects &objects, qint16 group,
 
         step = 5;
         changes.set(record.Location, MixBytesToText(pieces.at(2), 16), QStringLiteral("Location"));
-        confirmW3Setting(objects, group, entryFields,
-                         w3DeviceKey(QStringLiteral("PSS03"), box, pdu, s), marks[1]);
+        confirmSetting(objects, group, answered, deviceKey(QStringLiteral("PSS03"), box, pdu, s),
+                       marks[1], 1, FreeSlot::Ignored);
         step = 6;
         changes.set(record.TempAlarm, temperatureText(MixBytesToText(pieces.at(3), 3)),
                     QStringLiteral("TempAlarm"));
-        confirmW3Setting(objects, group, entryFields,
-                         w3DeviceKey(QStringLiteral("PSS04"), box, pdu, s), marks[2]);
+        confirmSetting(objects, group, answered, deviceKey(QStringLiteral("PSS04"), box, pdu, s),
+                       marks[2], 1, FreeSlot::Ignored);
         step = 7;
         changes.set(record.TempAlert, temperatureText(MixBytesToText(pieces.at(4), 3)),
                     QStringLiteral("TempAlert"));
-        confirmW3Setting(objects, group, entryFields,
-                         w3DeviceKey(QStringLiteral("PSS05"), box, pdu, s), marks[3]);
+        confirmSetting(objects, group, answered, deviceKey(QStringLiteral("PSS05"), box, pdu, s),
+                       marks[3], 1, FreeSlot::Ignored);
         step = 8;
         changes.set(record.HumidAlarm, MixBytesToText(pieces.at(9), 3),
                     QStringLiteral("HumidAlarm"));
-        confirmW3Setting(objects, group, entryFields,
-                         w3DeviceKey(QStringLiteral("PSS06"), box, pdu, s), marks[5]);
+        confirmSetting(objects, group, answered, deviceKey(QStringLiteral("PSS06"), box, pdu, s),
+                       marks[5], 1, FreeSlot::Ignored);
         step = 9;
         changes.set(record.HumidAlert, MixBytesToText(pieces.at(10), 3),
                     QStringLiteral("HumidAlert"));
-        confirmW3Setting(objects, group, entryFields,
-                         w3DeviceKey(QStringLiteral("PSS07"), box, pdu, s), marks[6]);
+        confirmSetting(objects, group, answered, deviceKey(QStringLiteral("PSS07"), box, pdu, s),
+                       marks[6], 1, FreeSlot::Ignored);
 
         step = 10;
         if (!changes.isEmpty())
@@ -165,7 +165,7 @@ qint16 toUpdateData_H73PDUFn0028_S_Outlet(ManagerObjects &objects, qint16 group,
     return runProcedure(
         procedureSource(u"toUpdateData_H73PDUFn0028_S_Outlet"), qint16(0), [&](qint16 &step) {
             step = 99;
-            const QStringList entryFields = w3EntryFields(entry);
+            const AnsweredEntry answered = readAnsweredEntry(entry);
             const QString now = nowText();
             while (pieces.size() < 11)
                 pieces << QString();
@@ -189,8 +189,9 @@ qint16 toUpdateData_H73PDUFn0028_S_Outlet(ManagerObjects &objects, qint16 group,
 
             step = 5;
             changes.set(record.Name, MixBytesToText(pieces.at(1), 16), QStringLiteral("Name"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("POS03"), box, pdu, n), marks[0]);
+            confirmSetting(objects, group, answered,
+                           deviceKey(QStringLiteral("POS03"), box, pdu, n), marks[0], 1,
+                           FreeSlot::Ignored);
             step = 6;
             changes.set(record.OutletType, MixBytesToText(pieces.at(5), 1),
                         QStringLiteral("OutletType"));
@@ -232,8 +233,9 @@ qint16 toUpdateData_H73PDUFn0028_S_Outlet(ManagerObjects &objects, qint16 group,
             }
             step = 14;
             changes.set(record.OutletOnDelayTime, delay, QStringLiteral("OutletOnDelayTime"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("POS04"), box, pdu, n), marks[6]);
+            confirmSetting(objects, group, answered,
+                           deviceKey(QStringLiteral("POS04"), box, pdu, n), marks[6], 1,
+                           FreeSlot::Ignored);
 
             step = 15;
             QString maxAmp;
@@ -252,16 +254,19 @@ qint16 toUpdateData_H73PDUFn0028_S_Outlet(ManagerObjects &objects, qint16 group,
             };
             step = 17;
             changes.set(record.AlarmAmp, threshold(2), QStringLiteral("AlarmAmp"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("POS05"), box, pdu, n), marks[1]);
+            confirmSetting(objects, group, answered,
+                           deviceKey(QStringLiteral("POS05"), box, pdu, n), marks[1], 1,
+                           FreeSlot::Ignored);
             step = 18;
             changes.set(record.AlertAmp, threshold(3), QStringLiteral("AlertAmp"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("POS06"), box, pdu, n), marks[2]);
+            confirmSetting(objects, group, answered,
+                           deviceKey(QStringLiteral("POS06"), box, pdu, n), marks[2], 1,
+                           FreeSlot::Ignored);
             step = 19;
             changes.set(record.LowAmp, threshold(4), QStringLiteral("LowAmp"));
-            confirmW3Setting(objects, group, entryFields,
-                             w3DeviceKey(QStringLiteral("POS07"), box, pdu, n), marks[3]);
+            confirmSetting(objects, group, answered,
+                           deviceKey(QStringLiteral("POS07"), box, pdu, n), marks[3], 1,
+                           FreeSlot::Ignored);
 
             step = 20;
             if (!changes.isEmpty())

@@ -1,5 +1,6 @@
 #include "decode/w3_single_field.h"
 
+#include "decode/decoder_support.h"
 #include "decode/pdu_identity.h"
 #include "decode/w3_reply.h"
 #include "foundation/date_text.h"
@@ -26,7 +27,7 @@ qint16 toUpdateData_H73PDUSingleField(ManagerObjects &objects, qint16 group, qin
     return runProcedure(
         procedureSource(u"toUpdateData_H73PDUSingleField"), qint16(0), [&](qint16 &step) {
             step = 99;
-            w3EntryFields(entry);
+            readAnsweredEntry(entry);
             const QString now = nowText();
 
             step = 1;
@@ -39,7 +40,7 @@ qint16 toUpdateData_H73PDUSingleField(ManagerObjects &objects, qint16 group, qin
             setPDUIdentity(group, box, pdu);
 
             step = 3;
-            const QString &field0 = w3Field(fields, 0);
+            const QString &field0 = replyField(fields, 0);
             if (MixBytesToText(field0.mid(4, 16), 4) != u"0030")
                 rejectW3Reply();
             const QString t = MixBytesToText(w3FieldData(field0), 10);

@@ -1,27 +1,16 @@
 #pragma once
 
 #include "alerts/device_event_text.h"
-#include "alerts/manager_objects.h"
-#include "alerts/u_mail.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/pending_marks.h"
-#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "link/fan_reply_tables.h"
 #include "link/mf_reply_tables.h"
-#include "link/u_ipd.h"
 #include "platform/clock.h"
-#include "store/smtp_settings_records.h"
-#include "store/u_database.h"
-#include "tests/link/link_fixture.h"
-#include "tests/support/program_folder.h"
-#include "tests/support/test_database.h"
+#include "tests/decode/decoder_fixture.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -56,10 +45,12 @@ inline void PrintTo(const EventRow &row, std::ostream *os)
 
 // A store, a mail queue and a link object of group 0 on the test's own database and program
 // folder, with alarm mail switched on, the clock frozen and the reply tables built.
-class BoxFanTest : public ::testing::Test
+class BoxFanTest : public DecoderTest
 {
 protected:
     static constexpr qint16 G = 0;
+
+    BoxFanTest() : DecoderTest(G) { }
 
     void SetUp() override
     {
@@ -68,10 +59,7 @@ protected:
         resetSystemState();
         resetDeviceModel();
         resetSmtpSettingsRecords();
-        SettingsRecord &settings = currentSettings();
-        settings.ProgramFolder = folder.path();
-        settings.Debug.log_error_tofile = QStringLiteral("1");
-        settings.Debug.show_error_popmsg = QStringLiteral("0");
+        useProgramFolder();
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
 
         for (const char *table :
@@ -80,19 +68,9 @@ protected:
               "tb_EventIPDGroup01", "tb_SMTPList"})
             db.connection().execute(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
 
-        smtpServerRecord().Enable = QStringLiteral("1");
-        smtpServerRecord().Interval = QStringLiteral("600");
-        smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
-
-        store.toOpenConn(db.connectionString(), QStringLiteral("P"));
-        mail.toOpenConn(db.connectionString(), QStringLiteral("P"));
-        const QString cache = folder.path() + MailCacheSubfolder;
-        ASSERT_TRUE(QDir().mkpath(cache));
-        mail.setSMTPCache(cache);
-
-        objects.IPD[G] = &link;
-        objects.Database = &store;
-        objects.Mail = &mail;
+        openObjects(G, QStringLiteral("600"));
+        if (HasFatalFailure())
+            return;
         InitMFCommandTable();
         InitFanCommandTable();
 
@@ -102,8 +80,7 @@ protected:
 
     void TearDown() override
     {
-        store.toCloseConn();
-        mail.toCloseConn();
+        closeObjects();
         resetMFCommandTables();
         resetFanCommandTables();
         Clock::reset();
@@ -167,13 +144,6 @@ protected:
         return values;
     }
 
-    int countOf(const QString &table)
-    {
-        DbRowSet set
-            = db.connection().query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(table));
-        return set.value(QStringLiteral("n")).toInt();
-    }
-
     QList<EventRow> events()
     {
         QList<EventRow> rows;
@@ -197,38 +167,6 @@ protected:
 
     int mailCount() { return countOf(QStringLiteral("tb_SMTPList")); }
 
-    // The subjects of the queued mail files.
-    QStringList mailTitles()
-    {
-        QStringList titles;
-        QDirIterator it(folder.path() + MailCacheSubfolder, QDir::Files);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &line : file.readAll().split('\n')) {
-                if (line.startsWith("TITLE="))
-                    titles << QString::fromLatin1(line.mid(6)).trimmed();
-            }
-        }
-        titles.sort();
-        return titles;
-    }
-
-    QStringList errorLines()
-    {
-        QStringList lines;
-        QDirIterator it(folder.path() + QStringLiteral("Error"), {QStringLiteral("*.txt")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                lines << QString::fromLatin1(file.readAll())
-                             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        }
-        return lines;
-    }
-
     // A nine-field entry with requester and completion key.
     static QString entryWith(const QString &key, const QString &box, const QString &unit,
                              const QString &scan, const QString &completion,
@@ -251,14 +189,6 @@ protected:
         GetFanReplyLength(key, BytesToMixText(bytes), fields);
         return fields;
     }
-
-    ProgramFolder folder;
-    TestDatabase db;
-    U_Database store;
-    U_Mail mail;
-    RecordingListener listener;
-    U_IPD link {G, &listener};
-    ManagerObjects objects;
 };
 
 // Reply frames by byte offset: the family letters, the acknowledgement, the address, the

@@ -1,22 +1,14 @@
 #pragma once
 
 #include "alerts/device_event_text.h"
-#include "alerts/manager_objects.h"
-#include "alerts/u_mail.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/random_source.h"
-#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
-#include "link/u_ipd.h"
 #include "platform/clock.h"
-#include "store/smtp_settings_records.h"
-#include "store/u_database.h"
-#include "tests/link/link_fixture.h"
+#include "tests/decode/decoder_fixture.h"
 #include "tests/store/store_fixture.h"
-#include "tests/support/program_folder.h"
 
-#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -232,11 +224,13 @@ inline QString reply(const QByteArray &bytes)
 
 // Group 0 (level "01"), box 3 (MFID "0104"): a store, a mail queue and a link object on the
 // test's own database and program folder, with the error log on and alarm mail enabled.
-class OlderPDUTest : public ::testing::Test
+class OlderPDUTest : public DecoderTest
 {
 protected:
     static constexpr qint16 G = 0;
     static constexpr qint16 B = 3;
+
+    OlderPDUTest() : DecoderTest(G) { }
 
     void SetUp() override
     {
@@ -252,24 +246,12 @@ protected:
         resetSmtpSettingsRecords();
         resetRandomSource();
         resetDeviceModel();
-        SettingsRecord &settings = currentSettings();
-        settings.ProgramFolder = folder.path();
-        settings.Debug.log_error_tofile = QStringLiteral("1");
-        settings.Debug.show_error_popmsg = QStringLiteral("0");
+        useProgramFolder();
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
 
-        store.toOpenConn(db.connectionString(), QStringLiteral("P"));
-        cache = folder.path() + MailCacheSubfolder;
-        ASSERT_TRUE(QDir().mkpath(cache));
-        mail.toOpenConn(db.connectionString(), QStringLiteral("P"));
-        mail.setSMTPCache(cache);
-        smtpServerRecord().Enable = QStringLiteral("1");
-        smtpServerRecord().Interval = QStringLiteral("0");
-        smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
-
-        objects.IPD[G] = &link;
-        objects.Database = &store;
-        objects.Mail = &mail;
+        openObjects(G, QStringLiteral("0"));
+        if (HasFatalFailure())
+            return;
 
         IPDGroupRecord &group = ipdGroupRecord(G);
         group.GroupID = QStringLiteral("01");
@@ -282,8 +264,7 @@ protected:
 
     void TearDown() override
     {
-        mail.toCloseConn();
-        store.toCloseConn();
+        closeObjects();
         Clock::reset();
         resetSettingsRecords();
     }
@@ -380,12 +361,6 @@ protected:
     }
 
     qint64 queuedMails() { return countOf(QStringLiteral("tb_SMTPList")); }
-    qint64 countOf(const QString &table)
-    {
-        DbRowSet rows
-            = db.connection().query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(table));
-        return rows.value(QStringLiteral("n")).toLongLong();
-    }
     QString cell(const QString &table, const QString &keyColumn, const QString &key,
                  const QString &column)
     {
@@ -425,15 +400,6 @@ protected:
     {
         return entryText.split(QChar(30)).value(n);
     }
-
-    TestDatabase db;
-    ProgramFolder folder;
-    QString cache;
-    U_Database store;
-    U_Mail mail;
-    RecordingListener listener;
-    U_IPD link {G, &listener};
-    ManagerObjects objects;
 };
 
 } // namespace vxt::test

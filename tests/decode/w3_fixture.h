@@ -1,25 +1,17 @@
 #pragma once
 
-#include "alerts/manager_objects.h"
-#include "alerts/u_mail.h"
 #include "decode/w3_reply.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/pending_marks.h"
 #include "foundation/random_source.h"
-#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "link/device_request_entry.h"
-#include "link/u_ipd.h"
 #include "platform/clock.h"
-#include "store/smtp_settings_records.h"
-#include "tests/link/link_fixture.h"
+#include "tests/decode/decoder_fixture.h"
 #include "tests/store/store_fixture.h"
-#include "tests/support/program_folder.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace vxt::test {
@@ -71,12 +63,14 @@ struct W3Bytes
 // The decoders' world: a database with the device tables empty, the store, the mail queue
 // and the link object of the group, a program folder with the error log on, a fixed clock
 // and one configured PDU (group 2, box 3, unit 1).
-class W3Test : public ::testing::Test
+class W3Test : public DecoderTest
 {
 protected:
     static constexpr qint16 G = 2;
     static constexpr qint16 B = 3;
     static constexpr qint16 U = 1;
+
+    W3Test() : DecoderTest(G) { }
 
     void SetUp() override
     {
@@ -91,23 +85,11 @@ protected:
         resetSettingsRecords();
         resetSmtpSettingsRecords();
         resetRandomSource();
-        SettingsRecord &settings = currentSettings();
-        settings.ProgramFolder = folder.path();
-        settings.Debug.log_error_tofile = QStringLiteral("1");
-        settings.Debug.show_error_popmsg = QStringLiteral("0");
+        useProgramFolder();
 
-        store.toOpenConn(db.connectionString(), QStringLiteral("P"));
-        cache = folder.path() + MailCacheSubfolder;
-        ASSERT_TRUE(QDir().mkpath(cache));
-        mail.toOpenConn(db.connectionString(), QStringLiteral("P"));
-        mail.setSMTPCache(cache);
-        smtpServerRecord().Enable = QStringLiteral("1");
-        smtpServerRecord().Interval = QStringLiteral("600");
-        smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
-
-        objects.IPD[G] = &link;
-        objects.Database = &store;
-        objects.Mail = &mail;
+        openObjects(G, QStringLiteral("600"));
+        if (HasFatalFailure())
+            return;
         objects.CircuitLabelSets = {{
             {"Circuit A", "Circuit B", "-", "-", "-", "-"},
             {"Circuit B1", "Circuit B2", "Circuit B3", "Circuit B4", "-", "-"},
@@ -125,8 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        mail.toCloseConn();
-        store.toCloseConn();
+        closeObjects();
         Clock::reset();
         resetSettingsRecords();
         resetSmtpSettingsRecords();
@@ -180,20 +161,6 @@ protected:
     }
 
     void clearErrors() const { QDir(folder.file(QStringLiteral("Error"))).removeRecursively(); }
-    // Every line of the error logs.
-    QStringList errorLines() const
-    {
-        QStringList lines;
-        QDirIterator it(folder.file(QStringLiteral("Error")), {QStringLiteral("*.txt")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                lines << QString::fromLatin1(file.readAll())
-                             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        }
-        return lines;
-    }
     // The one error line, without its time stamp; "" when there is none, "<n lines>" for more.
     QString errorLine() const
     {
@@ -217,34 +184,8 @@ protected:
         rows.sort();
         return rows;
     }
-    qint64 eventCount()
-    {
-        DbRowSet set = db.connection().query(
-            QStringLiteral("SELECT COUNT(*) AS n FROM \"tb_EventIPDGroup03\""));
-        return set.value(QStringLiteral("n")).toLongLong();
-    }
-    // Titles of the queued mails.
-    QStringList mailTitles() const
-    {
-        QStringList titles;
-        QDirIterator it(cache, QDir::Files);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
-                if (line.startsWith(u"TITLE="))
-                    titles << line.mid(6).trimmed();
-        }
-        titles.sort();
-        return titles;
-    }
-    qint64 mailRows()
-    {
-        DbRowSet set
-            = db.connection().query(QStringLiteral("SELECT COUNT(*) AS n FROM \"tb_SMTPList\""));
-        return set.value(QStringLiteral("n")).toLongLong();
-    }
+    qint64 eventCount() { return countOf(QStringLiteral("tb_EventIPDGroup03")); }
+    qint64 mailRows() { return countOf(QStringLiteral("tb_SMTPList")); }
     // One column of a device row, "<no row>" when there is none.
     QString cell(const QString &table, const QString &keyColumn, const QString &key,
                  const QString &column)
@@ -255,26 +196,12 @@ protected:
             return QStringLiteral("<no row>");
         return rows.value(column);
     }
-    qint64 rowCount(const QString &table)
-    {
-        DbRowSet set
-            = db.connection().query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(table));
-        return set.value(QStringLiteral("n")).toLongLong();
-    }
+    qint64 rowCount(const QString &table) { return countOf(table); }
     // Makes the next write of a table fail: the table is gone.
     void dropTable(const QString &table)
     {
         db.connection().execute(QStringLiteral("DROP TABLE \"%1\"").arg(table));
     }
-
-    ProgramFolder folder;
-    TestDatabase db;
-    U_Database store;
-    U_Mail mail;
-    QString cache;
-    RecordingListener listener;
-    U_IPD link {G, &listener};
-    ManagerObjects objects;
 };
 
 // Fields of a queued request entry.

@@ -1,0 +1,116 @@
+#include "decode/decoder_support.h"
+
+#include "foundation/model_values.h"
+#include "platform/failure.h"
+#include "tests/decode/box_fan_fixture.h"
+
+#include <QChar>
+
+namespace vxt::test {
+namespace {
+
+QString entryOf(const QStringList &fields)
+{
+    return fields.join(QChar(30));
+}
+
+TEST(AnsweredEntry, ShortEntryFailsOrReadsEmptyAsAsked)
+{
+    const QString full = entryOf({"7", "jane", "0x35W", "03", "01", "", "", "", "PPS05030100"});
+    for (ShortEntry rule : {ShortEntry::Fails, ShortEntry::ReadsEmpty}) {
+        const AnsweredEntry answered = readAnsweredEntry(full, rule);
+        EXPECT_EQ(answered.requester, u"jane");
+        EXPECT_EQ(answered.completionKey, u"PPS05030100");
+    }
+
+    const QString cut = entryOf({"7", "jane", "0x35W"});
+    EXPECT_THROW(readAnsweredEntry(cut), IndexOutOfRange);
+    const AnsweredEntry lenient = readAnsweredEntry(cut, ShortEntry::ReadsEmpty);
+    EXPECT_EQ(lenient.requester, u"jane");
+    EXPECT_TRUE(lenient.completionKey.isEmpty());
+}
+
+TEST(DecoderKeys, KeysAndFollowUpEntriesUseTwoDigitLevels)
+{
+    EXPECT_EQ(deviceKey(QStringLiteral("PP002"), 3, 1), u"PP0020301");
+    EXPECT_EQ(deviceKey(QStringLiteral("POS01"), 15, 3, 71), u"POS01150371");
+    EXPECT_EQ(deviceKey(QStringLiteral("FSS03"), 2, 0, 0), u"FSS03020000");
+    EXPECT_EQ(followUpEntry(QStringLiteral("3T18W"), 4, 2, QString(), QStringLiteral("1"),
+                            QStringLiteral("SXS")),
+              entryOf({"", "", "3T18W", "04", "02", "", "", "1", "SXS"}));
+    EXPECT_EQ(followUpEntry(QStringLiteral("0x36W"), 0, 3, QStringLiteral("001")),
+              entryOf({"", "", "0x36W", "00", "03", "", "001", "", ""}));
+}
+
+// The helpers need no more than the EC box and fan unit fixture (group 0) holds.
+class DecoderSupport : public BoxFanTest
+{
+};
+
+// The three families' rules through one helper: the flag of a taken slot, and whether a free
+// slot still confirms (with flag 0) or writes nothing.
+TEST_F(DecoderSupport, ConfirmationRulesFollowTheirParameters)
+{
+    const QString key = QStringLiteral("FFS070301");
+    const AnsweredEntry answered {QStringLiteral("jane"), key};
+    struct Case
+    {
+        const char *name;
+        qint16 setFlag;
+        FreeSlot freeSlot;
+        bool slotTaken;
+        bool written;
+        qint16 flag;
+    };
+    const Case cases[] = {
+        {"taken, flag 1", 1, FreeSlot::Confirms, true, true, 1},
+        {"free, confirmed", 1, FreeSlot::Confirms, false, true, 0},
+        {"taken, flag -1", -1, FreeSlot::Confirms, true, true, -1},
+        {"free, flag -1 rule", -1, FreeSlot::Confirms, false, true, 0},
+        {"taken, free ignored", 1, FreeSlot::Ignored, true, true, 1},
+        {"free, ignored", 1, FreeSlot::Ignored, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        db.connection().execute(QStringLiteral("DELETE FROM \"tb_EventIPDGroup01\""));
+        QString slot = c.slotTaken ? QStringLiteral("Row 3") : noValueText();
+        confirmSetting(objects, G, answered, key, slot, c.setFlag, c.freeSlot);
+        EXPECT_EQ(slot, noValueText()) << c.name;
+        const QList<EventRow> expected = c.written
+            ? QList<EventRow> {expectedEvent(key, QStringLiteral("jane"), c.flag)}
+            : QList<EventRow> {};
+        EXPECT_EQ(events(), expected) << c.name;
+
+        // The state the decoder saw before it had to reset the slot gives the same.
+        db.connection().execute(QStringLiteral("DELETE FROM \"tb_EventIPDGroup01\""));
+        confirmSetting(objects, G, answered, key, c.slotTaken, c.setFlag, c.freeSlot);
+        EXPECT_EQ(events(), expected) << c.name << " (state)";
+    }
+
+    // Another request's reply leaves the slot and writes nothing.
+    QString slot = QStringLiteral("Row 3");
+    confirmSetting(objects, G, {QStringLiteral("jane"), QStringLiteral("FFS060301")}, key, slot);
+    EXPECT_EQ(slot, u"Row 3");
+    db.connection().execute(QStringLiteral("DELETE FROM \"tb_EventIPDGroup01\""));
+    confirmSetting(objects, G, {QStringLiteral("jane"), QStringLiteral("FFS060301")}, key, true);
+    EXPECT_TRUE(events().isEmpty());
+}
+
+// A mail is composed first; only a due one needs the mail object.
+TEST_F(DecoderSupport, AlarmMailNeedsTheMailObjectOnlyWhenOneIsDue)
+{
+    const QString key = QStringLiteral("FU0020301");
+    writeEventAndMail(objects, G, key);
+    EXPECT_EQ(events(), QList<EventRow> {expectedEvent(key)});
+    EXPECT_EQ(mailTitles().size(), 1);
+
+    objects.Mail = nullptr;
+    smtpServerRecord().Enable = QStringLiteral("0");
+    EXPECT_NO_THROW(sendAlarmMail(objects, G, key));
+
+    smtpServerRecord().Enable = QStringLiteral("1");
+    EXPECT_THROW(sendAlarmMail(objects, G, key), Failure);
+    EXPECT_EQ(mailTitles().size(), 1);
+}
+
+} // namespace
+} // namespace vxt::test
