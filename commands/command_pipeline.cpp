@@ -11,21 +11,9 @@
 
 namespace vxt {
 
-QStringList splitRequestRecord(const QString &record)
-{
-    return record.split(systemState().US);
-}
-
-QString recordField(const QStringList &fields, int n)
-{
-    if (n < 0 || n >= fields.size())
-        throw IndexOutOfRange();
-    return fields.at(n);
-}
-
 qint16 recordLevel(const QStringList &fields, int n)
 {
-    const qint16 level = levelToInt16(recordField(fields, n));
+    const qint16 level = levelToInt16(requestField(fields, n));
     // The subtraction is 16-bit as well.
     if (level == std::numeric_limits<qint16>::min())
         throw Failure(QStringLiteral("6"), QStringLiteral("Overflow"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/manager_objects.h"
+#include "foundation/request_record.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,12 +16,6 @@ namespace vxt {
 using DeviceCommandHandler
     = void (*)(ManagerObjects &objects, const QString &requestId, const QString &userId,
                const QString &record, const QString &requestCode);
-
-// The arguments of a request record, split at character 31.
-QStringList splitRequestRecord(const QString &record);
-
-// Argument n; a record that stops before it throws IndexOutOfRange.
-QString recordField(const QStringList &fields, int n);
 
 // Argument n, a 1-based level, as the 0-based level: read as a 16-bit whole number (a fraction
 // rounds half to even) less one. Throws Type mismatch for a text that is no number, Overflow

@@ -44,9 +44,9 @@ void changeEnable(ManagerObjects &objects, const MaskMember &m, const QString &r
         step = s.levels;
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
-        const qint16 index = levelToInt16(recordField(fields, 4));
-        const QString flags = recordField(fields, 5);
-        recordField(fields, 6);
+        const qint16 index = levelToInt16(requestField(fields, 4));
+        const QString flags = requestField(fields, 5);
+        requestField(fields, 6);
 
         step = s.flag;
         const int offset = m.kind == UnitKind::InsideSensor ? 1 : m.kind == UnitKind::PDU ? 11 : 15;

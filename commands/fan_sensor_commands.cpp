@@ -38,7 +38,7 @@ void changeFanSensor(ManagerObjects &objects, const SensorMember &member, const 
         const qint16 box = recordLevel(fields, 3);
         const qint16 unit = recordLevel(fields, 4);
         const qint16 sensor = recordLevel(fields, 5);
-        const QString value = recordField(fields, 6);
+        const QString value = requestField(fields, 6);
 
         step = 2;
         checkLevelBound(group, GroupCount);

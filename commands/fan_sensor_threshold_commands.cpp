@@ -38,7 +38,7 @@ bool readThresholdRequest(const QStringList &fields, qint16 &step, int slotNumbe
     target.box = recordLevel(fields, 3);
     target.unit = recordLevel(fields, 4);
     target.sensor = recordLevel(fields, 5);
-    triple = {recordField(fields, 6), recordField(fields, 7), recordField(fields, 8)};
+    triple = {requestField(fields, 6), requestField(fields, 7), requestField(fields, 8)};
 
     step = 2;
     checkLevelBound(target.group, GroupCount);
@@ -131,7 +131,7 @@ void ToGlobalDisable_FSensor(ManagerObjects &objects, const QString &requestId,
         const QStringList fields = splitRequestRecord(record);
         // Not held to the one sensor: the fan frames do not carry it.
         const qint16 sensor = recordLevel(fields, 2);
-        const QString state = recordField(fields, 3);
+        const QString state = requestField(fields, 3);
         if (state != u"0")
             return;
         U_Database &store = objects.database();
@@ -150,8 +150,8 @@ void ToGlobalEnable_FSensor(ManagerObjects &objects, const QString &requestId,
         step = 99;
         const QStringList fields = splitRequestRecord(record);
         const qint16 sensor = recordLevel(fields, 2);
-        const QString state = recordField(fields, 3);
-        QStringList triple {recordField(fields, 4), recordField(fields, 6), QStringLiteral("0000")};
+        const QString state = requestField(fields, 3);
+        QStringList triple {requestField(fields, 4), requestField(fields, 6), QStringLiteral("0000")};
         if (state != u"1")
             return;
         U_Database &store = objects.database();

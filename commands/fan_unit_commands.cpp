@@ -50,7 +50,7 @@ void switchAllFans(ManagerObjects &objects, QStringView name, const QString &wan
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
         const qint16 unit = recordLevel(fields, 4);
-        const QString value = recordField(fields, 5);
+        const QString value = requestField(fields, 5);
         checkLevelBound(group, GroupCount);
         checkLevelBound(box, BoxCount);
         checkLevelBound(unit, UnitCount);
@@ -73,7 +73,7 @@ void switchOneFan(ManagerObjects &objects, QStringView name, const QString &want
         const qint16 box = recordLevel(fields, 3);
         const qint16 unit = recordLevel(fields, 4);
         const qint16 fan = recordLevel(fields, 5);
-        const QString value = recordField(fields, 6);
+        const QString value = requestField(fields, 6);
         checkLevelBound(group, GroupCount);
         checkLevelBound(box, BoxCount);
         checkLevelBound(unit, UnitCount);
@@ -103,7 +103,7 @@ void changeFanUnit(ManagerObjects &objects, const UnitMember &member, const QStr
         const qint16 box = recordLevel(fields, 3);
         const qint16 unit = recordLevel(fields, 4);
         const QString value
-            = airflow ? recordField(fields, 5) : decodedUserText(recordField(fields, 5));
+            = airflow ? requestField(fields, 5) : decodedUserText(requestField(fields, 5));
 
         step = 2;
         checkLevelBound(group, GroupCount);

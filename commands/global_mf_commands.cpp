@@ -35,7 +35,7 @@ void ToGlobalChange_MFISensor(ManagerObjects &objects, const QString &requestId,
     runProcedure(procedureSource(u"ToGlobalChange_MFISensor"), [&](qint16 &step) {
         step = 99;
         const QStringList fields = splitRequestRecord(record);
-        const QString pattern = recordField(fields, 2);
+        const QString pattern = requestField(fields, 2);
         // A shorter or longer pattern would shift every later flag onto another unit.
         if (pattern.size() != FlagCount)
             throw Failure(QStringLiteral("5"),

@@ -23,7 +23,7 @@ void changeAllAmp(ManagerObjects &objects, QStringView name, Target target,
         step = 99;
         const QStringList fields = splitRequestRecord(record);
         // The check rewrites the list in place; the numbers stay, so every item sees the same.
-        QStringList triple {recordField(fields, 2), recordField(fields, 3), recordField(fields, 4)};
+        QStringList triple {requestField(fields, 2), requestField(fields, 3), requestField(fields, 4)};
         const bool circuits = target == Target::Circuit;
         const int items = circuits ? PDUCircuitCount : PDUOutletCount;
         U_Database &store = objects.database();
@@ -72,7 +72,7 @@ void ToGlobalDisable_PSensor(ManagerObjects &objects, const QString &requestId,
         // The sensor level is not held to 1..2: the older item is the level less one as two
         // characters, the newer item "02" for level 2 and "00" for every other.
         const qint16 sensor = recordLevel(fields, 2);
-        const QString state = recordField(fields, 3);
+        const QString state = requestField(fields, 3);
         if (state != u"0")
             return;
         U_Database &store = objects.database();
@@ -95,10 +95,10 @@ void ToGlobalEnable_PSensor(ManagerObjects &objects, const QString &requestId,
         step = 99;
         const QStringList fields = splitRequestRecord(record);
         const qint16 sensor = recordLevel(fields, 2);
-        const QString state = recordField(fields, 3);
-        QStringList temperature {recordField(fields, 4), recordField(fields, 6),
+        const QString state = requestField(fields, 3);
+        QStringList temperature {requestField(fields, 4), requestField(fields, 6),
                                  QStringLiteral("0000")};
-        QStringList humidity {recordField(fields, 5), recordField(fields, 7),
+        QStringList humidity {requestField(fields, 5), requestField(fields, 7),
                               QStringLiteral("000")};
         if (state != u"1")
             return;

@@ -45,9 +45,9 @@ void driveLamp(ManagerObjects &objects, const LampMember &m, const QString &requ
         step = s.levels;
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
-        const qint16 lamp = levelToInt16(recordField(fields, 4));
-        QString flags = recordField(fields, 5);
-        recordField(fields, 6);
+        const qint16 lamp = levelToInt16(requestField(fields, 4));
+        QString flags = requestField(fields, 5);
+        requestField(fields, 6);
         const qint16 lampNumber = qint16(flagPosition(lamp, 1));
 
         step = s.flag;

@@ -29,7 +29,7 @@ qint16 thSensorIndex(const QString &number)
 
 QString humidityField(const QStringList &fields, int n, const QString &standIn)
 {
-    const QString text = recordField(fields, n);
+    const QString text = requestField(fields, n);
     return text == noValueText() ? standIn : text;
 }
 
@@ -60,8 +60,8 @@ bool readThresholdRequest(const QStringList &fields, qint16 &step, int slotNumbe
     step = 1;
     r.group = recordLevel(fields, 2);
     r.box = recordLevel(fields, 3);
-    const QString number = recordField(fields, 4);
-    r.temperature = {recordField(fields, 5), recordField(fields, 7), recordField(fields, 9)};
+    const QString number = requestField(fields, 4);
+    r.temperature = {requestField(fields, 5), requestField(fields, 7), requestField(fields, 9)};
     r.humidity = {humidityField(fields, 6, QStringLiteral("065")),
                   humidityField(fields, 8, QStringLiteral("000")),
                   humidityField(fields, 10, QStringLiteral("000"))};
@@ -175,11 +175,11 @@ void ToGlobalChange_STempAlarm(ManagerObjects &objects, const QString &requestId
     runProcedure(procedureSource(u"ToGlobalChange_STempAlarm"), [&](qint16 &step) {
         step = 99;
         const QStringList fields = splitRequestRecord(record);
-        const QString number = recordField(fields, 2);
+        const QString number = requestField(fields, 2);
         // No stand-ins here: a humidity "-" fails the check.
-        QStringList temperature {recordField(fields, 3), recordField(fields, 5),
+        QStringList temperature {requestField(fields, 3), requestField(fields, 5),
                                  QStringLiteral("0000")};
-        QStringList humidity {recordField(fields, 4), recordField(fields, 6),
+        QStringList humidity {requestField(fields, 4), requestField(fields, 6),
                               QStringLiteral("000")};
         const qint16 sensor = thSensorIndex(number);
         if (!validThresholds(temperature, humidity))

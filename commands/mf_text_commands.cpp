@@ -25,7 +25,7 @@ void changeBoxText(ManagerObjects &objects, QStringView name, bool location,
         step = 1;
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
-        const QString text = KeepPrintableChars(recordField(fields, 4));
+        const QString text = KeepPrintableChars(requestField(fields, 4));
 
         step = 2;
         checkLevelBound(group, GroupCount);
@@ -90,8 +90,8 @@ void changeSensorLocation(ManagerObjects &objects, QStringView name, SensorKind 
         step = 1;
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
-        const QString number = recordField(fields, 4);
-        const QString text = decodedUserText(recordField(fields, 5));
+        const QString number = requestField(fields, 4);
+        const QString text = decodedUserText(requestField(fields, 5));
 
         int index = -1;
         if (kind == SensorKind::Door) {

@@ -48,7 +48,7 @@ void ToChange_POName(ManagerObjects &objects, const QString &requestId, const QS
         step = 1;
         const QStringList fields = splitRequestRecord(record);
         const OutletTarget t = outletLevels(fields);
-        const QString name = KeepPrintableChars(recordField(fields, 6));
+        const QString name = KeepPrintableChars(requestField(fields, 6));
 
         step = 2;
         checkOutletBounds(t);
@@ -85,7 +85,7 @@ void ToChange_POPowerUpDelay(ManagerObjects &objects, const QString &requestId,
         step = 1;
         const QStringList fields = splitRequestRecord(record);
         const OutletTarget t = outletLevels(fields);
-        const QString requested = recordField(fields, 6);
+        const QString requested = requestField(fields, 6);
 
         step = 2;
         if (!IsNumberInRange(requested, 1, 10))

@@ -79,10 +79,10 @@ void changeLink(ManagerObjects &objects, QStringView name, const QString &wanted
         step = steps.levels;
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
-        const QString kind = recordField(fields, 4);
-        const QString item = recordField(fields, 5);
-        const QString flags = recordField(fields, 6);
-        const QString state = recordField(fields, 7);
+        const QString kind = requestField(fields, 4);
+        const QString item = requestField(fields, 5);
+        const QString flags = requestField(fields, 6);
+        const QString state = requestField(fields, 7);
         step = steps.kind;
         const qint16 point = outsidePointOfKind(kind);
         step = steps.item;
@@ -181,9 +181,9 @@ void ToGlobalChange_MFOSensor(ManagerObjects &objects, const QString &requestId,
     runProcedure(procedureSource(u"ToGlobalChange_MFOSensor"), [&](qint16 &step) {
         step = 99;
         const QStringList fields = splitRequestRecord(record);
-        const qint16 trigger = itemTriggerPoint(recordField(fields, 2));
+        const qint16 trigger = itemTriggerPoint(requestField(fields, 2));
         // Sent as they come: a "0" flag stays "0".
-        const QString linkString = linkStringOf(recordField(fields, 3), QStringLiteral("--"));
+        const QString linkString = linkStringOf(requestField(fields, 3), QStringLiteral("--"));
         U_Database &store = objects.database();
         forEachReachableBox([&](qint16 group, qint16 box) {
             const QString first = newProcessId(store, requestId);

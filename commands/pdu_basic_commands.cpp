@@ -27,7 +27,7 @@ void switchOutlet(ManagerObjects &objects, QStringView name, const QString &code
         const qint16 box = recordLevel(fields, 3);
         const qint16 pdu = recordLevel(fields, 4);
         const qint16 outlet = recordLevel(fields, 5);
-        const QString value = recordField(fields, 6);
+        const QString value = requestField(fields, 6);
         checkLevelBound(group, GroupCount);
         checkLevelBound(box, BoxCount);
         checkLevelBound(pdu, UnitCount);
@@ -63,7 +63,7 @@ void changePDUText(ManagerObjects &objects, QStringView name, const QString &cod
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
         const qint16 pdu = recordLevel(fields, 4);
-        const QString text = KeepPrintableChars(recordField(fields, 5));
+        const QString text = KeepPrintableChars(requestField(fields, 5));
 
         step = 2;
         checkLevelBound(group, GroupCount);

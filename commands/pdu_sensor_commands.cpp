@@ -43,7 +43,7 @@ void changeSensor(ManagerObjects &objects, QStringView name, const QString &code
         const qint16 sensor = recordLevel(fields, 5);
         const bool location = change == SensorChange::Location;
         const QString value
-            = location ? KeepPrintableChars(recordField(fields, 6)) : recordField(fields, 6);
+            = location ? KeepPrintableChars(requestField(fields, 6)) : requestField(fields, 6);
 
         step = steps.bounds;
         checkLevelBound(group, GroupCount);

@@ -26,7 +26,7 @@ struct SensorThresholdMember
 // A humidity field the front end leaves empty.
 QString humidityField(const QStringList &fields, int n, const QString &standIn)
 {
-    const QString text = recordField(fields, n);
+    const QString text = requestField(fields, n);
     return text == noValueText() ? standIn : text;
 }
 
@@ -48,8 +48,8 @@ void changeSensorThreshold(ManagerObjects &objects, const SensorThresholdMember 
         const qint16 box = recordLevel(fields, 3);
         const qint16 pdu = recordLevel(fields, 4);
         const qint16 sensor = recordLevel(fields, 5);
-        QStringList temperature {recordField(fields, 6), recordField(fields, 8),
-                                 recordField(fields, 10)};
+        QStringList temperature {requestField(fields, 6), requestField(fields, 8),
+                                 requestField(fields, 10)};
         QStringList humidity {humidityField(fields, 7, QStringLiteral("650")),
                               humidityField(fields, 9, QStringLiteral("000")),
                               humidityField(fields, 11, QStringLiteral("000"))};

@@ -10,18 +10,6 @@
 
 namespace vxt {
 
-QStringList splitRequestRecord(const QString &record)
-{
-    return record.split(QChar(31));
-}
-
-const QString &requestField(const QStringList &fields, int n)
-{
-    if (n < 0 || n >= fields.size())
-        throw IndexOutOfRange();
-    return fields.at(n);
-}
-
 qint16 requestNumber(const QString &field)
 {
     return wholeNumber16(field);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/request_record.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -7,13 +9,6 @@
 namespace vxt {
 
 struct ManagerObjects;
-
-// A request record cut at character 31; the arguments begin at field 2.
-QStringList splitRequestRecord(const QString &record);
-
-// Field n of a split record. A record with fewer fields throws IndexOutOfRange, so the
-// handler ends through its error log line.
-const QString &requestField(const QStringList &fields, int n);
 
 // A field read as a 16-bit whole number: blanks around it and a sign are allowed. Throws
 // (13, "Type mismatch") or (6, "Overflow").
