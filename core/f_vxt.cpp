@@ -1,5 +1,7 @@
 #include "core/f_vxt.h"
 
+#include "core/reply_dispatcher.h"
+#include "core/request_handlers.h"
 #include "foundation/date_text.h"
 #include "foundation/ini_text_file.h"
 #include "foundation/logs.h"
@@ -66,6 +68,8 @@ F_VXT::F_VXT(QObject *parent) : QObject(parent), backup_(objects_)
 
     objects_.Database = &database_;
     objects_.Mail = &mail_;
+    registerRequestHandlers(requestHandlers_, objects_, *this);
+    setDeviceReplyDispatcher(dispatchDeviceReply);
     backup_.switchTimerOff = [this] {
         tmr_Backup.stop();
     };

@@ -47,8 +47,8 @@ struct F_VXTShell
     std::function<bool(const QStringList &argv)> startBrowser;
 };
 
-// Where the link's reply event hands over to the device reply dispatcher. Until one is
-// installed, replies are counted and left alone: nothing is decoded, freed or deleted.
+// Where the link's reply event hands over to the device reply dispatcher; the main window
+// installs dispatchDeviceReply, tests may put a recorder in its place.
 using DeviceReplyDispatcher = std::function<void(ManagerObjects &objects, qint16 group,
                                                  const QString &entry, const QString &reply)>;
 
@@ -104,7 +104,6 @@ public:
 
     // The reply dispatcher's place; see DeviceReplyDispatcher.
     void setDeviceReplyDispatcher(DeviceReplyDispatcher dispatcher);
-    int undispatchedReplyCount() const { return undispatchedReplies_; }
 
     // The request handlers, by request code.
     RequestDispatchTable &requestHandlers() { return requestHandlers_; }
@@ -171,7 +170,6 @@ private:
     DailyLogBackup backup_;
     RequestDispatchTable requestHandlers_;
     DeviceReplyDispatcher deviceReplyDispatcher_;
-    int undispatchedReplies_ = 0;
 };
 
 } // namespace vxt

@@ -409,12 +409,8 @@ void F_VXT::setDeviceReplyDispatcher(DeviceReplyDispatcher dispatcher)
 
 void F_VXT::U_IPD_EventToReturnDeviceData(qint16 group, const QString &entry, const QString &reply)
 {
-    if (deviceReplyDispatcher_) {
+    if (deviceReplyDispatcher_)
         deviceReplyDispatcher_(objects_, group, entry, reply);
-        return;
-    }
-    // No dispatcher yet: the reply is not decoded, and its pending mark and process row stay.
-    ++undispatchedReplies_;
 }
 
 } // namespace vxt

@@ -17,6 +17,13 @@ void RequestDispatchTable::remove(const QString &code)
     handlers_.remove(code);
 }
 
+QStringList RequestDispatchTable::codes() const
+{
+    QStringList all = handlers_.keys();
+    all.sort();
+    return all;
+}
+
 bool RequestDispatchTable::dispatch(const QString &RequestID, const QString &UserID,
                                     const QString &record, const QString &code) const
 {

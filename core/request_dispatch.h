@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vxt {
@@ -19,6 +20,8 @@ public:
     void add(const QString &code, RequestHandler handler);
     void remove(const QString &code);
     bool contains(const QString &code) const { return handlers_.contains(code); }
+    // Every code that has a handler, sorted.
+    QStringList codes() const;
 
     // Calls the code's handler; false when the code has none (nothing is called).
     bool dispatch(const QString &RequestID, const QString &UserID, const QString &record,

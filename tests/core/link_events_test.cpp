@@ -362,10 +362,8 @@ TEST_F(LinkEvents, ADroppedCommandFreesItsMarkAndDeletesItsProcessRow)
     EXPECT_TRUE(errorLines()[0].startsWith("ERROR_U_IPD_EventToDELCommand erro_code(1) : 9, "));
 }
 
-TEST_F(LinkEvents, RepliesWaitForTheDispatcher)
+TEST_F(LinkEvents, RepliesGoToTheInstalledDispatcher)
 {
-    vxt->U_IPD_EventToReturnDeviceData(0, "entry", "-");
-    EXPECT_EQ(vxt->undispatchedReplyCount(), 1);
     QStringList handed;
     vxt->setDeviceReplyDispatcher(
         [&](ManagerObjects &objects, qint16 group, const QString &entry, const QString &reply) {
@@ -374,7 +372,6 @@ TEST_F(LinkEvents, RepliesWaitForTheDispatcher)
         });
     vxt->U_IPD_EventToReturnDeviceData(2, "e2", "<06>");
     EXPECT_EQ(handed, QStringList({"2:e2:<06>"}));
-    EXPECT_EQ(vxt->undispatchedReplyCount(), 1);
 }
 
 // A real dongle on loopback: started by its echo, logged in, its identity and boxes stored.

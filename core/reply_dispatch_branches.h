@@ -1,0 +1,65 @@
+#pragma once
+
+#include "alerts/manager_objects.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace vxt {
+
+// One reply event as the frame has prepared it for the device branches.
+struct DeviceReplyEvent
+{
+    ManagerObjects &objects;
+    qint16 group;
+    QString entry;
+    QStringList fields; // at least nine
+    QString reply;
+    QString eventTime; // "YYYY/MM/DD HH:NN:SS", taken once when the event started
+    qint16 &step;
+    qint16 box = 0;
+    qint16 unit = 0;
+
+    const QString &field(int n) const { return fields.at(n); }
+    U_IPD &link() const { return objects.link(group); }
+};
+
+// The device branches. Each returns to the frame's common end.
+void dispatchBoxReply(DeviceReplyEvent &event);
+void dispatchPDUReply(DeviceReplyEvent &event);
+void dispatchFanUnitReply(DeviceReplyEvent &event);
+// The newer protocol's replies (code "<73>") of a PDU, after the common PDU steps.
+void dispatchW3Reply(DeviceReplyEvent &event);
+// A PDU completion that no reply rule accepted.
+void handlePDUNoReply(DeviceReplyEvent &event);
+
+// A box or unit level field as an index below bound: a field that is no number or an index
+// outside 0..bound-1 is a failure.
+qint16 levelIndex(const QString &field, int bound);
+
+// An entry of nine fields.
+QString makeEntry(const QString &process, const QString &requester, const QString &key,
+                  const QString &box, const QString &unit, const QString &item,
+                  const QString &value, const QString &scan, const QString &completion);
+
+// A re-read that shows the web front end its own tb_Process row: draws a free id with the
+// prefix, puts it in field 0 of the entry, queues the entry in front of the box's request list
+// and inserts the row with the group's and the box's levels.
+void queueProcessEntry(DeviceReplyEvent &event, const QString &prefix, QStringList entryFields);
+
+// The absolute difference in seconds between two time-stamp texts; a text that holds no time
+// stamp is a failure.
+qint64 secondsApart(const QString &earlier, const QString &later);
+
+// Frees the pending-setting mark named by the completion key, when there is one.
+void releaseCompletionKey(const DeviceReplyEvent &event);
+
+// The disconnection event (written only while the previous-state value is True, which it
+// clears) and the alarm mail (asked for every time).
+void reportDisconnection(DeviceReplyEvent &event, qint16 &previousState, const QString &key);
+
+// A line of the disconnection debug log of the event's box.
+void disconnectDebugLine(const DeviceReplyEvent &event, const QString &text);
+
+} // namespace vxt

@@ -1,0 +1,119 @@
+#include "core/reply_dispatcher.h"
+
+#include "alerts/alarm_mail.h"
+#include "alerts/device_event_text.h"
+#include "alerts/pending_setting_release.h"
+#include "core/reply_dispatch_branches.h"
+#include "foundation/date_text.h"
+#include "foundation/device_model.h"
+#include "foundation/logs.h"
+#include "foundation/procedure_boundary.h"
+#include "link/device_request_entry.h"
+#include "platform/failure.h"
+#include "store/device_table.h"
+#include "store/process_id.h"
+
+#include <QDateTime>
+
+namespace vxt {
+
+namespace {
+
+const QString &dispatcherSource()
+{
+    static const QString source = procedureSource(u"U_IPD_EventToReturnDeviceData");
+    return source;
+}
+
+} // namespace
+
+void dispatchDeviceReply(ManagerObjects &objects, qint16 group, const QString &entry,
+                         const QString &reply)
+{
+    runProcedure(dispatcherSource(), [&](qint16 &step) {
+        step = 99;
+        const QStringList fields = splitRequestEntry(entry);
+        if (fields.size() < EntryFieldCount)
+            throw IndexOutOfRange();
+        step = 1;
+        DeviceReplyEvent event {objects, group, entry, fields, reply, nowText(), step};
+
+        step = 2;
+        const QString &key = event.field(EntryKey);
+        if (key.contains(u'M'))
+            dispatchBoxReply(event);
+        else if (key.contains(u'W'))
+            dispatchPDUReply(event);
+        else if (key.contains(u'F'))
+            dispatchFanUnitReply(event);
+
+        // The finished command's row goes whatever the outcome; re-reads have rows of their own.
+        const QString &process = event.field(EntryProcessId);
+        if (!process.isEmpty() && process != u"-")
+            objects.database().ToDEL_ProcessIndex(process);
+    });
+}
+
+qint16 levelIndex(const QString &field, int bound)
+{
+    return qint16(checkedIndex(levelToInt16(field), bound));
+}
+
+QString makeEntry(const QString &process, const QString &requester, const QString &key,
+                  const QString &box, const QString &unit, const QString &item,
+                  const QString &value, const QString &scan, const QString &completion)
+{
+    return joinRequestEntry({process, requester, key, box, unit, item, value, scan, completion});
+}
+
+void queueProcessEntry(DeviceReplyEvent &event, const QString &prefix, QStringList entryFields)
+{
+    U_Database &store = event.objects.database();
+    // The draws are bounded: while the database fails every id reads as taken.
+    const QString id = drawProcessId(store, prefix, 4);
+    if (id.isEmpty())
+        logFailureMessage(dispatcherSource(), event.step,
+                          QStringLiteral("0, No free process id for ") + prefix);
+    entryFields[EntryProcessId] = id;
+    event.link().ToSETRequestList(event.box, joinRequestEntry(entryFields), false);
+    if (!id.isEmpty())
+        store.ToSET_Process(id, ipdGroupRecord(event.group).GroupLevel,
+                            mfRecord(event.group, event.box).MFLevel, QStringLiteral("-"));
+}
+
+qint64 secondsApart(const QString &earlier, const QString &later)
+{
+    static const QString format = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+    const QDateTime from = QDateTime::fromString(earlier, format);
+    const QDateTime to = QDateTime::fromString(later, format);
+    if (!from.isValid() || !to.isValid())
+        throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
+    return qAbs(from.secsTo(to));
+}
+
+void releaseCompletionKey(const DeviceReplyEvent &event)
+{
+    const QString &key = event.field(EntryCompletionKey);
+    if (!key.isEmpty() && key != u"-")
+        ClearPendingSetting(event.group, key);
+}
+
+void reportDisconnection(DeviceReplyEvent &event, qint16 &previousState, const QString &key)
+{
+    if (previousState == -1) {
+        previousState = 0;
+        event.objects.database().ToSET_DeviceEvent(
+            event.group, GetDeviceEventText(event.group, key, QString(), 1));
+    }
+    // The composer spaces the mails; an empty text queues nothing.
+    event.objects.mail().toOutputMailFile(ComposeAlarmMail(event.group, key));
+}
+
+void disconnectDebugLine(const DeviceReplyEvent &event, const QString &text)
+{
+    LogDisconnectDebug(QStringLiteral("G%1_M%2").arg(event.group).arg(event.box),
+                       nowText() + QStringLiteral(" F_VXT.U_IPD_EventToReturnDeviceData = ")
+                           + text);
+}
+
+} // namespace vxt
