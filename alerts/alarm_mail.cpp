@@ -5,6 +5,7 @@
 #include "alerts/outlet_circuit.h"
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
+#include "foundation/number_text.h"
 #include "foundation/reading_texts.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/number_text.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -27,10 +29,5 @@ EventKeyParts cutEventKey(const QString &key, KeyFieldRule rule = KeyFieldRule::
 
 // One field of a key (1-based position of its first character) as a 16-bit number.
 qint16 eventKeyField(const QString &key, int position, KeyFieldRule rule);
-
-// A text as a whole number: blanks around it and a sign are allowed, nothing else. Throws
-// (13, "Type mismatch") for any other text and (6, "Overflow") beyond the type's range.
-qint64 wholeNumber64(const QString &text);
-qint16 wholeNumber16(const QString &text);
 
 } // namespace vxt

@@ -1,23 +1,18 @@
 #include "alerts/outlet_circuit.h"
 
-#include "platform/failure.h"
+#include "foundation/number_text.h"
 
-#include <cmath>
-#include <limits>
+#include <optional>
 
 namespace vxt {
 
 int outletCircuitIndex(const PDUOutletRecord &outlet)
 {
-    bool numeric = false;
-    const double value = outlet.OutletCircuitType.trimmed().toDouble(&numeric);
-    if (!numeric || !std::isfinite(value))
+    // This field has never taken digit groups.
+    const std::optional<double> value = numberText(outlet.OutletCircuitType, DigitGroups::Rejected);
+    if (!value)
         return 0;
-    const double rounded = std::nearbyint(value);
-    if (rounded < std::numeric_limits<qint16>::min()
-        || rounded > std::numeric_limits<qint16>::max())
-        throw Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
-    return static_cast<int>(rounded);
+    return roundToInt16(*value);
 }
 
 } // namespace vxt

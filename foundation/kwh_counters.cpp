@@ -1,6 +1,7 @@
 #include "foundation/kwh_counters.h"
 
 #include "foundation/model_values.h"
+#include "foundation/number_text.h"
 #include "foundation/system_state.h"
 #include "platform/failure.h"
 
@@ -19,9 +20,9 @@ qint64 wholeNumber(const QString &text)
     const qint64 whole = trimmed.toLongLong(&ok);
     if (ok)
         return whole;
-    const double number = trimmed.toDouble(&ok);
-    if (ok && std::isfinite(number) && std::fabs(number) < 9.0e18)
-        return static_cast<qint64>(std::nearbyint(number));
+    const std::optional<double> number = numberText(trimmed, DigitGroups::Rejected);
+    if (number && std::fabs(*number) < 9.0e18)
+        return static_cast<qint64>(std::nearbyint(*number));
     throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
 }
 

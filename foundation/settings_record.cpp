@@ -1,6 +1,7 @@
 #include "foundation/settings_record.h"
 
 #include "foundation/ini_text_file.h"
+#include "foundation/number_text.h"
 #include "foundation/scrambler.h"
 #include "platform/prompt.h"
 
@@ -65,11 +66,10 @@ bool readInterval(const QString &key, qint16 defaultValue, const QString &path, 
         field = defaultValue;
         return true;
     }
-    const double rounded = std::nearbyint(text.toDouble()); // a half goes to the even number
-    if (!(rounded >= std::numeric_limits<qint16>::min()
-          && rounded <= std::numeric_limits<qint16>::max()))
+    const std::optional<qint16> rounded = roundedInt16(text.toDouble());
+    if (!rounded)
         return false;
-    field = static_cast<qint16>(rounded);
+    field = *rounded;
     return true;
 }
 

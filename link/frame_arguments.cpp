@@ -1,9 +1,7 @@
 #include "link/frame_arguments.h"
 
 #include "foundation/frame_notation.h"
-#include "platform/failure.h"
-
-#include <limits>
+#include "foundation/number_text.h"
 
 namespace vxt {
 
@@ -12,11 +10,6 @@ namespace {
 QString fixed16(const QString &text)
 {
     return (text + QString(16, u' ')).left(16);
-}
-
-[[noreturn]] void overflow()
-{
-    throw Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
 }
 
 } // namespace
@@ -55,30 +48,12 @@ QString frameText16(const QString &text)
 
 qint32 frameArgumentNumber(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    qsizetype i = 0;
-    if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-        ++i;
-    if (i == trimmed.size())
-        throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
-    for (qsizetype k = i; k < trimmed.size(); ++k) {
-        if (trimmed[k] < u'0' || trimmed[k] > u'9')
-            throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
-    }
-    bool ok = false;
-    const qlonglong value = trimmed.toLongLong(&ok);
-    if (!ok || value < std::numeric_limits<qint32>::min()
-        || value > std::numeric_limits<qint32>::max())
-        overflow();
-    return static_cast<qint32>(value);
+    return wholeNumber32(text);
 }
 
 qint16 frameArgumentInt16(const QString &text)
 {
-    const qint32 value = frameArgumentNumber(text);
-    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        overflow();
-    return static_cast<qint16>(value);
+    return wholeNumber16(text);
 }
 
 } // namespace vxt

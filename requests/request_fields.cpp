@@ -1,9 +1,9 @@
 #include "requests/request_fields.h"
 
 #include "alerts/device_event_text.h"
-#include "alerts/event_key.h"
 #include "alerts/manager_objects.h"
 #include "alerts/user_event_text.h"
+#include "foundation/number_text.h"
 #include "platform/failure.h"
 
 #include <QChar>

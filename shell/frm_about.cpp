@@ -3,6 +3,7 @@
 #include "foundation/file_utilities.h"
 #include "foundation/ini_text_file.h"
 #include "foundation/logs.h"
+#include "foundation/number_text.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
@@ -29,14 +30,8 @@ qint16 readDisconnectInterval(const QString &key, const QString &configPath)
     const QString read = toGETIniFile(DebugSection, key, value, configPath, 256, &failure);
     if (read.isEmpty() || value == IniMissingValue || value.isEmpty())
         return 60;
-    bool numeric = false;
-    const double number = value.trimmed().toDouble(&numeric);
-    if (!numeric || !std::isfinite(number))
-        return 60;
-    const double whole = std::nearbyint(number);
-    if (whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max())
-        return 60;
-    return static_cast<qint16>(whole);
+    // This setting has never taken digit groups.
+    return numberTextInt16(value, DigitGroups::Rejected).value_or(60);
 }
 
 } // namespace

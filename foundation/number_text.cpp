@@ -1,0 +1,109 @@
+#include "foundation/number_text.h"
+
+#include "platform/failure.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace vxt {
+
+namespace {
+
+[[noreturn]] void typeMismatch()
+{
+    throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
+}
+
+[[noreturn]] void overflow()
+{
+    throw Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
+}
+
+template<typename Whole> Whole narrowed(qint64 value)
+{
+    if (value < std::numeric_limits<Whole>::min() || value > std::numeric_limits<Whole>::max())
+        overflow();
+    return static_cast<Whole>(value);
+}
+
+} // namespace
+
+std::optional<double> numberText(const QString &text, DigitGroups groups)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    // QString's own reading is the C locale without digit groups.
+    const double value = groups == DigitGroups::Allowed ? QLocale::c().toDouble(trimmed, &ok)
+                                                        : trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint16> roundedInt16(double value)
+{
+    // nearbyint follows the default rounding mode: halves go to the even number.
+    const double rounded = std::nearbyint(value);
+    // Written so that a NaN fails as well.
+    if (!(rounded >= std::numeric_limits<qint16>::min()
+          && rounded <= std::numeric_limits<qint16>::max()))
+        return std::nullopt;
+    return static_cast<qint16>(rounded);
+}
+
+qint16 roundToInt16(double value)
+{
+    const std::optional<qint16> rounded = roundedInt16(value);
+    if (!rounded)
+        overflow();
+    return *rounded;
+}
+
+std::optional<qint16> numberTextInt16(const QString &text, DigitGroups groups)
+{
+    const std::optional<double> value = numberText(text, groups);
+    return value ? roundedInt16(*value) : std::nullopt;
+}
+
+qint16 numberTextToInt16(const QString &text, DigitGroups groups)
+{
+    const std::optional<double> value = numberText(text, groups);
+    if (!value)
+        typeMismatch();
+    return roundToInt16(*value);
+}
+
+qint64 wholeNumber64(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype i = 0;
+    if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+        ++i;
+    if (i == trimmed.size())
+        typeMismatch();
+    for (qsizetype k = i; k < trimmed.size(); ++k) {
+        if (trimmed[k] < u'0' || trimmed[k] > u'9')
+            typeMismatch();
+    }
+    // Only digits are left, so a failed reading is a number beyond 64 bits.
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok);
+    if (!ok)
+        overflow();
+    return value;
+}
+
+qint32 wholeNumber32(const QString &text)
+{
+    return narrowed<qint32>(wholeNumber64(text));
+}
+
+qint16 wholeNumber16(const QString &text)
+{
+    return narrowed<qint16>(wholeNumber64(text));
+}
+
+} // namespace vxt
