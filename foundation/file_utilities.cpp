@@ -3,7 +3,7 @@
 #include "platform/process_wait.h"
 #include "platform/program_windows.h"
 #include "platform/service_catalog.h"
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 #include "platform/url_opener.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "loader/component_conf_readers.h"
 #include "loader/loader_config.h"
 #include "platform/prompt.h"
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 #include "platform/failure.h"
 #include "platform/program_windows.h"
 #include "platform/service_catalog.h"
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 #include "platform/url_opener.h"
 #include "tests/support/program_folder.h"
 
