@@ -9,10 +9,10 @@
 #include "foundation/frame_notation.h"
 #include "foundation/kwh_counters.h"
 #include "foundation/logs.h"
+#include "foundation/number_text.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/reply_fields.h"
 #include "link/device_request_entry.h"
-#include "store/device_table.h"
 
 #include <cmath>
 
@@ -42,9 +42,10 @@ const QList<int> *outletDataWidths(const QString &layout)
 
 double decimalOf(const QString &text)
 {
-    if (!isNumericText(text))
+    const std::optional<double> value = numberText(text);
+    if (!value)
         throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
-    return text.trimmed().toDouble();
+    return *value;
 }
 
 void disconnectDebug(qint16 group, qint16 box, qint16 pdu, const QString &now,
