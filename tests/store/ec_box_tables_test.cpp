@@ -5,12 +5,8 @@ namespace {
 
 using test::awkwardText;
 
-const QString Stamp = QStringLiteral("2024/03/07 14:05:09");
-
-QString two(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+using test::Stamp;
+using test::two;
 
 class EcBoxTables : public test::StoreTest
 {

@@ -7,61 +7,62 @@ using test::awkwardText;
 using test::ColumnField;
 using test::fillDistinct;
 
-const QString Stamp = QStringLiteral("2024/03/07 14:05:09");
-
-QString two(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-#define COLUMN(Record, name) ColumnField<Record>(#name, &Record::name)
+using test::Stamp;
+using test::two;
 
 // The columns in table order.
 const std::vector<ColumnField<FanUnitRecord>> unitColumns = {
-    COLUMN(FanUnitRecord, FanUnitID),
-    COLUMN(FanUnitRecord, MFID),
-    COLUMN(FanUnitRecord, FanUnitLevel),
-    COLUMN(FanUnitRecord, ManufacturingCode),
-    COLUMN(FanUnitRecord, Enable),
-    COLUMN(FanUnitRecord, Firmware),
-    COLUMN(FanUnitRecord, RealTimeClock),
-    COLUMN(FanUnitRecord, Model),
-    COLUMN(FanUnitRecord, Name),
-    COLUMN(FanUnitRecord, Location),
-    COLUMN(FanUnitRecord, CFM),
-    COLUMN(FanUnitRecord, TotalNumberOfFan),
-    COLUMN(FanUnitRecord, FanUnitLayout),
-    COLUMN(FanUnitRecord, LogInterval),
-    COLUMN(FanUnitRecord, FanUnitStatus),
-    COLUMN(FanUnitRecord, SearchStatus),
-    COLUMN(FanUnitRecord, MaintenanceStatus),
-    COLUMN(FanUnitRecord, RTCStatus),
-    COLUMN(FanUnitRecord, LastDateModified),
-    COLUMN(FanUnitRecord, OverdueData),
-    COLUMN(FanUnitRecord, OverdueSetting),
+    VXT_COLUMN(FanUnitRecord, FanUnitID),
+    VXT_COLUMN(FanUnitRecord, MFID),
+    VXT_COLUMN(FanUnitRecord, FanUnitLevel),
+    VXT_COLUMN(FanUnitRecord, ManufacturingCode),
+    VXT_COLUMN(FanUnitRecord, Enable),
+    VXT_COLUMN(FanUnitRecord, Firmware),
+    VXT_COLUMN(FanUnitRecord, RealTimeClock),
+    VXT_COLUMN(FanUnitRecord, Model),
+    VXT_COLUMN(FanUnitRecord, Name),
+    VXT_COLUMN(FanUnitRecord, Location),
+    VXT_COLUMN(FanUnitRecord, CFM),
+    VXT_COLUMN(FanUnitRecord, TotalNumberOfFan),
+    VXT_COLUMN(FanUnitRecord, FanUnitLayout),
+    VXT_COLUMN(FanUnitRecord, LogInterval),
+    VXT_COLUMN(FanUnitRecord, FanUnitStatus),
+    VXT_COLUMN(FanUnitRecord, SearchStatus),
+    VXT_COLUMN(FanUnitRecord, MaintenanceStatus),
+    VXT_COLUMN(FanUnitRecord, RTCStatus),
+    VXT_COLUMN(FanUnitRecord, LastDateModified),
+    VXT_COLUMN(FanUnitRecord, OverdueData),
+    VXT_COLUMN(FanUnitRecord, OverdueSetting),
 };
 const std::vector<ColumnField<FanUnitFanRecord>> fanColumns = {
-    COLUMN(FanUnitFanRecord, FanID),
-    COLUMN(FanUnitFanRecord, FanUnitID),
-    COLUMN(FanUnitFanRecord, FanLevel),
-    COLUMN(FanUnitFanRecord, FanConnection),
-    COLUMN(FanUnitFanRecord, FanStatus),
-    COLUMN(FanUnitFanRecord, FanOnOff),
-    COLUMN(FanUnitFanRecord, FanSpeed),
-    COLUMN(FanUnitFanRecord, LogInterval),
-    COLUMN(FanUnitFanRecord, LastDateModified),
-    COLUMN(FanUnitFanRecord, OverdueData),
-    COLUMN(FanUnitFanRecord, OverdueSetting),
+    VXT_COLUMN(FanUnitFanRecord, FanID),
+    VXT_COLUMN(FanUnitFanRecord, FanUnitID),
+    VXT_COLUMN(FanUnitFanRecord, FanLevel),
+    VXT_COLUMN(FanUnitFanRecord, FanConnection),
+    VXT_COLUMN(FanUnitFanRecord, FanStatus),
+    VXT_COLUMN(FanUnitFanRecord, FanOnOff),
+    VXT_COLUMN(FanUnitFanRecord, FanSpeed),
+    VXT_COLUMN(FanUnitFanRecord, LogInterval),
+    VXT_COLUMN(FanUnitFanRecord, LastDateModified),
+    VXT_COLUMN(FanUnitFanRecord, OverdueData),
+    VXT_COLUMN(FanUnitFanRecord, OverdueSetting),
 };
 const std::vector<ColumnField<FanUnitSensorRecord>> sensorColumns = {
-    COLUMN(FanUnitSensorRecord, SensorID),         COLUMN(FanUnitSensorRecord, FanUnitID),
-    COLUMN(FanUnitSensorRecord, SensorLevel),      COLUMN(FanUnitSensorRecord, SensorControl),
-    COLUMN(FanUnitSensorRecord, CFMDriven),        COLUMN(FanUnitSensorRecord, Location),
-    COLUMN(FanUnitSensorRecord, TempReading),      COLUMN(FanUnitSensorRecord, TempAlarm),
-    COLUMN(FanUnitSensorRecord, TempAlert),        COLUMN(FanUnitSensorRecord, TempLow),
-    COLUMN(FanUnitSensorRecord, SensorStatus),     COLUMN(FanUnitSensorRecord, TempReadingStatus),
-    COLUMN(FanUnitSensorRecord, LastDateModified), COLUMN(FanUnitSensorRecord, OverdueData),
-    COLUMN(FanUnitSensorRecord, OverdueSetting),
+    VXT_COLUMN(FanUnitSensorRecord, SensorID),
+    VXT_COLUMN(FanUnitSensorRecord, FanUnitID),
+    VXT_COLUMN(FanUnitSensorRecord, SensorLevel),
+    VXT_COLUMN(FanUnitSensorRecord, SensorControl),
+    VXT_COLUMN(FanUnitSensorRecord, CFMDriven),
+    VXT_COLUMN(FanUnitSensorRecord, Location),
+    VXT_COLUMN(FanUnitSensorRecord, TempReading),
+    VXT_COLUMN(FanUnitSensorRecord, TempAlarm),
+    VXT_COLUMN(FanUnitSensorRecord, TempAlert),
+    VXT_COLUMN(FanUnitSensorRecord, TempLow),
+    VXT_COLUMN(FanUnitSensorRecord, SensorStatus),
+    VXT_COLUMN(FanUnitSensorRecord, TempReadingStatus),
+    VXT_COLUMN(FanUnitSensorRecord, LastDateModified),
+    VXT_COLUMN(FanUnitSensorRecord, OverdueData),
+    VXT_COLUMN(FanUnitSensorRecord, OverdueSetting),
 };
 
 // Every column comes back, LogInterval included.

@@ -8,7 +8,7 @@ namespace {
 using test::ColumnField;
 using test::fillDistinct;
 
-const QString Stamp = QStringLiteral("2024/03/07 14:05:09");
+using test::Stamp;
 const QString NoSlots(48, QLatin1Char('0'));
 
 using Schedule = MFOutletScheduleRecord;

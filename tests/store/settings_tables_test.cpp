@@ -13,7 +13,7 @@ namespace {
 
 using test::awkwardText;
 
-const QString Stamp = QStringLiteral("2024/03/07 14:05:09");
+using test::Stamp;
 
 class SettingsTables : public test::StoreTest
 {

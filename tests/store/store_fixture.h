@@ -85,6 +85,9 @@ template<class Record> struct ColumnField
     QString Record::*field;
 };
 
+// One column of a record type, named as its field.
+#define VXT_COLUMN(Record, name) ::vxt::test::ColumnField<Record>(#name, &Record::name)
+
 // Gives every listed field a text of its own, so that a value in the wrong column shows.
 template<class Record>
 void fillDistinct(Record &record, const std::vector<ColumnField<Record>> &columns,
@@ -191,6 +194,15 @@ protected:
     TestDatabase db;
     U_Database store;
 };
+
+// The LastDateModified the tests write.
+inline const QString Stamp = QStringLiteral("2024/03/07 14:05:09");
+
+// A level as its two-digit column text.
+inline QString two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 // A text with every character that could end a literal or a statement early, and some that
 // are not ASCII.
