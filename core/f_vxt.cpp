@@ -10,10 +10,10 @@
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "shell/schema/outlet_kwh_columns.h"
-#include "shell/schema/progress_label.h"
-#include "shell/schema/schema_validation.h"
-#include "shell/schema/table_creation.h"
+#include "schema/outlet_kwh_columns.h"
+#include "schema/progress_label.h"
+#include "schema/schema_validation.h"
+#include "schema/table_creation.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -3,15 +3,15 @@
 #include "foundation/file_utilities.h"
 #include "foundation/logs.h"
 #include "loader/httpd_conf_rewriting.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_environment.h"
-#include "loader/loader_files.h"
 #include "loader/loader_paths.h"
 #include "loader/product_profile.h"
 #include "loader/setup_wizard.h"
 #include "platform/component_installer.h"
-#include "shell/schema/progress_label.h"
+#include "schema/progress_label.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

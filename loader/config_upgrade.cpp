@@ -1,14 +1,14 @@
 #include "loader/config_upgrade.h"
 
 #include "foundation/file_utilities.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_config_file.h"
-#include "loader/loader_files.h"
 #include "loader/loader_paths.h"
 #include "loader/product_profile.h"
 #include "loader/settings_saving.h"
 #include "platform/prompt.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 namespace vxt::loader {
 

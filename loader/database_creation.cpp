@@ -3,9 +3,9 @@
 #include "foundation/settings_record.h"
 #include "foundation/sql_quoting.h"
 #include "loader/database_probe.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "platform/db_connection.h"
+#include "setup/loader_boundary.h"
 
 namespace vxt::loader {
 

@@ -1,8 +1,8 @@
 #include "loader/database_probe.h"
 
 #include "loader/loader_config.h"
-#include "loader/loader_files.h"
 #include "platform/db_connection.h"
+#include "setup/loader_files.h"
 
 #include <QRegularExpression>
 

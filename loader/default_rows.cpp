@@ -3,12 +3,12 @@
 #include "foundation/date_text.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/sql_quoting.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
-#include "loader/loader_files.h"
 #include "loader/manager_tables.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QRegularExpression>
 

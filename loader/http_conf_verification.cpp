@@ -1,11 +1,11 @@
 #include "loader/http_conf_verification.h"
 
-#include "loader/component_conf_readers.h"
-#include "loader/loader_boundary.h"
-#include "loader/loader_files.h"
 #include "loader/product_profile.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "setup/component_conf_readers.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QList>
 #include <QPair>

@@ -1,12 +1,12 @@
 #include "loader/httpd_conf_rewriting.h"
 
 #include "foundation/file_utilities.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_environment.h"
-#include "loader/loader_files.h"
 #include "platform/clock.h"
-#include "shell/schema/progress_label.h"
+#include "schema/progress_label.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QLocale>
 #include <QStringList>

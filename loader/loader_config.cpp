@@ -14,7 +14,6 @@ struct LoaderState
     QString apacheVersion;
     QString phpVersion;
     QString pgsqlVersion;
-    QString superuserPassword = ShippedSuperuserPassword;
 };
 
 LoaderState &state()
@@ -67,14 +66,10 @@ QString &PgsqlVersionText()
     return state().pgsqlVersion;
 }
 
-QString &DefaultSuperuserPassword()
-{
-    return state().superuserPassword;
-}
-
 void resetLoaderState()
 {
     state() = LoaderState {};
+    resetSuperuserPassword();
 }
 
 } // namespace vxt::loader

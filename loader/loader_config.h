@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setup/superuser_password.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -139,11 +141,6 @@ bool &UnloadAllFlag();
 QString &ApacheVersionText();
 QString &PhpVersionText();
 QString &PgsqlVersionText();
-
-// The database superuser password that a missing admin_pass stands for and the setup
-// proposes. A setting, not a constant: set it where the machine's own value is known.
-QString &DefaultSuperuserPassword();
-inline const QString ShippedSuperuserPassword = QStringLiteral("7mrk4PLQ");
 
 // The component base folder when Config.ini names none (the shipped "C:\AppServ\").
 inline const QString DefaultAppServBase = QStringLiteral("/opt/AppServ/");

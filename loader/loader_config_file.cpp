@@ -1,11 +1,11 @@
 #include "loader/loader_config_file.h"
 
 #include "foundation/scrambler.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_environment.h"
-#include "loader/loader_files.h"
 #include "loader/product_profile.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QList>
 #include <QPair>

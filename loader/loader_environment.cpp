@@ -1,9 +1,9 @@
 #include "loader/loader_environment.h"
 
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
-#include "loader/loader_files.h"
 #include "platform/clock.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -2,10 +2,10 @@
 
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "platform/db_connection.h"
-#include "shell/schema/table_creation.h"
+#include "schema/table_creation.h"
+#include "setup/loader_boundary.h"
 
 #include <QStringList>
 #include <array>

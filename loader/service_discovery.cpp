@@ -1,14 +1,14 @@
 #include "loader/service_discovery.h"
 
 #include "foundation/file_utilities.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_environment.h"
-#include "loader/loader_files.h"
 #include "loader/loader_paths.h"
 #include "platform/file_replacement.h"
 #include "platform/prompt.h"
 #include "platform/service_catalog.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "loader/settings_saving.h"
 
 #include "foundation/file_utilities.h"
-#include "loader/component_conf_readers.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_config_file.h"
-#include "loader/loader_files.h"
 #include "loader/loader_paths.h"
+#include "setup/component_conf_readers.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QList>
 #include <QPair>

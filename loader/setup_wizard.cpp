@@ -4,16 +4,13 @@
 #include "foundation/logs.h"
 #include "foundation/settings_record.h"
 #include "loader/builtin_tables.h"
-#include "loader/component_conf_readers.h"
 #include "loader/component_installers.h"
 #include "loader/database_creation.h"
 #include "loader/database_probe.h"
 #include "loader/default_rows.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_config_file.h"
 #include "loader/loader_environment.h"
-#include "loader/loader_files.h"
 #include "loader/loader_paths.h"
 #include "loader/manager_tables.h"
 #include "loader/product_profile.h"
@@ -21,7 +18,10 @@
 #include "loader/settings_saving.h"
 #include "platform/prompt.h"
 #include "platform/url_opener.h"
-#include "shell/schema/progress_label.h"
+#include "schema/progress_label.h"
+#include "setup/component_conf_readers.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QCoreApplication>
 #include <QUrl>

@@ -2,14 +2,11 @@
 
 #include "foundation/file_utilities.h"
 #include "foundation/logs.h"
-#include "loader/component_conf_readers.h"
 #include "loader/config_upgrade.h"
 #include "loader/http_conf_verification.h"
-#include "loader/loader_boundary.h"
 #include "loader/loader_config.h"
 #include "loader/loader_config_file.h"
 #include "loader/loader_environment.h"
-#include "loader/loader_files.h"
 #include "loader/loader_paths.h"
 #include "loader/product_profile.h"
 #include "loader/service_discovery.h"
@@ -17,6 +14,9 @@
 #include "platform/os_information.h"
 #include "platform/program_windows.h"
 #include "platform/prompt.h"
+#include "setup/component_conf_readers.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

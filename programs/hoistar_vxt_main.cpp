@@ -1,7 +1,7 @@
-#include "loader/program_home.h"
 #include "loader/setup_window.h"
 #include "loader/startup_sequence.h"
-#include "loader/widget_prompt.h"
+#include "setup/program_home.h"
+#include "setup/widget_prompt.h"
 
 #include <QApplication>
 #include <QCoreApplication>

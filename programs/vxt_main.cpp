@@ -1,14 +1,14 @@
 #include "core/f_vxt.h"
 #include "foundation/file_utilities.h"
-#include "loader/program_home.h"
 #include "platform/program_windows.h"
 #include "platform/prompt.h"
+#include "setup/program_home.h"
+#include "setup/widget_prompt.h"
 #include "shell/desktop_tray_icon.h"
 #include "shell/f_startup.h"
 #include "shell/f_unload_all.h"
 #include "shell/frm_about.h"
 #include "shell/main_window_host.h"
-#include "loader/widget_prompt.h"
 
 #include <QApplication>
 #include <QProcess>

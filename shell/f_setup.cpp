@@ -5,10 +5,10 @@
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "foundation/validators.h"
-#include "loader/component_conf_readers.h"
-#include "loader/loader_config.h"
 #include "platform/prompt.h"
 #include "platform/system_folders.h"
+#include "setup/component_conf_readers.h"
+#include "setup/superuser_password.h"
 
 #include <QCoreApplication>
 

@@ -9,10 +9,10 @@
 #include "foundation/sql_quoting.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
-#include "shell/schema/progress_label.h"
-#include "shell/schema/schema_table_set.h"
-#include "shell/schema/schema_validation.h"
-#include "shell/schema/table_creation.h"
+#include "schema/progress_label.h"
+#include "schema/schema_table_set.h"
+#include "schema/schema_validation.h"
+#include "schema/table_creation.h"
 
 #include <QCoreApplication>
 

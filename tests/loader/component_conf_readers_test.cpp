@@ -1,4 +1,4 @@
-#include "loader/component_conf_readers.h"
+#include "setup/component_conf_readers.h"
 #include "tests/loader/loader_fixture.h"
 
 using namespace vxt;

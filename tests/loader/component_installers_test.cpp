@@ -3,7 +3,7 @@
 #include "loader/loader_environment.h"
 #include "loader/setup_wizard.h"
 #include "platform/component_installer.h"
-#include "shell/schema/progress_label.h"
+#include "schema/progress_label.h"
 #include "tests/loader/loader_fixture.h"
 
 using namespace vxt;

@@ -1,5 +1,5 @@
 #include "loader/httpd_conf_rewriting.h"
-#include "shell/schema/progress_label.h"
+#include "schema/progress_label.h"
 #include "tests/loader/loader_fixture.h"
 
 using namespace vxt;

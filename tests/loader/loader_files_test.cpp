@@ -1,5 +1,5 @@
-#include "loader/loader_files.h"
 #include "loader/loader_paths.h"
+#include "setup/loader_files.h"
 #include "tests/loader/loader_fixture.h"
 
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "loader/component_conf_readers.h"
 #include "loader/loader_config_file.h"
 #include "loader/settings_saving.h"
+#include "setup/component_conf_readers.h"
 #include "tests/loader/loader_fixture.h"
 
 using namespace vxt;

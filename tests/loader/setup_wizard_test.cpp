@@ -1,10 +1,10 @@
-#include "loader/component_conf_readers.h"
 #include "loader/database_probe.h"
 #include "loader/loader_config_file.h"
-#include "loader/loader_files.h"
 #include "loader/manager_tables.h"
 #include "loader/setup_wizard.h"
-#include "shell/schema/progress_label.h"
+#include "schema/progress_label.h"
+#include "setup/component_conf_readers.h"
+#include "setup/loader_files.h"
 #include "tests/loader/provisioning_fixture.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "foundation/file_utilities.h"
-#include "loader/component_conf_readers.h"
 #include "loader/loader_environment.h"
 #include "loader/startup_sequence.h"
 #include "platform/instance_lock.h"
+#include "setup/component_conf_readers.h"
 #include "tests/loader/loader_fixture.h"
 
 #include <QSysInfo>

@@ -3,8 +3,8 @@
 #include "tests/support/test_database.h"
 
 #include "foundation/settings_record.h"
-#include "shell/schema/schema_table_set.h"
-#include "shell/schema/table_creation.h"
+#include "schema/schema_table_set.h"
+#include "schema/table_creation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/schema/schema_table_set.h"
+#include "schema/schema_table_set.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "loader/program_home.h"
+#include "setup/program_home.h"
 
 #include <QDir>
 

@@ -1,11 +1,11 @@
-#include "shell/schema/dongle_group_rows.h"
+#include "schema/dongle_group_rows.h"
 
 #include "foundation/date_text.h"
 #include "foundation/model_array.h"
 #include "foundation/settings_record.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
-#include "shell/schema/table_migration.h"
+#include "schema/table_migration.h"
 
 #include <QStringList>
 #include <array>

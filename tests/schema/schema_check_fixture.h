@@ -8,9 +8,9 @@
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
-#include "shell/schema/database_table_list.h"
-#include "shell/schema/progress_label.h"
-#include "shell/schema/schema_template.h"
+#include "schema/database_table_list.h"
+#include "schema/progress_label.h"
+#include "schema/schema_template.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
 

@@ -1,4 +1,4 @@
-#include "shell/schema/schema_template.h"
+#include "schema/schema_template.h"
 
 #include "tests/support/program_folder.h"
 

@@ -1,15 +1,15 @@
-#include "shell/schema/schema_validation.h"
+#include "schema/schema_validation.h"
 
 #include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "platform/db_connection.h"
-#include "shell/schema/database_table_list.h"
-#include "shell/schema/dongle_group_rows.h"
-#include "shell/schema/progress_label.h"
-#include "shell/schema/schema_table_set.h"
-#include "shell/schema/table_creation.h"
-#include "shell/schema/table_migration.h"
+#include "schema/database_table_list.h"
+#include "schema/dongle_group_rows.h"
+#include "schema/progress_label.h"
+#include "schema/schema_table_set.h"
+#include "schema/table_creation.h"
+#include "schema/table_migration.h"
 
 #include <QRegularExpression>
 #include <QStringList>

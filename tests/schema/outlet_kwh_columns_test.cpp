@@ -1,6 +1,6 @@
-#include "shell/schema/outlet_kwh_columns.h"
+#include "schema/outlet_kwh_columns.h"
 
-#include "tests/shell/schema/schema_check_fixture.h"
+#include "tests/schema/schema_check_fixture.h"
 
 #include <QRegularExpression>
 

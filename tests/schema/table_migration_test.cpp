@@ -1,6 +1,6 @@
-#include "shell/schema/table_migration.h"
+#include "schema/table_migration.h"
 
-#include "tests/shell/schema/schema_check_fixture.h"
+#include "tests/schema/schema_check_fixture.h"
 
 namespace vxt {
 namespace {

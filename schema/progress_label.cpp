@@ -1,4 +1,4 @@
-#include "shell/schema/progress_label.h"
+#include "schema/progress_label.h"
 
 #include <QCoreApplication>
 

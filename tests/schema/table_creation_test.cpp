@@ -1,11 +1,11 @@
-#include "shell/schema/table_creation.h"
+#include "schema/table_creation.h"
 
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/prompt.h"
-#include "shell/schema/progress_label.h"
-#include "shell/schema/schema_table_set.h"
-#include "shell/schema/schema_template.h"
+#include "schema/progress_label.h"
+#include "schema/schema_table_set.h"
+#include "schema/schema_template.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
 

@@ -1,8 +1,8 @@
-#include "shell/schema/schema_validation.h"
+#include "schema/schema_validation.h"
 
-#include "shell/schema/database_table_list.h"
-#include "shell/schema/schema_table_set.h"
-#include "tests/shell/schema/schema_check_fixture.h"
+#include "schema/database_table_list.h"
+#include "schema/schema_table_set.h"
+#include "tests/schema/schema_check_fixture.h"
 
 namespace vxt {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/schema/table_migration.h"
+#include "schema/table_migration.h"
 
 #include "foundation/date_text.h"
 #include "foundation/logs.h"
@@ -6,11 +6,11 @@
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "shell/schema/database_table_list.h"
-#include "shell/schema/progress_label.h"
-#include "shell/schema/schema_question.h"
-#include "shell/schema/schema_template.h"
-#include "shell/schema/table_creation.h"
+#include "schema/database_table_list.h"
+#include "schema/progress_label.h"
+#include "schema/schema_question.h"
+#include "schema/schema_template.h"
+#include "schema/table_creation.h"
 
 namespace vxt {
 
@@ -149,7 +149,7 @@ QString TABLE_MIGRATION_to_V1(const QString &section, const QString &group,
                 + QuoteName(QLatin1String(migration->keyColumn)) + QStringLiteral(");");
             batch += QStringLiteral("COMMENT ON TABLE ") + backup + QStringLiteral(" IS ")
                 + sqlTextLiteral(QStringLiteral("Migrated to ") + newName + QStringLiteral(" on ")
-                              + time)
+                                 + time)
                 + QStringLiteral(";");
             if (!myEXECUTE_SQL(connectionText, batch))
                 aborted = !goOn(failurePrefix + QStringLiteral("Fail to alter table [") + olderName

@@ -1,4 +1,4 @@
-#include "shell/schema/schema_question.h"
+#include "schema/schema_question.h"
 
 #include "platform/prompt.h"
 

@@ -1,12 +1,12 @@
-#include "loader/loader_files.h"
+#include "setup/loader_files.h"
 
 #include "foundation/ini_text_file.h"
 #include "foundation/logs.h"
-#include "loader/loader_boundary.h"
 #include "platform/file_replacement.h"
 #include "platform/profile_string.h"
 #include "platform/single_byte.h"
 #include "platform/text_stream.h"
+#include "setup/loader_boundary.h"
 
 #include <QFile>
 #include <QStringDecoder>

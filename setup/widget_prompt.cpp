@@ -1,4 +1,4 @@
-#include "loader/widget_prompt.h"
+#include "setup/widget_prompt.h"
 
 #include <QApplication>
 #include <QMessageBox>

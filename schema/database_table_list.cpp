@@ -1,4 +1,4 @@
-#include "shell/schema/database_table_list.h"
+#include "schema/database_table_list.h"
 
 #include "foundation/procedure_boundary.h"
 #include "platform/db_connection.h"

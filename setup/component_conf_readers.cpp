@@ -1,7 +1,7 @@
-#include "loader/component_conf_readers.h"
+#include "setup/component_conf_readers.h"
 
-#include "loader/loader_boundary.h"
-#include "loader/loader_files.h"
+#include "setup/loader_boundary.h"
+#include "setup/loader_files.h"
 
 #include <QStringList>
 

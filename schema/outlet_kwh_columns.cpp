@@ -1,8 +1,8 @@
-#include "shell/schema/outlet_kwh_columns.h"
+#include "schema/outlet_kwh_columns.h"
 
 #include "foundation/logs.h"
 #include "platform/db_connection.h"
-#include "shell/schema/table_migration.h"
+#include "schema/table_migration.h"
 
 #include <array>
 

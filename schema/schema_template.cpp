@@ -1,4 +1,4 @@
-#include "shell/schema/schema_template.h"
+#include "schema/schema_template.h"
 
 #include "foundation/ini_text_file.h"
 #include "foundation/settings_record.h"

@@ -1,4 +1,4 @@
-#include "shell/schema/table_creation.h"
+#include "schema/table_creation.h"
 
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
@@ -9,9 +9,9 @@
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
-#include "shell/schema/progress_label.h"
-#include "shell/schema/schema_question.h"
-#include "shell/schema/schema_template.h"
+#include "schema/progress_label.h"
+#include "schema/schema_question.h"
+#include "schema/schema_template.h"
 
 #include <QFileInfo>
 #include <QStringList>

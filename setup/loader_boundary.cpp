@@ -1,4 +1,4 @@
-#include "loader/loader_boundary.h"
+#include "setup/loader_boundary.h"
 
 #include "platform/prompt.h"
 
