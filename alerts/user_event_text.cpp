@@ -3,16 +3,11 @@
 #include "alerts/event_key.h"
 #include "alerts/event_text.h"
 #include "foundation/device_model.h"
+#include "foundation/two_digits.h"
 
 namespace vxt {
 
 namespace {
-
-// The index as the users see it: its decimal text cut to the last two characters after "00".
-QString twoDigits(qint16 index)
-{
-    return (QStringLiteral("00") + QString::number(index)).right(2);
-}
 
 QString groupLevel(qint16 index)
 {
@@ -30,9 +25,9 @@ UserEvent userEvent(const QString &code, qint16 index, const QString &subject)
     const QString dash = QStringLiteral(" - ");
     const QString administrator = dash + QStringLiteral("Administrator") + dash + subject;
     const QString operatorPart
-        = dash + QStringLiteral("Operator ") + twoDigits(index) + dash + subject;
+        = dash + QStringLiteral("Operator ") + levelText(index) + dash + subject;
     const QString recipient
-        = dash + QStringLiteral("Alarm mail recipient ") + twoDigits(index) + dash + subject;
+        = dash + QStringLiteral("Alarm mail recipient ") + levelText(index) + dash + subject;
     const QString serverSetting = QStringLiteral("Change alarm email server setting") + dash;
 
     const QString user = QStringLiteral("User");

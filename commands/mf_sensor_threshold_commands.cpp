@@ -27,12 +27,6 @@ qint16 thSensorIndex(const QString &number)
     throw IndexOutOfRange();
 }
 
-QString humidityField(const QStringList &fields, int n, const QString &standIn)
-{
-    const QString text = requestField(fields, n);
-    return text == noValueText() ? standIn : text;
-}
-
 // Both triples are checked, whichever threshold the request is about.
 bool validThresholds(QStringList &temperature, QStringList &humidity)
 {

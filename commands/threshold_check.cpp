@@ -1,6 +1,8 @@
 #include "commands/threshold_check.h"
 
+#include "foundation/model_values.h"
 #include "foundation/procedure_boundary.h"
+#include "foundation/request_record.h"
 #include "store/device_table.h"
 
 namespace vxt {
@@ -56,6 +58,12 @@ bool ToCHECK_Threshold(qint16 width, const QString &maximum, QStringList &triple
         triple[ThresholdLow] = zeroFilled(low, width);
         return true;
     });
+}
+
+QString humidityField(const QStringList &fields, int n, const QString &standIn)
+{
+    const QString text = requestField(fields, n);
+    return text == noValueText() ? standIn : text;
 }
 
 } // namespace vxt

@@ -21,4 +21,8 @@ enum : int {
 // was.
 bool ToCHECK_Threshold(qint16 width, const QString &maximum, QStringList &triple);
 
+// Field n of a threshold request, or the stand-in where the front end left the humidity field
+// empty.
+QString humidityField(const QStringList &fields, int n, const QString &standIn);
+
 } // namespace vxt

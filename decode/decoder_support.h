@@ -36,7 +36,7 @@ QString &replyField(QStringList &fields, int n);
 // mismatch" when it is no number. The range is checked where the model record is taken.
 qint16 replyAddress(const QStringList &fields);
 
-// levelText (link/device_request_entry.h) gives the two-digit texts of levels and indexes.
+// levelText (foundation/two_digits.h) gives the two-digit texts of levels and indexes.
 
 // An event or completion key: the code followed by box, unit and (when given) item, each as
 // two digits.

@@ -3,6 +3,7 @@
 #include "foundation/date_text.h"
 #include "foundation/model_array.h"
 #include "foundation/pending_marks.h"
+#include "foundation/two_digits.h"
 
 namespace vxt {
 
@@ -127,11 +128,6 @@ void resetRecord(FanUnitSensorRecord &r, const ResetMoments &m)
     r = blank<FanUnitSensorRecord>();
     r.LastMailTime1 = m.yesterday;
     r.LastMailTime2 = m.yesterday;
-}
-
-QString twoDigits(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
 void resetSchedule(MFOutletScheduleRecord &r, int group, int box, int schedule,

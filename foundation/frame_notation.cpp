@@ -1,5 +1,6 @@
 #include "foundation/frame_notation.h"
 
+#include "foundation/blank_trim.h"
 #include "foundation/hex_digits.h"
 #include "platform/failure.h"
 
@@ -78,19 +79,6 @@ inline void appendConverted(QString &out, qint16 mode, int value, const QChar *t
     default:
         break;
     }
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    if (first == 0 && last == text.size())
-        return text;
-    return text.mid(first, last - first);
 }
 
 } // namespace

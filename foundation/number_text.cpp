@@ -15,16 +15,20 @@ namespace {
     throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
 }
 
-[[noreturn]] void overflow()
+Failure overflowFailure()
 {
-    throw Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
+    return Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
 }
 
-template<typename Whole> Whole narrowed(qint64 value)
+[[noreturn]] void overflow()
 {
-    if (value < std::numeric_limits<Whole>::min() || value > std::numeric_limits<Whole>::max())
-        overflow();
-    return static_cast<Whole>(value);
+    throw overflowFailure();
+}
+
+template<typename Whole> Whole wholeNumberOf(const QString &text)
+{
+    return static_cast<Whole>(wholeNumberIn(text, std::numeric_limits<Whole>::min(),
+                                            std::numeric_limits<Whole>::max(), overflowFailure()));
 }
 
 } // namespace
@@ -76,7 +80,7 @@ qint16 numberTextToInt16(const QString &text, DigitGroups groups)
     return roundToInt16(*value);
 }
 
-qint64 wholeNumber64(const QString &text)
+qint64 wholeNumberIn(const QString &text, qint64 low, qint64 high, const Failure &outOfRange)
 {
     const QString trimmed = text.trimmed();
     qsizetype i = 0;
@@ -91,19 +95,24 @@ qint64 wholeNumber64(const QString &text)
     // Only digits are left, so a failed reading is a number beyond 64 bits.
     bool ok = false;
     const qlonglong value = trimmed.toLongLong(&ok);
-    if (!ok)
-        overflow();
+    if (!ok || value < low || value > high)
+        throw outOfRange;
     return value;
+}
+
+qint64 wholeNumber64(const QString &text)
+{
+    return wholeNumberOf<qint64>(text);
 }
 
 qint32 wholeNumber32(const QString &text)
 {
-    return narrowed<qint32>(wholeNumber64(text));
+    return wholeNumberOf<qint32>(text);
 }
 
 qint16 wholeNumber16(const QString &text)
 {
-    return narrowed<qint16>(wholeNumber64(text));
+    return wholeNumberOf<qint16>(text);
 }
 
 } // namespace vxt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/failure.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -39,5 +41,9 @@ qint16 numberTextToInt16(const QString &text, DigitGroups groups = DigitGroups::
 qint64 wholeNumber64(const QString &text);
 qint32 wholeNumber32(const QString &text);
 qint16 wholeNumber16(const QString &text);
+
+// The same reading within [low, high]: a text that is no whole number throws (13, "Type
+// mismatch"); a number outside the range, beyond 64 bits included, throws the caller's failure.
+qint64 wholeNumberIn(const QString &text, qint64 low, qint64 high, const Failure &outOfRange);
 
 } // namespace vxt

@@ -108,7 +108,7 @@ void resetSettingsRecords()
     g_index = 0;
 }
 
-QString formatBuildNumber(const QString &major, const QString &minor, const QString &revision)
+QString formatProgramVersion(const QString &major, const QString &minor, const QString &revision)
 {
     QStringList parts;
     for (const QString &part : {major, minor, revision})
@@ -116,10 +116,11 @@ QString formatBuildNumber(const QString &major, const QString &minor, const QStr
     return parts.join(QLatin1Char('.'));
 }
 
-QString BuildNumber()
+QString programVersion()
 {
-    return formatBuildNumber(QStringLiteral(VXT_VERSION_MAJOR), QStringLiteral(VXT_VERSION_MINOR),
-                             QStringLiteral(VXT_VERSION_PATCH));
+    return formatProgramVersion(QStringLiteral(VXT_VERSION_MAJOR),
+                                QStringLiteral(VXT_VERSION_MINOR),
+                                QStringLiteral(VXT_VERSION_PATCH));
 }
 
 void SetAppVersionInfo(qint16 element)
@@ -127,9 +128,9 @@ void SetAppVersionInfo(qint16 element)
     if (!validElement(element))
         return;
     VersionRecord &version = g_records[element].Version;
-    version.BuildNumber = BuildNumber();
+    version.ProgramVersion = programVersion();
     version.ModelCode = QStringLiteral("VXT-03");
-    version.VersionCode = QStringLiteral("K817T2");
+    version.BuildCode = QStringLiteral("K817T2");
     version.ProductName = QStringLiteral("Corvane Manager");
 }
 
@@ -169,6 +170,7 @@ bool DoRead_DEBUG_CFG(const QString &configFilePath, qint16 element)
         {"debug_set_mf_disconnect_interval", 60, &DebugSettings::debug_set_mf_disconnect_interval},
         {"debug_set_pdu_disconnect_interval", 60,
          &DebugSettings::debug_set_pdu_disconnect_interval},
+        {"smtp_mail_max_age_hours", 24, &DebugSettings::smtp_mail_max_age_hours},
     };
     for (const auto &interval : intervals) {
         if (!readInterval(QString::fromLatin1(interval.key), interval.defaultValue, path,

@@ -10,8 +10,10 @@ namespace vxt {
 struct VersionRecord
 {
     QString ModelCode;
-    QString VersionCode;
-    QString BuildNumber;
+    // "K817T2"; Config.ini and the status table keep it under the key "Version".
+    QString BuildCode;
+    // The program's own version, major.minor.revision, shown after "build".
+    QString ProgramVersion;
     QString ProductName;
 };
 
@@ -29,6 +31,8 @@ struct DebugSettings
     QString request_debug_log_tofile;
     QString debug_print_out;
     QString smtp_debug_log_tofile;
+    // Hours a queued alarm mail is tried again after a failure that may pass.
+    qint16 smtp_mail_max_age_hours = 24;
     QString disconnect_debug_log_tofile;
     qint16 debug_mf_log_todb_interval = 0;
     qint16 debug_pdu_log_todb_interval = 0;
@@ -90,8 +94,8 @@ QString BuildConnectionString(const QString &connectionTemplate, const QString &
                               const QString &port, const QString &databaseName,
                               const QString &userName, const QString &userPassword);
 // The program's version as major.minor.revision, each without leading zeros.
-QString BuildNumber();
+QString programVersion();
 // The parts of a version joined the same way ("1", "00", "0087" give "1.0.87").
-QString formatBuildNumber(const QString &major, const QString &minor, const QString &revision);
+QString formatProgramVersion(const QString &major, const QString &minor, const QString &revision);
 
 } // namespace vxt

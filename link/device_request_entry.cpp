@@ -38,9 +38,4 @@ int entryNumber(const QString &field)
     return int(negative ? -value : value);
 }
 
-QString levelText(int level)
-{
-    return (QStringLiteral("00") + QString::number(level)).right(2);
-}
-
 } // namespace vxt

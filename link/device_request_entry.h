@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/two_digits.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -30,8 +32,5 @@ QString joinRequestEntry(const QStringList &fields);
 
 // A field read as a whole number the way the lists always did: leading digits, 0 for none.
 int entryNumber(const QString &field);
-
-// The two-digit text of a box level: "00" to "15".
-QString levelText(int level);
 
 } // namespace vxt

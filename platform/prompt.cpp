@@ -1,8 +1,15 @@
 #include "platform/prompt.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace vxt {
+
+QString programTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("VXT") : name;
+}
 
 bool HeadlessPrompt::message(const QString &caption, const QString &text)
 {

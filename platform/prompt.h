@@ -54,6 +54,9 @@ public:
     std::function<void(const Shown &)> onShow;
 };
 
+// The caption of the program's boxes: the application's name, "VXT" while it has none.
+QString programTitle();
+
 // The prompt in use; the headless one unless another is installed.
 Prompt &prompt();
 // Installs a prompt (not owned); nullptr goes back to the headless one.

@@ -18,16 +18,6 @@ QString backupRootFolder()
     return backupRootFolder(backupSettingRecord().Path);
 }
 
-QString twoDigitLevel(int position)
-{
-    return lastTwoDigits(QString::number(position + 1));
-}
-
-QString lastTwoDigits(const QString &text)
-{
-    return ("00"_L1 + text).right(2);
-}
-
 QString backupDayFolder(const QString &root, int year, int month, int day, const QString &groupText)
 {
     return root + "Year_"_L1 + QString::number(year) + "/Month_"_L1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/two_digits.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -15,11 +17,6 @@ namespace vxt {
 QString backupRootFolder(const QString &backupPath);
 // The root of the program-wide backup settings.
 QString backupRootFolder();
-
-// A 0-based position as its two-digit 1-based name part ("00" + number, last two characters).
-QString twoDigitLevel(int position);
-// The last two characters of "00" followed by the text ("7" and "07" give "07").
-QString lastTwoDigits(const QString &text);
 
 // The day folder of a group: root, Year_, Month_, Date_ and MasterIPGroup_ with the group text
 // as given; ends with "/".

@@ -15,11 +15,6 @@ qint16 requestNumber(const QString &field)
     return wholeNumber16(field);
 }
 
-QString twoDigits(int index)
-{
-    return QString::number(index).rightJustified(2, QLatin1Char('0'));
-}
-
 void appendSystemEvent(ManagerObjects &objects, const QString &eventKey, const QString &userId,
                        const QString &detail, qint16 flag)
 {

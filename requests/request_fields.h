@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/request_record.h"
+#include "foundation/two_digits.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,9 +14,6 @@ struct ManagerObjects;
 // A field read as a 16-bit whole number: blanks around it and a sign are allowed. Throws
 // (13, "Type mismatch") or (6, "Overflow").
 qint16 requestNumber(const QString &field);
-
-// An index as the two digits of an event key ("00" to "99").
-QString twoDigits(int index);
 
 // The system event of a settings request: its text from the user event key, appended to
 // tb_SystemEvent. A database failure reaches the handler.

@@ -3,6 +3,7 @@
 #include "foundation/date_text.h"
 #include "foundation/model_array.h"
 #include "foundation/settings_record.h"
+#include "foundation/two_digits.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
 #include "schema/table_migration.h"
@@ -13,11 +14,6 @@
 namespace vxt {
 
 namespace {
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 // A GroupID names a group when it reads as a whole number from 1 to 50.
 int groupOf(const QString &groupId)

@@ -2,19 +2,7 @@
 
 #include "platform/prompt.h"
 
-#include <QCoreApplication>
-
 namespace vxt {
-
-namespace {
-
-QString programTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("VXT") : name;
-}
-
-} // namespace
 
 bool askToContinueMigration(const QString &errorText, const QString &question)
 {

@@ -3,6 +3,7 @@
 #include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
+#include "foundation/two_digits.h"
 #include "platform/db_connection.h"
 #include "schema/database_table_list.h"
 #include "schema/dongle_group_rows.h"
@@ -33,11 +34,6 @@ QString driverValue(const QString &driverName)
     QString escaped = driverName;
     escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + escaped + QLatin1Char('}');
-}
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 QString myDBTestError(const QString &number, const QString &description)

@@ -7,6 +7,7 @@
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "foundation/two_digits.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
 #include "schema/progress_label.h"
@@ -19,11 +20,6 @@
 namespace vxt {
 
 namespace {
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 // The program folder as the backup setting stores it: with its closing separator, every
 // backslash written "#SL".
@@ -129,7 +125,7 @@ QString CREATE_TABLES_IFNOTEXIST(const QString &tableNames, const QString &conne
                 insert = replaceLiteralPlaceholder(insert, QStringLiteral("{$C_Software_Model}"),
                                                    version.ModelCode);
                 insert = replaceLiteralPlaceholder(insert, QStringLiteral("{$C_Software_Version}"),
-                                                   version.VersionCode);
+                                                   version.BuildCode);
                 insert = replaceLiteralPlaceholder(insert, QStringLiteral("{$Max_GroupLevel}"),
                                                    QString::number(GroupCount));
             } else if (name == QLatin1String("tb_BackupSetting")) {
@@ -180,14 +176,12 @@ QString INSERT_DEFAULT_TO_tb_MFOutletSchedule_by_Group(const QString &connection
 
 bool myEXECUTE_SQL(const QString &connectionText, const QString &statements)
 {
-    int stage = 99;
+    // The step reached, as the error log reports it: 1 open, 4 run, 5 close.
+    int stage = 1;
     DbConnection connection;
     try {
-        stage = 1;
         connection.open(connectionText);
         // The statements go to the server as one batch; no rows are read.
-        stage = 2;
-        stage = 3;
         stage = 4;
         connection.execute(statements);
         stage = 5;

@@ -78,7 +78,7 @@ void frm_About::ReloadSysTrayMenu()
     tray.AddMenuItem(QStringLiteral("Exit"), QStringLiteral("Exit"));
     const VersionRecord &version = currentSettings().Version;
     tray.setToolTip(version.ProductName + QStringLiteral(" (") + version.ModelCode
-                    + QStringLiteral("-") + version.VersionCode + QStringLiteral(")"));
+                    + QStringLiteral("-") + version.BuildCode + QStringLiteral(")"));
     tray.setIconHandle(iconPath);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/sql_quoting.h"
+#include "foundation/two_digits.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "schema/progress_label.h"
@@ -27,20 +28,9 @@ const QString OtherTemplate = QStringLiteral(
     "Provider=MSDASQL.1;Driver={MySQL ODBC 3.51 Driver};Server=[Host];Database=[DatabaseName];"
     "User ID=[UserName];Password=[UserPassword];Persist Security Info=True;");
 
-QString programTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("VXT") : name;
-}
-
 QString orDefault(const QString &value, const QString &fallback)
 {
     return value.isEmpty() ? fallback : value;
-}
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 // One row of literals: ('a', 'b', ...).
@@ -260,7 +250,7 @@ bool SetupDatabase::toExecuteSQL_FROMFILE(const QString &templatePath, const QSt
                 } else if (section == QStringLiteral("tb_SystemStatus")) {
                     rows << rowOf({u"Service"_qs, u"0"_qs}) << rowOf({u"Merivane"_qs, u"0"_qs})
                          << rowOf({u"Model"_qs, version.ModelCode})
-                         << rowOf({u"Version"_qs, version.VersionCode})
+                         << rowOf({u"Version"_qs, version.BuildCode})
                          << rowOf({u"Timezone"_qs, u"SYS"_qs});
                 } else if (section == QStringLiteral("tb_GeneralSetting")) {
                     rows << rowOf({u"AutoDataRefresh"_qs, u"20"_qs})

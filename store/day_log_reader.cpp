@@ -1,4 +1,6 @@
 // One day of one device's log or event rows, as comma-joined lines for the daily backup.
+#include "foundation/model_array.h"
+#include "foundation/two_digits.h"
 #include "store/u_database.h"
 
 #include <array>
@@ -42,13 +44,6 @@ constexpr LogKind logKinds[] = {
 
 // The most lines one day gives; the rest of a longer day is not returned.
 constexpr int DayLineLimit = 10000;
-constexpr int GroupCount = 50;
-
-// A 0-based number as the two-digit 1-based level text.
-QString levelText(int value)
-{
-    return QStringLiteral("%1").arg(value + 1, 2, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -69,15 +64,16 @@ void U_Database::ToGET_Log_Date(const QString &M_Mode, const QString &M_Date, QS
         // The table name comes from the group number alone.
         if (kind->perGroup && (M_GroupLevel < 0 || M_GroupLevel >= GroupCount))
             throw IndexOutOfRange();
-        const QString table = kind->perGroup ? kind->table + levelText(M_GroupLevel) + kind->suffix
-                                             : QString(kind->table);
+        const QString table = kind->perGroup
+            ? kind->table + twoDigits(M_GroupLevel + 1) + kind->suffix
+            : QString(kind->table);
 
         QString sql
             = "SELECT * FROM "_L1 + quoted(table) + " WHERE "_L1 + quoted(u"Date") + " = ? "_L1;
         QVariantList values {bindable(M_Date)};
         const auto require = [&](const char16_t *column, int value) {
             sql += "AND "_L1 + quoted(column) + " = ? "_L1;
-            values << levelText(value);
+            values << twoDigits(value + 1);
         };
         if (kind->keys != Keys::None)
             require(u"MFLevel", M_MFLevel);

@@ -4,6 +4,11 @@
 
 namespace vxt {
 
+QVariant bindable(const QString &text)
+{
+    return QVariant(text.isNull() ? QStringLiteral("") : text);
+}
+
 bool isNumericText(const QString &text)
 {
     return numberText(text).has_value();

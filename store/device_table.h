@@ -5,6 +5,7 @@
 #include <QAnyStringView>
 #include <QLatin1StringView>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <array>
 #include <span>
@@ -66,5 +67,8 @@ using WriteSteps = std::array<qint16, WriteStageCount>;
 qint16 levelToInt16(const QString &text);
 // True when the text reads as a number.
 bool isNumericText(const QString &text);
+// A model text as a bound value: a field never set reaches the table as "", not NULL (the
+// columns hold texts).
+QVariant bindable(const QString &text);
 
 } // namespace vxt

@@ -3,6 +3,7 @@
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
 #include "foundation/model_array.h"
+#include "foundation/two_digits.h"
 
 namespace vxt {
 
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 QString groupLevelText(int group)
 {
-    return QStringLiteral("%1").arg(checkedIndex(group, GroupCount) + 1, 2, 10, QLatin1Char('0'));
+    return twoDigits(checkedIndex(group, GroupCount) + 1);
 }
 
 QString logTableName(QLatin1StringView prefix, int group, QLatin1StringView suffix)

@@ -3,6 +3,7 @@
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
 #include "foundation/model_array.h"
+#include "foundation/two_digits.h"
 #include "platform/clock.h"
 #include "store/u_database.h"
 
@@ -41,11 +42,6 @@ constexpr DeviceTable<MFOutletScheduleRecord> tb_MFOutletSchedule {
 constexpr DeviceTable<MFOutletScheduleRecord> writtenColumns {
     tb_MFOutletSchedule.name, tb_MFOutletSchedule.keyColumn,
     std::span<const DeviceColumn<MFOutletScheduleRecord>>(scheduleColumns).first(18)};
-
-QString twoDigits(int level)
-{
-    return QStringLiteral("%1").arg(level, 2, 10, QLatin1Char('0'));
-}
 
 // The schedule a reset writes; the model's own reset holds the same values.
 MFOutletScheduleRecord defaultSchedule(qint16 group, qint16 box, qint16 schedule,

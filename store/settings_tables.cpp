@@ -1,5 +1,6 @@
 // The settings tables: log backup, system users, alarm mail server and recipients, and the
 // general settings. The rows exist beforehand; the manager only reads and updates them.
+#include "foundation/number_text.h"
 #include "foundation/system_state.h"
 #include "store/backup_setting_record.h"
 #include "store/secret_box.h"
@@ -93,12 +94,6 @@ QString asStored(QLatin1StringView, const QString &value)
     return value;
 }
 
-// A text as a bound value: a record field never read reaches the table as "", not NULL.
-QVariant textValue(const QString &text)
-{
-    return QVariant(text.isNull() ? u""_s : text);
-}
-
 // A record writer's update: the first count names (each one of the writer's columns), then
 // LastDateModified, keyed by the record's key. Count below 1 writes nothing and answers true;
 // a name the writer cannot set or a count beyond the list answers false before anything is
@@ -119,23 +114,17 @@ bool writeSettingsRow(const DeviceTable<Record> &table, std::span<const QLatin1S
         if (!column || std::find(writable.begin(), writable.end(), column->name) == writable.end())
             return false;
         sql += quoted(column->name) + " = ?, "_L1;
-        values << textValue(stored(column->name, record.*(column->field)));
+        values << bindable(stored(column->name, record.*(column->field)));
     }
     sql += quoted(u"LastDateModified"_s) + " = ? WHERE "_L1 + quoted(table.keyColumn) + " = ? "_L1;
-    values << textValue(record.LastDateModified) << textValue(table.key(record));
+    values << bindable(record.LastDateModified) << bindable(table.key(record));
     return execute(sql, values) == 1;
 }
 
 // A record index from its id column: a whole number 0 to count - 1, else a failure.
 int recordIndex(const QString &id, int count)
 {
-    bool ok = false;
-    const int index = id.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw Failure(u"13"_s, u"Type mismatch"_s);
-    if (index < 0 || index >= count)
-        throw IndexOutOfRange();
-    return index;
+    return int(wholeNumberIn(id, 0, count - 1, IndexOutOfRange()));
 }
 
 } // namespace

@@ -145,5 +145,21 @@ TEST(NumberText, WholeNumbersTakeDigitsAndOneSignOnly)
     }
 }
 
+// The caller's range and failure: a record index 0 to 15 that fails as a subscript.
+TEST(NumberText, WholeNumberInARangeFailsWithTheCallersFailure)
+{
+    const auto index = [](const char *text) {
+        return outcomeOf(
+            [&] { return wholeNumberIn(QString::fromLatin1(text), 0, 15, IndexOutOfRange()); });
+    };
+    EXPECT_EQ(index(" 0"), value(0));
+    EXPECT_EQ(index("+15"), value(15));
+    EXPECT_EQ(index("16"), error("9"));
+    EXPECT_EQ(index("-1"), error("9"));
+    EXPECT_EQ(index("99999999999999999999"), error("9"));
+    EXPECT_EQ(index("1.5"), error("13"));
+    EXPECT_EQ(index("x"), error("13"));
+}
+
 } // namespace
 } // namespace vxt

@@ -210,20 +210,21 @@ TEST_F(SettingsTest, VersionInfo)
     SetAppVersionInfo(1);
     const VersionRecord &version = settingsRecords()[1].Version;
     EXPECT_EQ(version.ModelCode, QLatin1String("VXT-03"));
-    EXPECT_EQ(version.VersionCode, QLatin1String("K817T2"));
+    EXPECT_EQ(version.BuildCode, QLatin1String("K817T2"));
     EXPECT_EQ(version.ProductName, QLatin1String("Corvane Manager"));
-    EXPECT_EQ(version.BuildNumber, QLatin1String(VXT_PROJECT_VERSION));
-    EXPECT_EQ(BuildNumber(), QLatin1String(VXT_PROJECT_VERSION));
+    EXPECT_EQ(version.ProgramVersion, QLatin1String(VXT_PROJECT_VERSION));
+    EXPECT_EQ(programVersion(), QLatin1String(VXT_PROJECT_VERSION));
     EXPECT_TRUE(settingsRecords()[0].Version.ModelCode.isEmpty());
     // An element out of range sets nothing.
     SetAppVersionInfo(2);
     SetAppVersionInfo(-1);
     EXPECT_TRUE(settingsRecords()[0].Version.ModelCode.isEmpty());
 
-    EXPECT_EQ(formatBuildNumber(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("5")),
+    EXPECT_EQ(formatProgramVersion(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("5")),
               QLatin1String("2.1.5"));
-    EXPECT_EQ(formatBuildNumber(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("0087")),
-              QLatin1String("1.0.87"));
+    EXPECT_EQ(
+        formatProgramVersion(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("0087")),
+        QLatin1String("1.0.87"));
 }
 
 TEST(BuildConnectionString, FillsEachPlaceholderOnce)

@@ -182,7 +182,7 @@ TEST_F(TableCreation, WholeTableSetFromShippedTemplateWithDefaultRows)
               currentSettings().Version.ModelCode);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = "
                                      "'Version'")),
-              currentSettings().Version.VersionCode);
+              currentSettings().Version.BuildCode);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = "
                                      "'NodeNumber'")),
               QStringLiteral("50"));

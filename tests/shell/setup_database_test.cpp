@@ -1,3 +1,4 @@
+#include "foundation/sql_quoting.h"
 #include "shell/setup_database.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/test_database.h"
@@ -12,12 +13,6 @@ QString env(const char *name, const char *fallback)
 {
     const QByteArray value = qgetenv(name);
     return value.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(value);
-}
-
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-        + QLatin1Char('"');
 }
 
 // The setup window's database side against the run's server, as its administrator "postgres".
@@ -61,8 +56,9 @@ protected:
         if (admin.isOpen()) {
             const DBConnectionSettings &db = currentSettings().DB;
             admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                              .arg(quoted(db.DatabaseName)));
-            admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(db.UserName)));
+                              .arg(sqlQuotedIdentifier(db.DatabaseName)));
+            admin.execute(
+                QStringLiteral("DROP ROLE IF EXISTS %1").arg(sqlQuotedIdentifier(db.UserName)));
             admin.close();
         }
         ShellTest::TearDown();
@@ -90,9 +86,10 @@ TEST_F(SetupDatabaseTest, ChecksFindOnlyWhatExists)
     EXPECT_FALSE(setup.isDatabaseExist());
     EXPECT_FALSE(setup.isUserExist());
 
+    admin.execute(QStringLiteral("CREATE DATABASE %1")
+                      .arg(sqlQuotedIdentifier(currentSettings().DB.DatabaseName)));
     admin.execute(
-        QStringLiteral("CREATE DATABASE %1").arg(quoted(currentSettings().DB.DatabaseName)));
-    admin.execute(QStringLiteral("CREATE ROLE %1").arg(quoted(currentSettings().DB.UserName)));
+        QStringLiteral("CREATE ROLE %1").arg(sqlQuotedIdentifier(currentSettings().DB.UserName)));
     EXPECT_TRUE(setup.isDatabaseExist());
     EXPECT_TRUE(setup.isUserExist());
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -191,7 +188,7 @@ TEST_F(SetupDatabaseTest, ExistingRoleEndsTheSetupAtItsCreation)
     REQUIRE_SERVER();
     logToFiles();
     const DBConnectionSettings &db = currentSettings().DB;
-    admin.execute(QStringLiteral("CREATE ROLE %1").arg(quoted(db.UserName)));
+    admin.execute(QStringLiteral("CREATE ROLE %1").arg(sqlQuotedIdentifier(db.UserName)));
     SetupDatabase setup(succeeded);
 
     EXPECT_FALSE(setup.toInitial_DatabaseSetup(superPassword));

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace vxt {
+
+// The text without the spaces at either end. Tabs and other white space stay, unlike
+// QString::trimmed: the files and listings read with it pad their fields with spaces only.
+QString trimBlanks(const QString &text);
+
+} // namespace vxt
