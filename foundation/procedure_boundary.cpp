@@ -1,6 +1,7 @@
 #include "foundation/procedure_boundary.h"
 
 #include "foundation/logs.h"
+#include "platform/db_connection.h"
 
 namespace vxt {
 
@@ -26,8 +27,15 @@ QString failureMessage(const std::exception &error)
     return QStringLiteral("0, ") + QString::fromLocal8Bit(error.what());
 }
 
+bool isConnectionLoss(const std::exception &error)
+{
+    return dynamic_cast<const DbConnectionLost *>(&error) != nullptr;
+}
+
 void logFailure(const QString &source, qint16 step, const std::exception &error)
 {
+    if (isConnectionLoss(error))
+        return;
     try {
         LogError(source, step, failureMessage(error), true, true);
     } catch (...) { }
@@ -49,6 +57,8 @@ void logFailureMessage(const QString &source, qint16 step, const QString &messag
 
 void logStatementFailure(const std::exception &error, const QString &sql)
 {
+    if (isConnectionLoss(error))
+        return;
     try {
         QString number = QStringLiteral("0");
         QString description = QString::fromLocal8Bit(error.what());

@@ -31,6 +31,10 @@ QString mailSource(QStringView member);
 // The message of a caught failure: its number, ", " and its description.
 QString failureMessage(const std::exception &error);
 
+// True for a statement refused because the database connection is gone: the connection
+// reports its loss and its return once, so no line is written for each such failure.
+bool isConnectionLoss(const std::exception &error);
+
 // Writes the error log line of a caught failure (for procedures that catch on their own,
 // e.g. to restore a saved copy before they return).
 void logFailure(const QString &source, qint16 step, const std::exception &error);
@@ -80,7 +84,8 @@ auto runDescribedProcedure(const QString &source,
     try {
         return body(step);
     } catch (const std::exception &error) {
-        logFailureMessage(source, step, describe(failureMessage(error)));
+        if (!isConnectionLoss(error))
+            logFailureMessage(source, step, describe(failureMessage(error)));
     } catch (...) {
         logFailureMessage(source, step, describe(QStringLiteral("0, Unknown failure")));
     }
@@ -94,7 +99,8 @@ void runDescribedProcedure(const QString &source, Describe &&describe, Body &&bo
     try {
         body(step);
     } catch (const std::exception &error) {
-        logFailureMessage(source, step, describe(failureMessage(error)));
+        if (!isConnectionLoss(error))
+            logFailureMessage(source, step, describe(failureMessage(error)));
     } catch (...) {
         logFailureMessage(source, step, describe(QStringLiteral("0, Unknown failure")));
     }

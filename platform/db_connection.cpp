@@ -1,17 +1,43 @@
 #include "platform/db_connection.h"
 
+#include "platform/clock.h"
+
 #include <QAtomicInt>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace vxt {
 
 namespace {
 
 QAtomicInt connectionCounter;
+
+QMutex reporterMutex;
+
+DbConnection::Reporter &processReporter()
+{
+    static DbConnection::Reporter reporter;
+    return reporter;
+}
+
+void report(const QString &label, DbConnection::Event event, const QString &detail)
+{
+    DbConnection::Reporter reporter;
+    {
+        QMutexLocker lock(&reporterMutex);
+        reporter = processReporter();
+    }
+    if (!reporter)
+        return;
+    try {
+        reporter(label, event, detail);
+    } catch (...) { }
+}
 
 // The server's details repeat row values ("Key (col)=(value) already exists", "Failing row
 // contains (...)"); a value may be a password digest, and the text goes to the error log.
@@ -60,6 +86,36 @@ bool DbRowSet::isNull(const QString &column) const
     return query_->isNull(index);
 }
 
+int DbRowSet::columnAt(QLatin1StringView column) const
+{
+    for (int i = 0; i < columns_.count(); ++i)
+        if (columns_.fieldName(i) == column)
+            return i;
+    return -1;
+}
+
+void DbRowSet::checkPlace(int place) const
+{
+    if (!query_ || atEnd_)
+        throw Failure(QStringLiteral("3021"), QStringLiteral("No current record"));
+    if (place < 0 || place >= columns_.count())
+        throw Failure(QStringLiteral("3265"),
+                      QStringLiteral("Item not found: ") + QString::number(place));
+}
+
+QString DbRowSet::valueAt(int place) const
+{
+    checkPlace(place);
+    const QVariant v = query_->value(place);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool DbRowSet::isNullAt(int place) const
+{
+    checkPlace(place);
+    return query_->isNull(place);
+}
+
 QStringList DbRowSet::columnNames() const
 {
     QStringList names;
@@ -79,6 +135,8 @@ void DbRowSet::moveNext()
 
 void DbRowSet::close()
 {
+    if (query_)
+        query_->finish();
     query_.reset();
     columns_.clear();
     atEnd_ = true;
@@ -86,11 +144,17 @@ void DbRowSet::close()
 
 DbConnection::DbConnection()
     : name_(QStringLiteral("vxt-db-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
-{}
+{ }
 
 DbConnection::~DbConnection()
 {
     close();
+}
+
+void DbConnection::setReporter(Reporter reporter)
+{
+    QMutexLocker lock(&reporterMutex);
+    processReporter() = std::move(reporter);
 }
 
 void DbConnection::open(const QString &odbcConnectionString)
@@ -106,15 +170,21 @@ void DbConnection::open(const QString &odbcConnectionString)
             throw failure;
         }
     }
+    opened_ = true;
+    lost_ = false;
+    pauseMs_ = firstPauseMs;
 }
 
 bool DbConnection::isOpen() const
 {
-    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+    return opened_;
 }
 
 void DbConnection::close()
 {
+    opened_ = false;
+    lost_ = false;
+    prepared_.clear();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -124,57 +194,125 @@ void DbConnection::close()
     QSqlDatabase::removeDatabase(name_);
 }
 
-QSqlQuery DbConnection::run(const QString &sql, const QVariantList &values)
+void DbConnection::makeUsable()
 {
-    if (!isOpen())
+    if (!opened_)
         throw Failure(QStringLiteral("3704"), QStringLiteral("Connection is closed"));
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    q.setForwardOnly(true);
-    bool ok;
+    if (!lost_)
+        return;
+    const QDateTime now = Clock::now();
+    if (now < nextAttempt_)
+        throw DbConnectionLost(QStringLiteral("3709"),
+                               QStringLiteral("The connection is lost; next attempt at ")
+                                   + nextAttempt_.toString(QStringLiteral("HH:mm:ss")));
+    prepared_.clear();
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    db.close();
+    if (!db.open()) {
+        const Failure failure = toFailure(db.lastError());
+        pauseMs_ = std::min(pauseMs_ * 2, longestPauseMs);
+        nextAttempt_ = now.addMSecs(pauseMs_);
+        throw DbConnectionLost(failure.number(), failure.description());
+    }
+    lost_ = false;
+    pauseMs_ = firstPauseMs;
+    const qint64 seconds = (lostAt_.msecsTo(now) + 500) / 1000;
+    report(label_, Event::Back, QStringLiteral("connection back after %1 s").arg(seconds));
+}
+
+bool DbConnection::connectionGone()
+{
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.isOpen())
+        return true;
+    // A statement the server refused leaves the connection answering.
+    QSqlQuery probe(db);
+    return !probe.exec(QStringLiteral("SELECT 1"));
+}
+
+void DbConnection::lose(const Failure &failure)
+{
+    lost_ = true;
+    pauseMs_ = firstPauseMs;
+    lostAt_ = Clock::now();
+    nextAttempt_ = lostAt_.addMSecs(pauseMs_);
+    report(label_, Event::Lost,
+           QStringLiteral("connection lost: ") + failure.number() + QStringLiteral(", ")
+               + failure.description());
+    throw DbConnectionLost(failure.number(), failure.description());
+}
+
+std::shared_ptr<QSqlQuery> DbConnection::run(const QString &sql, const QVariantList &values)
+{
+    makeUsable();
+    const QSqlDatabase db = QSqlDatabase::database(name_, false);
+    std::shared_ptr<QSqlQuery> q;
+    bool ok = true;
     if (values.isEmpty()) {
-        ok = q.exec(sql);
+        // A text without markers may hold several statements, which only the direct run takes.
+        q = std::make_shared<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        ok = q->exec(sql);
     } else {
-        ok = q.prepare(sql);
+        const auto kept = prepared_.constFind(sql);
+        if (kept != prepared_.cend() && kept.value().use_count() == 1) {
+            q = kept.value();
+        } else {
+            q = std::make_shared<QSqlQuery>(db);
+            q->setForwardOnly(true);
+            ok = q->prepare(sql);
+            if (ok && kept == prepared_.cend()) {
+                if (prepared_.size() >= preparedLimit)
+                    prepared_.clear();
+                prepared_.insert(sql, q);
+            }
+        }
         if (ok) {
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-            ok = q.exec();
+            for (qsizetype i = 0; i < values.size(); ++i)
+                q->bindValue(int(i), values.at(i));
+            ok = q->exec();
         }
     }
-    if (!ok)
-        throw toFailure(q.lastError());
+    if (!ok) {
+        const Failure failure = toFailure(q->lastError());
+        prepared_.remove(sql);
+        if (connectionGone())
+            lose(failure);
+        throw failure;
+    }
     return q;
 }
 
 qint64 DbConnection::execute(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = run(sql, values);
-    return q.numRowsAffected();
+    const std::shared_ptr<QSqlQuery> q = run(sql, values);
+    const qint64 count = q->numRowsAffected();
+    q->finish();
+    return count;
 }
 
 DbRowSet DbConnection::query(const QString &sql, const QVariantList &values)
 {
     DbRowSet rows;
-    rows.query_ = std::make_unique<QSqlQuery>(run(sql, values));
+    rows.query_ = run(sql, values);
     rows.columns_ = rows.query_->record();
     rows.atEnd_ = !rows.query_->next();
     return rows;
 }
 
-QStringList DbConnection::tables() const
+QStringList DbConnection::tables()
 {
-    if (!isOpen())
-        throw Failure(QStringLiteral("3704"), QStringLiteral("Connection is closed"));
+    makeUsable();
     return QSqlDatabase::database(name_, false).tables(QSql::Tables);
 }
 
-QString DbConnection::identifierQuote() const
+QString DbConnection::identifierQuote()
 {
-    if (!isOpen())
-        throw Failure(QStringLiteral("3704"), QStringLiteral("Connection is closed"));
+    makeUsable();
     // The driver reports the quote it escapes identifiers with.
-    const QString escaped = QSqlDatabase::database(name_, false).driver()->escapeIdentifier(
-        QStringLiteral("x"), QSqlDriver::TableName);
+    const QString escaped = QSqlDatabase::database(name_, false)
+                                .driver()
+                                ->escapeIdentifier(QStringLiteral("x"), QSqlDriver::TableName);
     return escaped.size() > 1 ? escaped.left(1) : QString();
 }
 

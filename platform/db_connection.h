@@ -2,16 +2,28 @@
 
 #include "platform/failure.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace vxt {
 
 class DbConnection;
+
+// A statement that failed because the connection to the server is gone, or one refused
+// while the connection waits for its next attempt to come back. The connection has already
+// reported the loss once; callers need not report it again.
+class DbConnectionLost : public Failure
+{
+public:
+    using Failure::Failure;
+};
 
 // A forward, read-only set of rows, read by column name.
 class DbRowSet
@@ -26,6 +38,11 @@ public:
     // True when the column's value is NULL. An unknown column fails.
     bool isNull(const QString &column) const;
     QStringList columnNames() const;
+    // The column's place, to read many rows by it; -1 for an unknown name.
+    int columnAt(QLatin1StringView column) const;
+    // The same reads by place; a place outside the columns fails like an unknown name.
+    QString valueAt(int place) const;
+    bool isNullAt(int place) const;
     void moveNext();
     void close();
 
@@ -33,7 +50,9 @@ private:
     friend class DbConnection;
     // The column's place in the current row; fails without a row or for an unknown name.
     int columnIndex(const QString &column) const;
-    std::unique_ptr<QSqlQuery> query_;
+    // Fails without a current row or for a place outside the columns.
+    void checkPlace(int place) const;
+    std::shared_ptr<QSqlQuery> query_;
     // The columns, taken once: the query builds a new record on every call.
     QSqlRecord columns_;
     bool atEnd_ = true;
@@ -41,30 +60,72 @@ private:
 
 // One connection through the ODBC driver manager, opened from an ODBC connection string.
 // Every failing call throws vxt::Failure with the driver's error number and text.
+//
+// A connection that an open made usable stays usable: when a statement fails because the
+// connection is gone, it throws DbConnectionLost and opens itself again before a later
+// statement, first after 1 s, then after a pause that doubles up to 30 s. Statements asked
+// for before the next attempt fail at once with DbConnectionLost. The loss and the return
+// are reported once each.
 class DbConnection
 {
 public:
+    enum class Event { Lost, Back };
+    // Told of every loss and return: the connection's label, the event, and the failure of
+    // the loss or the length of the outage.
+    using Reporter = std::function<void(const QString &label, Event event, const QString &detail)>;
+    // The reporter of every connection of the process (none by default).
+    static void setReporter(Reporter reporter);
+
+    // Pauses between attempts to come back.
+    static constexpr qint64 firstPauseMs = 1000;
+    static constexpr qint64 longestPauseMs = 30000;
+
     DbConnection();
     ~DbConnection();
     DbConnection(const DbConnection &) = delete;
     DbConnection &operator=(const DbConnection &) = delete;
 
+    // The name the reports give this connection (by default "DbConnection").
+    void setLabel(const QString &label) { label_ = label; }
+    const QString &label() const { return label_; }
+
     void open(const QString &odbcConnectionString);
+    // True from a successful open to close, also while the connection waits to come back.
     bool isOpen() const;
+    // True while the connection is gone and waits for its next attempt.
+    bool isLost() const { return lost_; }
     void close();
 
     // Runs a statement; values are bound to its "?" markers. Gives the count of affected rows.
     qint64 execute(const QString &sql, const QVariantList &values = {});
     DbRowSet query(const QString &sql, const QVariantList &values = {});
     // The names of the user tables, from the schema catalogue.
-    QStringList tables() const;
+    QStringList tables();
     // The quote the server puts around identifiers.
-    QString identifierQuote() const;
+    QString identifierQuote();
 
 private:
-    QSqlQuery run(const QString &sql, const QVariantList &values);
+    // Runs the statement: one with values on the statement prepared for its text, which is
+    // kept for the next run of the same text (unless a row set still reads its rows).
+    std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &values);
+    // Fails unless the connection can take a statement now; brings a lost one back when its
+    // pause is over.
+    void makeUsable();
+    // After a failed statement: true when the connection itself no longer answers.
+    bool connectionGone();
+    [[noreturn]] void lose(const Failure &failure);
+
+    // Prepared statements by their text; they belong to the session and go with it.
+    static constexpr qsizetype preparedLimit = 1024;
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
 
     QString name_;
+    QString label_ = QStringLiteral("DbConnection");
+    bool opened_ = false;
+    bool lost_ = false;
+    qint64 pauseMs_ = firstPauseMs;
+    QDateTime lostAt_;
+    QDateTime nextAttempt_;
 };
 
 } // namespace vxt

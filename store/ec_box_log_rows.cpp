@@ -1,5 +1,6 @@
 // Log rows of the EC boxes (with their sensors and outside points), their doors, fan units
-// and fans. These writers catch nothing: a failure ends the row and reaches the log timer.
+// and fans. These writers catch nothing: a failure ends the row and reaches the log timer,
+// except the loss of the connection, which keeps the row for its return.
 #include "foundation/device_model.h"
 #include "platform/clock.h"
 #include "store/log_rows.h"
@@ -45,9 +46,8 @@ void U_Database::ToSET_MFLog(qint16 M_GroupLevel, qint16 M_MFLevel)
     const QDateTime moment = Clock::now();
     const QString table = logTableName("tb_MFLogGroup"_L1, M_GroupLevel);
     const MFRecord &box = mfRecord(M_GroupLevel, M_MFLevel);
-    const QString key = prepareLogRow(moment, table, {{"MFLevel"_L1, box.MFLevel}});
 
-    QStringList values = logRowStart(moment, key);
+    QStringList values = logRowStart(moment, {});
     appendBoxBlock(values, M_GroupLevel, M_MFLevel);
     for (int sensor : {0, 1})
         appendThSensor(values, mfISensorRecord(M_GroupLevel, M_MFLevel, sensor));
@@ -59,7 +59,9 @@ void U_Database::ToSET_MFLog(qint16 M_GroupLevel, qint16 M_MFLevel)
         const MFOSensorRecord &p = mfOSensorRecord(M_GroupLevel, M_MFLevel, point);
         values << p.Enable << p.Status << p.Location << p.SubStatus;
     }
-    insertLogRow(table, values);
+    qint16 step = 0;
+    writeLogRow({u"ToSET_MFLog"_s, moment, table, {{"MFLevel"_L1, box.MFLevel}}, values, {}}, step,
+                {});
 }
 
 void U_Database::ToSET_DoorLog(qint16 M_GroupLevel, qint16 M_MFLevel)
@@ -67,13 +69,14 @@ void U_Database::ToSET_DoorLog(qint16 M_GroupLevel, qint16 M_MFLevel)
     const QDateTime moment = Clock::now();
     const QString table = logTableName("tb_DoorLogGroup"_L1, M_GroupLevel);
     const MFRecord &box = mfRecord(M_GroupLevel, M_MFLevel);
-    const QString key = prepareLogRow(moment, table, {{"MFLevel"_L1, box.MFLevel}});
 
-    QStringList values = logRowStart(moment, key);
+    QStringList values = logRowStart(moment, {});
     appendBoxBlock(values, M_GroupLevel, M_MFLevel);
     for (int sensor = 6; sensor <= 9; ++sensor)
         appendStateSensor(values, mfISensorRecord(M_GroupLevel, M_MFLevel, sensor));
-    insertLogRow(table, values);
+    qint16 step = 0;
+    writeLogRow({u"ToSET_DoorLog"_s, moment, table, {{"MFLevel"_L1, box.MFLevel}}, values, {}},
+                step, {});
 }
 
 void U_Database::ToSET_FanUnitLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel)
@@ -82,17 +85,21 @@ void U_Database::ToSET_FanUnitLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 
     const QString table = logTableName("tb_FanUnitLogGroup"_L1, M_GroupLevel);
     const MFRecord &box = mfRecord(M_GroupLevel, M_MFLevel);
     const FanUnitRecord &unit = fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel);
-    const QString key = prepareLogRow(
-        moment, table,
-        {{"MFLevel"_L1, box.MFLevel}, {"FanUnit_FanUnitLevel"_L1, unit.FanUnitLevel}});
 
-    QStringList values = logRowStart(moment, key);
+    QStringList values = logRowStart(moment, {});
     appendBoxBlock(values, M_GroupLevel, M_MFLevel);
     appendFanUnitBlock(values, unit);
     const FanUnitSensorRecord &s = fanUnitSensorRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel, 0);
     values << s.SensorControl << s.CFMDriven << s.Location << s.TempReading << s.TempAlarm
            << s.TempAlert << s.TempLow << s.SensorStatus << s.TempReadingStatus;
-    insertLogRow(table, values);
+    qint16 step = 0;
+    writeLogRow({u"ToSET_FanUnitLog"_s,
+                 moment,
+                 table,
+                 {{"MFLevel"_L1, box.MFLevel}, {"FanUnit_FanUnitLevel"_L1, unit.FanUnitLevel}},
+                 values,
+                 {}},
+                step, {});
 }
 
 void U_Database::ToSET_FanUnitFanLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel,
@@ -104,16 +111,21 @@ void U_Database::ToSET_FanUnitFanLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint
     const FanUnitRecord &unit = fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel);
     const FanUnitFanRecord &fan
         = fanUnitFanRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel, M_FanLevel);
-    const QString key = prepareLogRow(moment, table,
-                                      {{"MFLevel"_L1, box.MFLevel},
-                                       {"FanUnit_FanUnitLevel"_L1, unit.FanUnitLevel},
-                                       {"Fan_FanLevel"_L1, fan.FanLevel}});
 
-    QStringList values = logRowStart(moment, key);
+    QStringList values = logRowStart(moment, {});
     appendBoxBlock(values, M_GroupLevel, M_MFLevel);
     appendFanUnitBlock(values, unit);
     values << fan.FanLevel << fan.FanConnection << fan.FanStatus << fan.FanOnOff << fan.FanSpeed;
-    insertLogRow(table, values);
+    qint16 step = 0;
+    writeLogRow({u"ToSET_FanUnitFanLog"_s,
+                 moment,
+                 table,
+                 {{"MFLevel"_L1, box.MFLevel},
+                  {"FanUnit_FanUnitLevel"_L1, unit.FanUnitLevel},
+                  {"Fan_FanLevel"_L1, fan.FanLevel}},
+                 values,
+                 {}},
+                step, {});
 }
 
 } // namespace vxt

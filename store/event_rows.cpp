@@ -1,5 +1,6 @@
 // Event rows: the device events of a group and the user and settings events of the system.
-// An event table is kept to its limit as a whole. These writers catch nothing.
+// An event table is kept to its limit as a whole. These writers catch nothing but the loss
+// of the connection, which keeps the row for its return.
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "store/log_rows.h"
@@ -28,16 +29,18 @@ void U_Database::ToSET_DeviceEvent(qint16 M_GroupLevel, const QString &M_EventTe
 {
     const QDateTime moment = Clock::now();
     const QString table = logTableName("tb_EventIPDGroup"_L1, M_GroupLevel);
-    const QString key = prepareLogRow(moment, table, {});
-    insertLogRow(table, eventRow(moment, key, M_EventText));
+    qint16 step = 0;
+    writeLogRow({u"ToSET_DeviceEvent"_s, moment, table, {}, eventRow(moment, {}, M_EventText), {}},
+                step, {});
 }
 
 void U_Database::ToSET_SystemEvent(const QString &M_EventText)
 {
     const QDateTime moment = Clock::now();
     const QString table = u"tb_SystemEvent"_s;
-    const QString key = prepareLogRow(moment, table, {});
-    insertLogRow(table, eventRow(moment, key, M_EventText));
+    qint16 step = 0;
+    writeLogRow({u"ToSET_SystemEvent"_s, moment, table, {}, eventRow(moment, {}, M_EventText), {}},
+                step, {});
 }
 
 } // namespace vxt

@@ -71,27 +71,24 @@ void U_Database::ToSET_PDULog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PD
         const LogKeys keys {
             {"MFLevel"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFLevel},
             {"PDU_PDULevel"_L1, pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDULevel}};
-        step = 2;
-        const QString key = drawLogIdx(moment, table);
-        step = 3;
-        const qint64 count = countLogRows(table, keys);
-        step = 4;
-        if (count > LogRowLimit)
-            deleteOldestLogRows(table, keys, count - LogRowLimit);
-        step = 5;
+        // The row's values are taken with the moment; a failure here logs as the insert's.
+        QStringList values;
+        const bool built
+            = runProcedure(databaseSource(u"ToInsert_PDULog"), false, [&](qint16 &insertStep) {
+                  insertStep = 1;
+                  values = ToBuild_PDULogHead(moment, {}, M_GroupLevel, M_MFLevel, M_PDULevel);
+                  insertStep = 2;
+                  const int circuits = tables->circuits;
+                  insertStep = 3;
+                  for (int circuit = 0; circuit < circuits; ++circuit)
+                      ToBuild_PDULogCircuit(M_GroupLevel, M_MFLevel, M_PDULevel, circuit, values);
+                  return true;
+              });
+        if (!built)
+            return;
         // The insert logs its own failure; the row is then missing.
-        runProcedure(databaseSource(u"ToInsert_PDULog"), [&](qint16 &insertStep) {
-            insertStep = 1;
-            QStringList values
-                = ToBuild_PDULogHead(moment, key, M_GroupLevel, M_MFLevel, M_PDULevel);
-            insertStep = 2;
-            const int circuits = tables->circuits;
-            insertStep = 3;
-            for (int circuit = 0; circuit < circuits; ++circuit)
-                ToBuild_PDULogCircuit(M_GroupLevel, M_MFLevel, M_PDULevel, circuit, values);
-            insertStep = 6;
-            insertLogRow(table, values);
-        });
+        writeLogRow({u"ToSET_PDULog"_s, moment, table, keys, values, {}}, step,
+                    {2, 3, 4, 5, InsertFailure::Logged, u"ToInsert_PDULog", 6});
     });
 }
 
@@ -104,15 +101,10 @@ void U_Database::ToSET_PDUSensorLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint1
         const LogKeys keys {
             {"MFLevel"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFLevel},
             {"PDU_PDULevel"_L1, pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDULevel}};
-        step = 1;
-        const QString key = drawLogIdx(moment, table);
-        step = 2;
-        trimLogRows(table, keys);
-        step = 3;
-        QStringList values = ToBuild_PDULogHead(moment, key, M_GroupLevel, M_MFLevel, M_PDULevel);
+        QStringList values = ToBuild_PDULogHead(moment, {}, M_GroupLevel, M_MFLevel, M_PDULevel);
         for (int sensor = 0; sensor < PDUSensorCount; ++sensor)
             ToBuild_PDULogSensor(M_GroupLevel, M_MFLevel, M_PDULevel, sensor, values);
-        insertLogRow(table, values);
+        writeLogRow({u"ToSET_PDUSensorLog"_s, moment, table, keys, values, {}}, step, {1, 2, 2, 3});
     });
 }
 
@@ -131,17 +123,9 @@ void U_Database::ToSET_PDUOutletLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint1
             {"PDU_PDULevel"_L1, pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDULevel},
             {"Outlet_OutletLevel"_L1,
              pduOutletRecord(M_GroupLevel, M_MFLevel, M_PDULevel, M_OutletLevel).OutletLevel}};
-        step = 1;
-        const QString key = drawLogIdx(moment, table);
-        step = 2;
-        const qint64 count = countLogRows(table, keys);
-        step = 3;
-        if (count > LogRowLimit)
-            deleteOldestLogRows(table, keys, count - LogRowLimit);
-        step = 4;
-        QStringList values = ToBuild_PDULogHead(moment, key, M_GroupLevel, M_MFLevel, M_PDULevel);
+        QStringList values = ToBuild_PDULogHead(moment, {}, M_GroupLevel, M_MFLevel, M_PDULevel);
         ToBuild_PDULogOutlet(M_GroupLevel, M_MFLevel, M_PDULevel, M_OutletLevel, values);
-        insertLogRow(table, values);
+        writeLogRow({u"ToSET_PDUOutletLog"_s, moment, table, keys, values, {}}, step, {1, 2, 3, 4});
     });
 }
 
@@ -159,27 +143,23 @@ bool U_Database::ToSET_PDUkWhLog(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M
         const LogKeys keys {
             {"MFLevel"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFLevel},
             {"PDU_PDULevel"_L1, pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDULevel}};
-        step = 2;
-        const QString key = drawLogIdx(moment, table);
-        step = 3;
-        const qint64 count = countLogRows(table, keys);
-        step = 4;
-        if (count > LogRowLimit)
-            deleteOldestLogRows(table, keys, count - LogRowLimit);
-        step = 5;
-        // A failed insert is not logged; the answer tells the caller to keep its counters.
+        // The counters are taken with the moment: a row kept while the connection is gone
+        // carries them, so the caller may start counting again.
+        QStringList values;
         try {
-            QStringList values
-                = ToBuild_PDULogHead(moment, key, M_GroupLevel, M_MFLevel, M_PDULevel);
+            values = ToBuild_PDULogHead(moment, {}, M_GroupLevel, M_MFLevel, M_PDULevel);
             const SystemState &state = systemState();
             for (int circuit = 0; circuit < tables->circuits; ++circuit)
                 values << state.CircuitKWhTotal(M_GroupLevel, M_MFLevel, M_PDULevel, circuit);
             for (int outlet = 0; outlet < PDUOutletCount; ++outlet)
                 values << state.OutletKWhTotal(M_GroupLevel, M_MFLevel, M_PDULevel, outlet);
-            return insertLogRow(table, values) == 1;
         } catch (const std::exception &) {
             return false;
         }
+        // A failed insert is not logged; the answer tells the caller to keep its counters.
+        return writeLogRow({u"ToSET_PDUkWhLog"_s, moment, table, keys, values, {}}, step,
+                           {2, 3, 4, 5, InsertFailure::Quiet})
+            == 1;
     });
 }
 

@@ -22,6 +22,10 @@ bool wholeNumber(const QString &text, qint64 &value)
 
 void U_Database::ToGET_UserRequest(QStringList &M_RequestList)
 {
+    // The intake runs every second: the rows kept while the connection was gone go first,
+    // and nothing is taken before the database answers.
+    if (!writeKeptRows())
+        return;
     quietly([&] {
         DbRowSet &rows = openRowSet(
             "SELECT "_L1 + quoted(u"RequestID") + ", "_L1 + quoted(u"UserID") + ", "_L1

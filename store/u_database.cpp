@@ -1,8 +1,23 @@
 #include "store/u_database.h"
 
+#include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
+#include "foundation/sql_quoting.h"
 
 namespace vxt {
+
+namespace {
+
+// Every connection of the process reports its loss and its return in the error log, under
+// its holder's name ("U_DatabaseERROR_Connection", "UMailERROR_Connection").
+void reportConnectionsInErrorLog()
+{
+    DbConnection::setReporter([](const QString &label, DbConnection::Event, const QString &detail) {
+        LogError(label + QStringLiteral("ERROR_Connection"), 0, detail, true, true);
+    });
+}
+
+} // namespace
 
 U_Database::U_Database() = default;
 
@@ -12,7 +27,9 @@ void U_Database::toOpenConn(const QString &ConnectionStr, const QString &LG_Data
 {
     runProcedure(databaseSource(u"toOpenConn"), [&](qint16 &step) {
         step = 99;
+        reportConnectionsInErrorLog();
         connection_ = std::make_unique<DbConnection>();
+        connection_->setLabel(QStringLiteral("U_Database"));
         rowSet_ = std::make_unique<DbRowSet>();
         if (LG_DatabaseStr == QLatin1StringView("P")) {
             step = 1;
@@ -71,9 +88,7 @@ void U_Database::closeRowSet() noexcept
 
 QString U_Database::quoted(QAnyStringView name) const
 {
-    QString inner = name.toString();
-    inner.replace(identifierQuote_, identifierQuote_ + identifierQuote_);
-    return identifierQuote_ + inner + identifierQuote_;
+    return sqlQuotedIdentifier(name.toString(), identifierQuote_);
 }
 
 QString U_Database::selectStatement(QLatin1StringView table, QLatin1StringView parentColumn,
@@ -125,12 +140,6 @@ QString U_Database::columnText(const DbRowSet &rows, QLatin1StringView column)
     if (rows.isNull(name))
         throw Failure(QStringLiteral("94"), QStringLiteral("Invalid use of Null: ") + name);
     return rows.value(name);
-}
-
-QVariant U_Database::bindable(const QString &text)
-{
-    // A null QString would reach the server as NULL; the columns hold texts.
-    return QVariant(text.isNull() ? QStringLiteral("") : text);
 }
 
 } // namespace vxt

@@ -5,13 +5,18 @@
 #include "store/device_table.h"
 
 #include <QAnyStringView>
+#include <QDateTime>
+#include <QHash>
 #include <QLatin1StringView>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QtGlobal>
+#include <deque>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace vxt {
 
@@ -174,18 +179,60 @@ private:
     // Key columns and the device's level texts that pick a device's rows (none: the table).
     using LogKeys = QList<std::pair<QLatin1StringView, QString>>;
     bool ToCheck_LogIdxExists(const QString &table, const QString &key);
-    // Draws keys for the moment until no row of the table holds one.
-    QString drawLogIdx(const QDateTime &moment, const QString &table);
+    // Draws keys for the moment until no row of the table holds one, reading the device's
+    // row count with each check; gives the count of the check that found the key free.
+    qint64 drawLogIdxAndCount(const QDateTime &moment, const QString &table, const LogKeys &keys,
+                              QString &key);
     qint64 countLogRows(const QString &table, const LogKeys &keys);
     // Deletes the n oldest rows (by Date, then Time) of the device, in one statement.
     void deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n);
-    // Counts the device's rows and deletes the oldest beyond the limit.
-    void trimLogRows(const QString &table, const LogKeys &keys);
-    // A free key for the moment, with the device trimmed to its limit.
-    QString prepareLogRow(const QDateTime &moment, const QString &table, const LogKeys &keys);
     // One insert naming no columns; the count of added rows.
     qint64 insertLogRow(const QString &table, const QStringList &values);
 
+    // A log or event row on its way to its table. values[0] is the key's place; the key is
+    // drawn by the first try and kept, so a row that reached its table before the connection
+    // was seen lost is found by it and not written twice.
+    struct LogRow
+    {
+        QString member; // the writer, for the error log
+        QDateTime moment;
+        QString table;
+        LogKeys keys;
+        QStringList values;
+        QString key;
+    };
+    // What a failed insert does: pass to the writer, be logged under its own source, or
+    // only give the count 0.
+    enum class InsertFailure { Passes, Logged, Quiet };
+    // The steps a writer logs for the key, the count, the trim and the insert.
+    struct LogRowSteps
+    {
+        qint16 key = 0;
+        qint16 count = 0;
+        qint16 trim = 0;
+        qint16 insert = 0;
+        InsertFailure onInsert = InsertFailure::Passes;
+        QStringView insertSource = {};
+        qint16 insertStep = 0;
+    };
+    // Writes the row after the rows kept before it. When the connection is gone, the row is
+    // kept in its turn (up to the bound of its table). The count of added rows; a kept row
+    // counts as added, a row over the bound as not.
+    qint64 writeLogRow(LogRow row, qint16 &step, const LogRowSteps &steps);
+    // The key, count, trim and insert of one row.
+    qint64 runLogRow(LogRow &row, qint16 &step, const LogRowSteps &steps);
+    // Keeps a row for the connection's return: 1, or 0 when its table's bound is reached.
+    qint64 keepLogRow(LogRow &&row);
+
+public:
+    // Writes the rows kept while the connection was gone, oldest first. True when none is
+    // left; false while the connection is still gone.
+    bool writeKeptRows() noexcept;
+    // Rows kept for each table while the connection is gone (bounded).
+    static constexpr qint64 KeptRowLimit = 10000;
+    qsizetype keptRowCount() const { return keptRows_.size(); }
+
+private:
 public:
     // The quote written around every table and column name.
     const QString &IdentifierQuote() const { return identifierQuote_; }
@@ -253,11 +300,13 @@ private:
 
     // A row's value as text; NULL is a failure.
     static QString columnText(const DbRowSet &rows, QLatin1StringView column);
-    // A model text as a bound value (never NULL).
-    static QVariant bindable(const QString &text);
 
     std::unique_ptr<DbConnection> connection_;
     std::unique_ptr<DbRowSet> rowSet_;
+    std::deque<LogRow> keptRows_;
+    QHash<QString, qint64> keptPerTable_;
+    // Rows over a table's bound since the loss, for the one line that counts them.
+    QMap<QString, qint64> droppedPerTable_;
     QString identifierQuote_ = QStringLiteral("`");
 };
 
@@ -277,20 +326,38 @@ void U_Database::readRows(const DeviceTable<Record> &table, QLatin1StringView le
                           int elementCount, ElementAt &&elementAt, bool skipNonNumericLevel)
 {
     DbRowSet &rows = *rowSet_;
+    // The columns' places are found once for all rows; a missing column still fails only
+    // where it is read, after the columns before it.
+    std::vector<int> places;
+    places.reserve(table.columns.size());
+    for (const DeviceColumn<Record> &column : table.columns)
+        places.push_back(column.readBack ? rows.columnAt(column.name) : -1);
+    const int levelPlace = rows.columnAt(levelColumn);
+    const auto text = [&](int place, QLatin1StringView name) {
+        if (place < 0)
+            throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + name);
+        if (rows.isNullAt(place))
+            throw Failure(QStringLiteral("94"), QStringLiteral("Invalid use of Null: ") + name);
+        return rows.valueAt(place);
+    };
     while (!rows.atEnd()) {
-        const QString levelName(levelColumn);
         if (skipNonNumericLevel
-            && (rows.isNull(levelName) || !isNumericText(rows.value(levelName)))) {
+            && (levelPlace < 0 || rows.isNullAt(levelPlace)
+                || !isNumericText(rows.valueAt(levelPlace)))) {
+            if (levelPlace < 0)
+                throw Failure(QStringLiteral("3265"),
+                              QStringLiteral("Item not found: ") + levelColumn);
             rows.moveNext();
             continue;
         }
-        const int index = int(levelToInt16(columnText(rows, levelColumn))) - 1;
+        const int index = int(levelToInt16(text(levelPlace, levelColumn))) - 1;
         if (index < 0 || index >= elementCount)
             throw IndexOutOfRange();
         Record &element = elementAt(index);
-        for (const DeviceColumn<Record> &column : table.columns) {
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const DeviceColumn<Record> &column = table.columns[i];
             if (column.readBack)
-                element.*(column.field) = columnText(rows, column.name);
+                element.*(column.field) = text(places[i], column.name);
         }
         rows.moveNext();
     }

@@ -1,6 +1,7 @@
 // Loading one fully populated dongle group from the database into the model, as the manager
 // core loads a dongle's configuration: the boxes, then under each box its PDUs (with their
 // circuits, sensors and outlets) and its fan units (with their fans and sensor).
+#include "bench/store/pgbench_reference.h"
 #include "foundation/device_model.h"
 #include "foundation/model_array.h"
 #include "platform/clock.h"
@@ -8,6 +9,7 @@
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -151,6 +153,35 @@ int loadGroup(U_Database &store)
     return reads;
 }
 
+// The load's SELECTs as one pgbench script, in the load's order, with the ids as literals.
+QString loadScript()
+{
+    const auto select = [](const char *table, const char *parent, const QString &id,
+                           const char *level) {
+        return QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = '%3' ORDER BY \"%4\" ASC;\n")
+            .arg(QLatin1StringView(table), QLatin1StringView(parent), id, QLatin1StringView(level));
+    };
+    const QString groupId = two(Group + 1);
+    QString script = select("tb_MF", "GroupID", groupId, "MFLevel");
+    for (int box = 0; box < BoxCount; ++box) {
+        const QString mfId = groupId + two(box + 1);
+        script += select("tb_PDU", "MFID", mfId, "PDULevel");
+        for (int unit = 0; unit < UnitCount; ++unit) {
+            const QString pduId = mfId + two(unit + 1);
+            script += select("tb_PDUCircuitV1", "PDUID", pduId, "CircuitLevel");
+            script += select("tb_PDUSensor", "PDUID", pduId, "SensorLevel");
+            script += select("tb_PDUOutletV1", "PDUID", pduId, "OutletLevel");
+        }
+        script += select("tb_FanUnit", "MFID", mfId, "FanUnitLevel");
+        for (int unit = 0; unit < UnitCount; ++unit) {
+            const QString fanUnitId = mfId + two(unit + 1);
+            script += select("tb_FanUnitFan", "FanUnitID", fanUnitId, "FanLevel");
+            script += select("tb_FanUnitSensor", "FanUnitID", fanUnitId, "SensorLevel");
+        }
+    }
+    return script;
+}
+
 // True when every element of the group holds the row written for it.
 bool groupLoaded()
 {
@@ -198,6 +229,7 @@ struct Fixture
     std::unique_ptr<test::TestDatabase> db;
     QString error;
     qint64 serverScans = -1;
+    double pgbenchMs = 0; // the same SELECTs in pgbench, one connection
 };
 
 // The database is built once for every run of the benchmark, and dropped while the
@@ -237,6 +269,12 @@ Fixture &fixture()
             f.serverScans = settledScanCount(admin) - before;
             if (!groupLoaded())
                 f.error = QStringLiteral("the counted load left the model incomplete");
+
+            const bench::PgbenchFigures reference = bench::runPgbench(
+                f.db->name(), loadScript(), {QStringLiteral("-t"), QStringLiteral("50")});
+            if (!reference.error.isEmpty())
+                f.error = reference.error;
+            f.pgbenchMs = reference.latencyMs;
         } catch (const Failure &failure) {
             f.error = failure.description();
         }
@@ -255,11 +293,17 @@ void loadFullyPopulatedGroup(benchmark::State &state)
     U_Database store;
     store.toOpenConn(f.db->connectionString(), QStringLiteral("P"));
     int reads = 0;
+    qint64 loadNs = 0;
+    qint64 loads = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetGroup();
         state.ResumeTiming();
+        QElapsedTimer elapsed;
+        elapsed.start();
         reads = loadGroup(store);
+        loadNs += elapsed.nsecsElapsed();
+        ++loads;
     }
     store.toCloseConn();
     if (!groupLoaded()) {
@@ -269,6 +313,9 @@ void loadFullyPopulatedGroup(benchmark::State &state)
     // SELECTs per load as the members run them, and as the server counted them.
     state.counters["statements"] = reads;
     state.counters["server_scans"] = double(f.serverScans);
+    state.counters["pgbench_ms"] = f.pgbenchMs;
+    const double loadMs = double(loadNs) / 1e6 / double(loads);
+    state.counters["ratio_to_pgbench"] = loadMs / f.pgbenchMs; // target <= 2
     state.counters["rows"] = BoxCount
         + BoxCount * UnitCount
             * (1 + PDUCircuitCount + PDUOutletCount + PDUSensorCount + 1 + FanUnitFanCount

@@ -5,12 +5,14 @@
 // store's connection has closed, less those of an open and close of the store that writes
 // nothing. Each statement outside a transaction is at least one of them; the driver's prepare
 // and release of a statement add their own.
+#include "bench/store/pgbench_reference.h"
 #include "foundation/device_model.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "store/u_database.h"
 #include "tests/support/test_database.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -71,8 +73,28 @@ qint64 settledTransactions(DbConnection &observer, const QString &database)
     return last;
 }
 
-// Runs `rows` writes (one per iteration) on a fresh database and reports rows per second
-// and server transactions per row.
+// pgbench's single-connection insert rate on the same server: a row of 10 text columns with
+// an md5 key, one insert per transaction.
+double referenceInsertRate(DbConnection &conn, const QString &database, QString &error)
+{
+    QStringList columns {QStringLiteral("\"Idx\" varchar(32) PRIMARY KEY")};
+    QStringList values {QStringLiteral("md5(random()::text)")};
+    for (int i = 1; i < 10; ++i) {
+        columns << QStringLiteral("\"C%1\" varchar(255)").arg(i);
+        values << QStringLiteral("'value %1'").arg(i);
+    }
+    conn.execute(QStringLiteral("CREATE TABLE bench_reference (%1)").arg(columns.join(u',')));
+    const bench::PgbenchFigures figures = bench::runPgbench(
+        database,
+        QStringLiteral("INSERT INTO bench_reference VALUES (%1);\n").arg(values.join(u',')),
+        {QStringLiteral("-T"), QStringLiteral("5")});
+    conn.execute(QStringLiteral("DROP TABLE bench_reference"));
+    error = figures.error;
+    return figures.transactionsPerSecond;
+}
+
+// Runs `rows` writes (one per iteration) on a fresh database and reports rows per second,
+// server transactions per row, and the ratio to pgbench's insert rate measured just before.
 void runWrites(benchmark::State &state, const std::function<void(DbConnection &)> &seed,
                const std::function<void(U_Database &, int)> &write)
 {
@@ -89,6 +111,16 @@ void runWrites(benchmark::State &state, const std::function<void(DbConnection &)
         seed(seeding);
         seeding.close();
     }
+    QString referenceError;
+    const double reference = [&] {
+        DbConnection conn;
+        conn.open(db.connectionString());
+        return referenceInsertRate(conn, db.name(), referenceError);
+    }();
+    if (!referenceError.isEmpty()) {
+        state.SkipWithError(referenceError.toStdString().c_str());
+        return;
+    }
     DbConnection observer;
     observer.open(test::connectionStringFor(qEnvironmentVariable("PGDATABASE", "postgres")));
 
@@ -104,18 +136,23 @@ void runWrites(benchmark::State &state, const std::function<void(DbConnection &)
     U_Database store;
     store.toOpenConn(db.connectionString(), QStringLiteral("P"));
     int i = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
     for (auto _ : state) {
         write(store, i++);
         // Rows of one second would all share the date and time; let the clock run.
         if (i % 50 == 0)
             Clock::advance(1000);
     }
+    const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
     store.toCloseConn();
     const qint64 end = settledTransactions(observer, db.name());
     Clock::reset();
 
     state.counters["rows_per_second"] = benchmark::Counter(double(i), benchmark::Counter::kIsRate);
     state.counters["server_xacts_per_row"] = double(end - opened - (opened - start)) / double(i);
+    state.counters["pgbench_rows_per_second"] = reference;
+    state.counters["ratio_to_pgbench"] = double(i) / seconds / reference; // target >= 0.5
 }
 
 void noSeed(DbConnection &) { }

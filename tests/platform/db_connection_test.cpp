@@ -76,5 +76,35 @@ TEST(DbConnection, FailuresCarryTheServerError)
     EXPECT_FALSE(wrong.isOpen());
 }
 
+// A statement text runs on one prepared statement; a row set still open on it keeps its
+// own rows when the same text runs again.
+TEST(DbConnection, ARowSetKeepsItsRowsWhileItsStatementRunsAgain)
+{
+    test::TestDatabase db;
+    VXT_REQUIRE_DATABASE(db);
+    DbConnection &conn = db.connection();
+    conn.execute(QStringLiteral("CREATE TABLE \"tb_Pair\" (\"Idx\" varchar(10), \"Value\" "
+                                "varchar(10))"));
+    const QString insert = QStringLiteral("INSERT INTO \"tb_Pair\" VALUES (?, ?)");
+    for (const char *idx : {"a", "b", "c"})
+        EXPECT_EQ(conn.execute(insert, {QString::fromLatin1(idx), QStringLiteral("v")}), 1);
+    const QString select
+        = QStringLiteral("SELECT * FROM \"tb_Pair\" WHERE \"Idx\" <> ? ORDER BY \"Idx\"");
+
+    DbRowSet outer = conn.query(select, {QStringLiteral("a")});
+    QStringList seen;
+    for (; !outer.atEnd(); outer.moveNext()) {
+        DbRowSet inner = conn.query(select, {outer.value(QStringLiteral("Idx"))});
+        QStringList others;
+        for (; !inner.atEnd(); inner.moveNext())
+            others << inner.value(QStringLiteral("Idx"));
+        seen << outer.value(QStringLiteral("Idx")) + QLatin1Char(':') + others.join(u',');
+    }
+    EXPECT_EQ(seen, QStringList({"b:a,c", "c:a,b"}));
+    // Run again after the row sets are gone, with other values.
+    DbRowSet again = conn.query(select, {QStringLiteral("c")});
+    EXPECT_EQ(again.value(QStringLiteral("Idx")), QStringLiteral("a"));
+}
+
 } // namespace
 } // namespace vxt

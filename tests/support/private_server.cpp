@@ -1,0 +1,111 @@
+#include "tests/support/private_server.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace vxt::test {
+
+namespace {
+
+const QString toolFolder = QStringLiteral("/usr/lib/postgresql/15/bin/");
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
+        return 0;
+    return probe.serverPort();
+}
+
+} // namespace
+
+PrivateServer::PrivateServer() : dir_(QDir::tempPath() + QStringLiteral("/vxt-pg-XXXXXX"))
+{
+    if (!dir_.isValid() || !QFileInfo::exists(toolFolder + QStringLiteral("initdb"))) {
+        reason_ = QStringLiteral("no PostgreSQL 15 server programs");
+        return;
+    }
+    dataDir_ = dir_.path() + QStringLiteral("/data");
+    if (geteuid() == 0) {
+        const passwd *user = getpwnam("postgres");
+        if (!user
+            || chown(dir_.path().toLocal8Bit().constData(), user->pw_uid, user->pw_gid) != 0) {
+            reason_ = QStringLiteral("no postgres user to run the server as");
+            return;
+        }
+    }
+    if (!runTool(QStringLiteral("initdb"),
+                 {QStringLiteral("-D"), dataDir_, QStringLiteral("-U"), QStringLiteral("postgres"),
+                  QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+                  QStringLiteral("UTF8"), QStringLiteral("--no-sync")}))
+        return;
+    port_ = freeLoopbackPort();
+    if (port_ == 0) {
+        reason_ = QStringLiteral("no free loopback port");
+        return;
+    }
+    available_ = start();
+}
+
+PrivateServer::~PrivateServer()
+{
+    if (!dataDir_.isEmpty() && QFileInfo::exists(dataDir_ + QStringLiteral("/postmaster.pid")))
+        runTool(QStringLiteral("pg_ctl"),
+                {QStringLiteral("stop"), QStringLiteral("-D"), dataDir_, QStringLiteral("-m"),
+                 QStringLiteral("immediate"), QStringLiteral("-w")});
+}
+
+QString PrivateServer::connectionString(const QString &database) const
+{
+    return QStringLiteral("Driver={PostgreSQL "
+                          "UNICODE};Server=127.0.0.1;Port=%1;Database=%2;Uid=postgres;Pwd=;")
+        .arg(port_)
+        .arg(database);
+}
+
+bool PrivateServer::stop()
+{
+    return runTool(QStringLiteral("pg_ctl"),
+                   {QStringLiteral("stop"), QStringLiteral("-D"), dataDir_, QStringLiteral("-m"),
+                    QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"),
+                    QStringLiteral("120")});
+}
+
+bool PrivateServer::start()
+{
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
+                                .arg(port_)
+                                .arg(dir_.path());
+    return runTool(QStringLiteral("pg_ctl"),
+                   {QStringLiteral("start"), QStringLiteral("-D"), dataDir_, QStringLiteral("-l"),
+                    dir_.path() + QStringLiteral("/server.log"), QStringLiteral("-o"), options,
+                    QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("120")});
+}
+
+bool PrivateServer::runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(dir_.path());
+    if (geteuid() == 0)
+        process.start(QStringLiteral("runuser"),
+                      QStringList {QStringLiteral("-u"), QStringLiteral("postgres"),
+                                   QStringLiteral("--"), toolFolder + program}
+                          + arguments);
+    else
+        process.start(toolFolder + program, arguments);
+    // The tools wait on the server themselves, with their own bound.
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        reason_ = program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll());
+        return false;
+    }
+    return true;
+}
+
+} // namespace vxt::test
