@@ -275,6 +275,7 @@ int SmtpMailer::send(const SmtpMessage &message)
     firstDiagnostic_.clear();
     secondDiagnostic_.clear();
     lastReplyCode_ = 0;
+    failureMayPass_ = false;
     initialiseCurl();
 
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -411,6 +412,22 @@ int SmtpMailer::send(const SmtpMessage &message)
     lastReplyCode_ = replyCode;
     if (outcome == CURLE_OK)
         return 1;
+    if (replyCode >= 400 && replyCode < 500) {
+        failureMayPass_ = true;
+    } else if (replyCode < 400) {
+        switch (outcome) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            failureMayPass_ = true;
+            break;
+        default:
+            break;
+        }
+    }
     firstDiagnostic_
         = QStringLiteral("curl error %1: %2")
               .arg(static_cast<int>(outcome))

@@ -77,6 +77,10 @@ public:
     QString secondDiagnostic() const { return secondDiagnostic_; }
     // Ends the session; gives the server's last reply code (0 when none came).
     int close();
+    // After a failed send: true when the failure may pass (no connection, a time-out, a 4xx
+    // reply), so the same mail may go out later; false when the server refused it for good
+    // (5xx) or the mail itself cannot be sent.
+    bool failureMayPass() const { return failureMayPass_; }
 
 private:
     QString server_;
@@ -89,6 +93,7 @@ private:
     int timeLimitMs_ = SmtpSendTimeLimitMs;
     QString trustedCertificates_;
     long lastReplyCode_ = 0;
+    bool failureMayPass_ = false;
     QString firstDiagnostic_;
     QString secondDiagnostic_;
 };

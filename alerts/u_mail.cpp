@@ -7,11 +7,13 @@
 #include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/random_source.h"
+#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -121,6 +123,7 @@ void U_Mail::toOpenConn(const QString &ConnectionStr, const QString &LG_Database
         = runDescribedProcedure(mailSource(u"toOpenConn"), false, errText, [&](qint16 &step) {
               step = 99;
               connection_ = std::make_unique<DbConnection>();
+              connection_->setLabel(QStringLiteral("UMail"));
               rowSet_ = std::make_unique<DbRowSet>();
               step = 1;
               IdentifierQuote = LG_DatabaseStr == QLatin1String("P") ? QStringLiteral("\"")
@@ -248,6 +251,9 @@ void U_Mail::toSendMail(const QString &M_Key, const QString &M_FileName)
                 --pauseCount_;
                 return;
             }
+            // The mail at the head failed for a passing reason: it waits out its pause.
+            if (retryAt_.isValid() && Clock::now() < retryAt_)
+                return;
             step = 2;
             TO.clear();
             CC.clear();
@@ -291,17 +297,28 @@ void U_Mail::tmr_MailControl_Timer()
                     bool &flag;
                     ~SendingGuard() { flag = false; }
                 } guard {sending_};
+                lastFailureMayPass_ = false;
                 const qint16 result
                     = toSendOutMail(SMTPSer_, SMTPPort_, secure1, secure2, authenticate, TITLE,
                                     BODY, TO, UserEmail_, UserEmail_, UserName_, UserPassword_);
                 step = 4;
-                toSetProcessState(result == -1 ? 200 : 100);
+                toSetProcessState(result == -1 ? 200 : stateAfterFailedSend());
                 break;
             }
+            case 300:
+                // Row and file stay: the same mail heads the queue at its next turn.
+                step = 9;
+                tmr_MailControl.stop();
+                LG_ProcessState = 0;
+                retryAt_ = Clock::now().addSecs(retryPauseSeconds_);
+                retryPauseSeconds_ = std::min(retryPauseSeconds_ * 2, MailRetryLongestPauseSeconds);
+                break;
             case 100:
                 step = 5;
                 tmr_MailControl.stop();
                 LG_ProcessState = 0;
+                retryAt_ = QDateTime();
+                retryPauseSeconds_ = MailRetryFirstPauseSeconds;
                 step = 6;
                 toDeleteMail(SMTPListTable, mailKey_, mailFileName_);
                 break;
@@ -309,6 +326,8 @@ void U_Mail::tmr_MailControl_Timer()
                 step = 7;
                 tmr_MailControl.stop();
                 LG_ProcessState = 0;
+                retryAt_ = QDateTime();
+                retryPauseSeconds_ = MailRetryFirstPauseSeconds;
                 step = 8;
                 toDeleteMail(SMTPListTable, mailKey_, mailFileName_);
                 break;
@@ -316,6 +335,24 @@ void U_Mail::tmr_MailControl_Timer()
                 break;
             }
         });
+}
+
+qint16 U_Mail::stateAfterFailedSend()
+{
+    if (!lastFailureMayPass_)
+        return 100; // refused for good: the sender has written its error line
+    const QDateTime composed
+        = QDateTime::fromString(DATETIME, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const qint64 limitSeconds = qint64(currentSettings().Debug.smtp_mail_max_age_hours) * 3600;
+    if (composed.isValid() && composed.secsTo(Clock::now()) <= limitSeconds)
+        return 300;
+    LogError(mailSource(u"tmr_MailControl_Timer"), 4,
+             QStringLiteral("M_FileName=(") + mailFileName_
+                 + QStringLiteral(") Err 0, not sent within ")
+                 + QString::number(currentSettings().Debug.smtp_mail_max_age_hours)
+                 + QStringLiteral(" hours of ") + DATETIME + QStringLiteral(": dropped"),
+             true, true);
+    return 100;
 }
 
 void U_Mail::toReadMailFile()

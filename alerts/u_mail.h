@@ -15,11 +15,17 @@ namespace vxt {
 inline const QString MailCacheSubfolder = QStringLiteral("EmailServ/Cache/");
 // Ticks of the mail control timer.
 inline constexpr int MailControlInterval = 1000;
+// The pause before a mail that failed for a passing reason is tried again: it doubles with
+// each failure, up to the longest.
+inline constexpr qint64 MailRetryFirstPauseSeconds = 30;
+inline constexpr qint64 MailRetryLongestPauseSeconds = 1800;
 
 // The alarm mail queue: every queued mail is a mail file in the mail cache folder and a
 // tb_SMTPList row naming it. The mail control timer takes one mail at a time from reading its
-// file to sending it and deleting row and file; a mail is tried once. Every operation catches
-// and logs its own failures.
+// file to sending it and deleting row and file. A mail that failed for a reason that may pass
+// (no connection, a time-out, a 4xx reply) stays at the head of the queue and is tried again
+// after a growing pause, until it is older than the age limit; any other failure drops it.
+// Every operation catches and logs its own failures.
 class U_Mail : public QObject
 {
     Q_OBJECT
@@ -68,6 +74,8 @@ public:
     qint16 processState() const { return LG_ProcessState; }
     bool mailInProgress() const { return tmr_MailControl.isActive(); }
     qint16 pauseCount() const { return pauseCount_; }
+    // When the mail at the head may be tried again (invalid while no retry waits).
+    QDateTime retryAt() const { return retryAt_; }
 
 private:
     void tmr_MailControl_Timer();
@@ -79,6 +87,8 @@ private:
     qint16 isIdxExist(const QString &M_TableName, const QString &M_Key);
     void toDeleteMail(const QString &M_TableName, const QString &M_Key, const QString &M_FileName);
     void toSetProcessState(qint32 value) { LG_ProcessState = static_cast<qint16>(value); }
+    // After a failed send: the next state, 300 to keep the mail for a retry or 100 to drop it.
+    qint16 stateAfterFailedSend();
 
     // The senders: -1 when the server took the mail, 0 otherwise.
     qint16 toSendOutMail(const QString &M_Server, const QString &M_Port, qint16 M_Secure1,
@@ -127,6 +137,11 @@ private:
     // Set while a send runs: pending events run meanwhile, and a tick then must not send
     // the same mail again.
     bool sending_ = false;
+    // What the last failed send told of its failure.
+    bool lastFailureMayPass_ = false;
+    // The retry of the mail at the head: when, and the pause that follows the next failure.
+    QDateTime retryAt_;
+    qint64 retryPauseSeconds_ = MailRetryFirstPauseSeconds;
     QTimer tmr_MailControl;
     int sendTimeLimitMs_;
     QString trustedCertificates_;

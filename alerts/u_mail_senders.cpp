@@ -1,6 +1,7 @@
 #include "alerts/smtp_mailer.h"
 #include "alerts/u_mail.h"
 #include "foundation/logs.h"
+#include "foundation/number_text.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "platform/failure.h"
@@ -15,17 +16,6 @@ namespace {
 void letEventsRun()
 {
     QCoreApplication::processEvents();
-}
-
-qint16 portNumber(const QString &text)
-{
-    bool isNumber = false;
-    const int port = text.trimmed().toInt(&isNumber);
-    if (!isNumber)
-        throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
-    if (port < -32768 || port > 32767)
-        throw Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
-    return static_cast<qint16>(port);
 }
 
 } // namespace
@@ -82,7 +72,7 @@ qint16 U_Mail::toSendOutMailV95(const QString &M_Server, const QString &M_Port, 
             mailer.setSecureSwitch2(M_Secure2 != 0 ? 1 : 0);
             letEventsRun();
             step = 7;
-            mailer.setPort(portNumber(M_Port));
+            mailer.setPort(wholeNumber16(M_Port));
 
             step = 10;
             SmtpMessage message;
@@ -100,7 +90,9 @@ qint16 U_Mail::toSendOutMailV95(const QString &M_Server, const QString &M_Port, 
                               + QStringLiteral(">"));
             letEventsRun();
             step = 13;
+            lastFailureMayPass_ = false;
             lastResult = mailer.send(message);
+            lastFailureMayPass_ = lastResult != 1 && mailer.failureMayPass();
             letEventsRun();
 
             step = 14;

@@ -55,7 +55,7 @@ void changeAmpThreshold(ManagerObjects &objects, const AmpMember &member, const 
         QString &slot = circuit
             ? PDUCircuitPendingMarks(group, box, pdu, item)[member.threshold]
             : PDUOutletPendingMarks(group, box, pdu, item)[member.threshold + 1];
-        if (slot != noValueText())
+        if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu))
             return;
 
         step = 3;

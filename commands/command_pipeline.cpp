@@ -55,6 +55,12 @@ bool isOlderProtocolPDU(qint16 group, qint16 box, qint16 pdu)
     return pduRecord(group, box, pdu).OlderProtocol != 0;
 }
 
+bool hasPDUAnsweredSinceReset(qint16 group, qint16 box, qint16 pdu)
+{
+    const PDURecord &record = pduRecord(group, box, pdu);
+    return record.ReplySeen[0] != 0 || record.ReplySeen[1] != 0;
+}
+
 QString commandEntry(const QString &processId, const QString &userId, const QString &key,
                      qint16 box, qint16 unit, const QString &item, const QString &value,
                      const QString &completion)

@@ -39,6 +39,10 @@ QString newProcessId(U_Database &store, const QString &requestId);
 // Non-zero protocol flag: the PDU answers in the older protocol.
 bool isOlderProtocolPDU(qint16 group, qint16 box, qint16 pdu);
 
+// False while the PDU has given neither a status nor a model reply since its record was
+// reset: its protocol flag is not known yet, so no command may be built for it.
+bool hasPDUAnsweredSinceReset(qint16 group, qint16 box, qint16 pdu);
+
 // The nine fields of a queued command: process id, requester (as an entry field), key, box,
 // unit, item ("-" for a command on the unit itself), value ("-" for none), scan flag "-",
 // completion key.

@@ -158,12 +158,15 @@ void ToGlobalEnable_FSensor(ManagerObjects &objects, const QString &requestId,
         forEachReachableFanUnit([&](qint16 group, qint16 box, qint16 unit) {
             if (!ToCHECK_Threshold(4, temperatureMaximum(), triple))
                 return;
-            // Enabled first, then given its alarm; both under one process id.
+            // Enabled first, then given its alarm; both under one process id, whose one row the
+            // first entry writes.
             const QString processId = newProcessId(store, requestId);
             queueGlobalCommand(objects, group, box, processId, userId, QStringLiteral("0x18F"),
                                unit, levelText(sensor), state + QStringLiteral("0"));
-            queueGlobalCommand(objects, group, box, processId, userId, QStringLiteral("0x16F"),
-                               unit, levelText(sensor), triple.at(ThresholdAlarm));
+            queueCommandEntry(objects, group, box,
+                              commandEntry(processId, userId, QStringLiteral("0x16F"), box, unit,
+                                           levelText(sensor), triple.at(ThresholdAlarm),
+                                           noValueText()));
             store.ToSendCmd_FanUnitSensorTempAlert(group, box, unit, sensor,
                                                    triple.at(ThresholdAlert));
         });

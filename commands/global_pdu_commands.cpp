@@ -115,11 +115,13 @@ void ToGlobalEnable_PSensor(ManagerObjects &objects, const QString &requestId,
                                    pdu, newerSensorPoint(qint16(sensor + 1)), value);
                 return;
             }
-            // Switched on first, then given its thresholds; both under one process id.
+            // Switched on first, then given its thresholds; both under one process id, whose
+            // one row the first entry writes.
             queueGlobalCommand(objects, group, box, processId, userId, QStringLiteral("0x24W"), pdu,
                                levelText(sensor), olderSensorSwitchValue(true));
-            queueGlobalCommand(objects, group, box, processId, userId, QStringLiteral("0x23W"), pdu,
-                               levelText(sensor), value);
+            queueCommandEntry(objects, group, box,
+                              commandEntry(processId, userId, QStringLiteral("0x23W"), box, pdu,
+                                           levelText(sensor), value, noValueText()));
         });
     });
 }

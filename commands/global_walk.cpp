@@ -35,7 +35,9 @@ void forEachReachablePDU(const std::function<void(qint16, qint16, qint16)> &visi
     forEachReachableBox([&](qint16 group, qint16 box) {
         for (qint16 pdu = 0; pdu < UnitCount; ++pdu) {
             const PDURecord &record = pduRecord(group, box, pdu);
-            if (isOn(record.Enable) && isOn(record.PDUStatus))
+            // A PDU that has not answered since its reset has no known protocol yet.
+            if (isOn(record.Enable) && isOn(record.PDUStatus)
+                && (record.ReplySeen[0] != 0 || record.ReplySeen[1] != 0))
                 visit(group, box, pdu);
         }
     });

@@ -52,7 +52,8 @@ void resetMeter(ManagerObjects &objects, const ResetMember &member, const QStrin
                    : pduCircuitRecord(group, box, pdu, item).kWhTimestamp)
             : (member.meter == Meter::Peak ? pduOutletRecord(group, box, pdu, item).PeakAmpTimestamp
                                            : pduOutletRecord(group, box, pdu, item).kWhTimestamp);
-        if (slot != noValueText() || timestamp == timeText)
+        if (slot != noValueText() || timestamp == timeText
+            || !hasPDUAnsweredSinceReset(group, box, pdu))
             return;
 
         if (member.meter == Meter::Energy) {

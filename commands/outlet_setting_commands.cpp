@@ -53,7 +53,7 @@ void ToChange_POName(ManagerObjects &objects, const QString &requestId, const QS
         step = 2;
         checkOutletBounds(t);
         QString &slot = PDUOutletPendingMarks(t.group, t.box, t.pdu, t.outlet)[OutletNameSlot];
-        if (slot != noValueText())
+        if (slot != noValueText() || !hasPDUAnsweredSinceReset(t.group, t.box, t.pdu))
             return;
 
         step = 3;
@@ -98,7 +98,7 @@ void ToChange_POPowerUpDelay(ManagerObjects &objects, const QString &requestId,
         step = 4;
         checkOutletBounds(t);
         QString &slot = PDUOutletPendingMarks(t.group, t.box, t.pdu, t.outlet)[OutletDelaySlot];
-        if (slot != noValueText())
+        if (slot != noValueText() || !hasPDUAnsweredSinceReset(t.group, t.box, t.pdu))
             return;
 
         step = 5;

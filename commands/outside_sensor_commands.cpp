@@ -42,9 +42,12 @@ QString &linkField(MFOSensorRecord &r, int index)
 }
 
 // Position 3 the beacon, 5 the alarm output, 6 the buzzer; the flags come as buzzer, beacon,
-// alarm output. Missing flags are left out, as the front end sent them.
+// alarm output. They go into the box's frame as they stand, so only three flags of "0" or "1"
+// are taken.
 QString linkStringOf(const QString &flags, const QString &front)
 {
+    if (flags.size() != 3 || flags.count(u'0') + flags.count(u'1') != 3)
+        throw Failure(QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument"));
     return front + flags.mid(1, 1) + QStringLiteral("-") + flags.mid(2, 1) + flags.mid(0, 1)
         + QString(14, QLatin1Char('-'));
 }

@@ -52,7 +52,7 @@ void changeSensor(ManagerObjects &objects, QStringView name, const QString &code
         checkLevelBound(sensor, PDUSensorCount);
         QString &slot = PDUSensorPendingMarks(
             group, box, pdu, sensor)[location ? SensorLocationSlot : SensorSwitchSlot];
-        if (slot != noValueText())
+        if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu))
             return;
 
         step = steps.valueTest;

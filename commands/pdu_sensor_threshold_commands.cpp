@@ -23,13 +23,6 @@ struct SensorThresholdMember
     int slot;
 };
 
-// A humidity field the front end leaves empty.
-QString humidityField(const QStringList &fields, int n, const QString &standIn)
-{
-    const QString text = requestField(fields, n);
-    return text == noValueText() ? standIn : text;
-}
-
 const QString &modelThreshold(const PDUSensorRecord &sensor, const SensorThresholdMember &m)
 {
     if (m.quantity == Quantity::Temperature)
@@ -60,7 +53,7 @@ void changeSensorThreshold(ManagerObjects &objects, const SensorThresholdMember 
         checkLevelBound(pdu, UnitCount);
         checkLevelBound(sensor, PDUSensorCount);
         QString &slot = PDUSensorPendingMarks(group, box, pdu, sensor)[member.slot];
-        if (slot != noValueText())
+        if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu))
             return;
 
         step = 3;

@@ -8,6 +8,7 @@
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "foundation/two_digits.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "schema/outlet_kwh_columns.h"
@@ -16,6 +17,7 @@
 #include "schema/table_creation.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 #include <limits>
 
@@ -40,11 +42,6 @@ void letEventsRun()
 int percentOf(int index)
 {
     return index * 100 / 49;
-}
-
-QString twoDigits(int value)
-{
-    return QString::number(value).rightJustified(2, u'0').right(2);
 }
 
 } // namespace
@@ -174,7 +171,7 @@ void F_VXT::Form_Load()
         const VersionRecord &version = currentSettings().Version;
         window.Label4 = version.ProductName + u"( "_s + version.ModelCode + u" )"_s;
         window.Label3
-            = u"Ver. "_s + version.VersionCode + u" ( build "_s + version.BuildNumber + u" )"_s;
+            = u"Ver. "_s + version.BuildCode + u" ( build "_s + version.ProgramVersion + u" )"_s;
         ProgressLabel() = [this](const QString &caption) {
             window.Label1 = caption;
         };
@@ -197,6 +194,13 @@ void F_VXT::failStartupCheck(qint16 code)
 
 void F_VXT::Timer1_Timer()
 {
+    // Each step runs once and in order: a tick that arrives while a step still runs (its
+    // checks and captions let events run, and restarting the timer lets it fire again) is
+    // dropped; the next tick after the step takes the next step.
+    if (startupTickRunning_)
+        return;
+    startupTickRunning_ = true;
+    const auto done = qScopeGuard([this] { startupTickRunning_ = false; });
     runProcedure(procedureSource(u"Timer1_Timer"), [&](qint16 &errorStep) {
         errorStep = 99;
         SystemState &state = systemState();

@@ -163,6 +163,10 @@ private:
     void queueDailyClockEntries();
     void expireOneTimeSchedules();
 
+    // Set while a tick of Timer1 runs: the steps let events run, and a tick delivered then
+    // must not start the next step inside this one.
+    bool startupTickRunning_ = false;
+
     std::array<std::unique_ptr<U_IPD>, GroupCount> IPD;
     U_Database database_;
     U_Mail mail_;

@@ -249,7 +249,11 @@ void F_VXT::U_IPD_EventToReturnIPDGroupConnStatus(qint16 group, const QString &v
             record = saved;
         if (record.Status == u"0") {
             step = 4;
-            database_.ToDEL_ProcessGroupLevel(record.GroupLevel);
+            // The rows of this group's own entries, by their ids: the level texts of the rows
+            // come in several forms, and one group's form can be another's.
+            if (U_IPD *ipd = link(group))
+                for (const QString &process : ipd->takeProcessIds())
+                    database_.ToDEL_ProcessIndex(process);
             step = 5;
             resetGroupDevices(group);
         }
@@ -258,12 +262,18 @@ void F_VXT::U_IPD_EventToReturnIPDGroupConnStatus(qint16 group, const QString &v
 
 namespace {
 
-void reportGroupColumn(U_Database &database, qint16 group, QString IPDGroupRecord::*field,
-                       const QString &column, const QString &value)
+// The two status columns a dongle group reports; each one has its own handler to log under.
+enum class GroupStatusColumn { Power, Search };
+
+void reportGroupColumn(U_Database &database, qint16 group, GroupStatusColumn which,
+                       const QString &value)
 {
-    runProcedure(procedureSource(column == u"PwStatus"
-                                     ? u"U_IPD_EventToReturnIPDGroupPwStatus"
-                                     : u"U_IPD_EventToReturnIPDGroupSearchStatus"),
+    const bool power = which == GroupStatusColumn::Power;
+    QString IPDGroupRecord::*field
+        = power ? &IPDGroupRecord::PwStatus : &IPDGroupRecord::SearchStatus;
+    const QString column = power ? u"PwStatus"_s : u"SearchStatus"_s;
+    runProcedure(procedureSource(power ? u"U_IPD_EventToReturnIPDGroupPwStatus"
+                                       : u"U_IPD_EventToReturnIPDGroupSearchStatus"),
                  [&](qint16 &at) {
                      at = 1;
                      IPDGroupRecord &record = ipdGroupRecord(group);
@@ -287,12 +297,12 @@ void reportGroupColumn(U_Database &database, qint16 group, QString IPDGroupRecor
 
 void F_VXT::U_IPD_EventToReturnIPDGroupPwStatus(qint16 group, const QString &value)
 {
-    reportGroupColumn(database_, group, &IPDGroupRecord::PwStatus, u"PwStatus"_s, value);
+    reportGroupColumn(database_, group, GroupStatusColumn::Power, value);
 }
 
 void F_VXT::U_IPD_EventToReturnIPDGroupSearchStatus(qint16 group, const QString &value)
 {
-    reportGroupColumn(database_, group, &IPDGroupRecord::SearchStatus, u"SearchStatus"_s, value);
+    reportGroupColumn(database_, group, GroupStatusColumn::Search, value);
 }
 
 // Box creation, device loading and dropped commands ----------------------------------------
@@ -304,6 +314,12 @@ void F_VXT::U_IPD_EventToGETDatabase(qint16 group)
         U_IPD *ipd = link(group);
         if (!ipd)
             throw Failure(u"91"_s, u"Object variable not set"_s);
+        // Every login reads the devices as a first connection does: after a quiet reconnect
+        // another dongle (with other devices) may answer on the address, and nothing the
+        // previous one told may stay in the records. A disabled box keeps its unit records
+        // until its rows are deleted by them below.
+        for (qint16 b = 0; b < BoxCount; ++b)
+            ResetMF(group, b);
         database_.ToGET_MF(group);
         for (qint16 b = 0; b < BoxCount; ++b) {
             step = qint16(100 * (b + 1) + 1);
@@ -316,6 +332,10 @@ void F_VXT::U_IPD_EventToGETDatabase(qint16 group)
                 const QStringList entry {QString(), QString(), u"0x07M"_s, levelText(b), QString(),
                                          QString(), QString(), u"1"_s,     QString()};
                 ipd->ToSETRequestList(b, joinRequestEntry(entry));
+                for (qint16 u = 0; u < UnitCount; ++u) {
+                    ResetPDU(group, b, u);
+                    ResetFanUnit(group, b, u);
+                }
                 database_.ToGET_MFISensor(group, b);
                 database_.ToGET_MFOSensor(group, b);
                 database_.ToGET_PDU(group, b);
@@ -395,8 +415,11 @@ void F_VXT::U_IPD_EventToDELCommand(qint16 group, const QString &entry)
             ClearPendingSetting(group, key);
         step = 2;
         const QString process = fields.at(EntryProcessId);
-        if (!process.isEmpty() && process != u"-")
+        if (!process.isEmpty() && process != u"-") {
             database_.ToDEL_ProcessIndex(process);
+            if (U_IPD *ipd = link(group))
+                ipd->forgetProcessId(process);
+        }
     });
 }
 

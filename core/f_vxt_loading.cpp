@@ -6,9 +6,11 @@
 #include "foundation/file_utilities.h"
 #include "foundation/ini_text_file.h"
 #include "foundation/kwh_counters.h"
+#include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "foundation/two_digits.h"
 #include "link/fan_reply_tables.h"
 #include "link/mf_reply_tables.h"
 #include "platform/clock.h"
@@ -25,11 +27,6 @@ using namespace Qt::StringLiterals;
 namespace vxt {
 
 namespace {
-
-QString twoDigits(int value)
-{
-    return QString::number(value).rightJustified(2, u'0').right(2);
-}
 
 // The leading number of a text ("2.5s" gives 2.5); 0 when it does not begin with one.
 double leadingNumber(const QString &text)
@@ -179,7 +176,7 @@ void F_VXT::VXT_StartUpLoading()
         database_.toSETService(u"2"_s);
         progressCaption(u"Initializing database connection ... "_s);
         step = 20;
-        database_.toSETDatabase(version.ModelCode, version.VersionCode);
+        database_.toSETDatabase(version.ModelCode, version.BuildCode);
         step = 32;
         database_.ToGET_IPDGroup();
         progressCaption(u"Deleting database caching ... "_s);
@@ -326,6 +323,14 @@ void F_VXT::updateWebFiles(qint16 &step)
     const QString site = webRoot + settings.Version.ModelCode;
     const QString shipped = joinedPath(settings.ProgramFolder, settings.Version.ModelCode);
 
+    // Without the web front end's server (the set-up skipped it) there is no site to refresh.
+    const QString server = localPath(state.ApachePath);
+    if (!server.isEmpty() && !FileExists(joinedPath(server, u"bin/httpd"_s))) {
+        LogTrack(u"F_VXT"_s, step,
+                 u"skipped: no web server installed ("_s + joinedPath(server, u"bin/httpd"_s)
+                     + u" is missing)"_s);
+        return;
+    }
     step = 9;
     bool refresh = false;
     const QString installed = webVersion(site);

@@ -4,6 +4,7 @@
 #include "foundation/device_model.h"
 #include "foundation/kwh_counters.h"
 #include "foundation/logs.h"
+#include "foundation/number_text.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +50,38 @@ bool switchedOn(const QString &text)
     return number && parsed != 0;
 }
 
+// The digits at [at, at + count) as a number; -1 when any of them is no ASCII digit.
+int digitsAt(const QString &text, qsizetype at, int count)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The stamps the manager writes itself, "yyyy/MM/dd HH:mm:ss", read without the general
+// format parser: the log tick reads one for every device each second.
+QDateTime wholeStamp(const QString &text)
+{
+    if (text.size() != 19 || text.at(4) != u'/' || text.at(7) != u'/' || text.at(10) != u' '
+        || text.at(13) != u':' || text.at(16) != u':')
+        return {};
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 QDateTime parseStamp(const QString &text)
 {
-    QDateTime moment = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_s);
+    QDateTime moment = wholeStamp(text);
+    if (!moment.isValid())
+        moment = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_s);
     if (!moment.isValid())
         moment = QDateTime(QDate::fromString(text, u"yyyy/MM/dd"_s), QTime(0, 0));
     if (!moment.isValid())
@@ -58,20 +89,15 @@ QDateTime parseStamp(const QString &text)
     return moment;
 }
 
-qint64 wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Failure(u"13"_s, u"Type mismatch"_s);
-    return value;
-}
-
 // Due when strictly more than the interval lies between the last row and the tick's moment.
 bool logDue(const QString &lastLogTime, const QString &logInterval, qint16 debugInterval,
             const QDateTime &tickTime)
 {
-    const qint64 interval = debugInterval >= 1 ? qint64(debugInterval) : wholeNumber(logInterval);
+    // A stored interval beyond 64 bits is as unreadable as one that is no number.
+    const qint64 interval = debugInterval >= 1
+        ? qint64(debugInterval)
+        : wholeNumberIn(logInterval, std::numeric_limits<qint64>::min(),
+                        std::numeric_limits<qint64>::max(), Failure(u"13"_s, u"Type mismatch"_s));
     return std::llabs(parseStamp(lastLogTime).secsTo(tickTime)) > interval;
 }
 
@@ -120,7 +146,7 @@ void F_VXT::tmr_Closing_Timer()
     if (anyServiceBusy() || systemState().ClosedFlag != 0)
         return;
     quietly([&] { database_.toSETService(u"0"_s); });
-    quietly([&] { database_.toSETDatabase(version.ModelCode, version.VersionCode); });
+    quietly([&] { database_.toSETDatabase(version.ModelCode, version.BuildCode); });
     quietly([&] {
         for (auto &ipd : IPD)
             if (ipd)
@@ -197,7 +223,9 @@ void F_VXT::queueDailyClockEntries()
                 continue;
             for (int u = 0; u < UnitCount; ++u) {
                 const PDURecord &pdu = pduRecord(g, b, u);
-                if (pdu.Enable != u"1" || pdu.PDUStatus != u"1")
+                // No protocol is known before the PDU's first reply since its reset.
+                if (pdu.Enable != u"1" || pdu.PDUStatus != u"1"
+                    || (pdu.ReplySeen[0] == 0 && pdu.ReplySeen[1] == 0))
                     continue;
                 const QString key = pdu.OlderProtocol != 0 ? u"0x06W"_s : u"1T01W"_s;
                 const QStringList entry {QString(),    QString(),    key,

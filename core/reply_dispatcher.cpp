@@ -49,8 +49,10 @@ void dispatchDeviceReply(ManagerObjects &objects, qint16 group, const QString &e
 
         // The finished command's row goes whatever the outcome; re-reads have rows of their own.
         const QString &process = event.field(EntryProcessId);
-        if (!process.isEmpty() && process != u"-")
+        if (!process.isEmpty() && process != u"-") {
             objects.database().ToDEL_ProcessIndex(process);
+            event.link().forgetProcessId(process);
+        }
     });
 }
 

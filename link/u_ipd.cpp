@@ -189,6 +189,9 @@ void U_IPD::ToSETRequestList(qint16 level, const QString &entry, bool append)
     checkLevel(level);
     QStringList &order = channel(channelOfLevel(level)).requestOrder;
     QStringList &list = lbx_DeviceRequest[size_t(level)];
+    const QStringList fields = entry.split(QChar(30));
+    if (!fields.isEmpty() && !fields.first().isEmpty() && fields.first() != u"-")
+        processIds_.insert(fields.first());
     if (append) {
         order.append(levelText(level));
         list.append(entry);
@@ -196,6 +199,13 @@ void U_IPD::ToSETRequestList(qint16 level, const QString &entry, bool append)
         order.prepend(levelText(level));
         list.prepend(entry);
     }
+}
+
+QStringList U_IPD::takeProcessIds()
+{
+    QStringList ids(processIds_.cbegin(), processIds_.cend());
+    processIds_.clear();
+    return ids;
 }
 
 void U_IPD::ToSETLoopList(qint16 level, const QString &entry)

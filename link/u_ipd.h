@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTimer>
@@ -54,6 +55,10 @@ public:
     // A level outside 0-15 throws vxt::IndexOutOfRange to the caller.
     void ToSETRequestList(qint16 level, const QString &entry, bool append = false);
     void ToSETLoopList(qint16 level, const QString &entry);
+    // The process ids of the entries queued on this link whose process rows the owner has not
+    // deleted yet: the owner deletes exactly these rows when the group is lost.
+    QStringList takeProcessIds();
+    void forgetProcessId(const QString &processId) { processIds_.remove(processId); }
     void ToDELRequestList(qint16 level, qint16 unit, const QString &target = QString());
     void ToDELLoopList(qint16 level, qint16 unit, const QString &target = QString());
 
@@ -113,6 +118,8 @@ public:
     const DeviceLinkState &fanUnitLink(qint16 level, qint16 unit) const;
 
 private:
+    QSet<QString> processIds_;
+
     struct BusChannel
     {
         QTcpSocket *socket = nullptr;

@@ -17,17 +17,30 @@ const QChar US(31);
 class MailSend : public MailFixture
 {
 protected:
-    // Queues one mail and takes it through the control timer; the mail's file path.
+    // Queues one mail and takes it through the control timer; the mail's file path. A mail
+    // whose failure may pass stays queued, row and file.
     QString queueAndRun(const QString &title = QStringLiteral("Disconnection - Master IP group 03"),
                         const QString &body = QStringLiteral("Disconnection"),
-                        const QString &to = QStringLiteral("a@x.test"))
+                        const QString &to = QStringLiteral("a@x.test"), bool staysQueued = false)
     {
         const QString path = mail.toOutputMailFile(record(title, body, to));
         EXPECT_FALSE(path.isEmpty());
         EXPECT_TRUE(runOldestMail()) << "the mail did not end in time";
-        EXPECT_TRUE(rows().isEmpty()) << "the row outlived its mail";
-        EXPECT_FALSE(QFileInfo::exists(path)) << "the file outlived its mail";
+        if (staysQueued) {
+            EXPECT_EQ(rows().size(), 1) << "the row of a mail to try again";
+            EXPECT_TRUE(QFileInfo::exists(path)) << "the file of a mail to try again";
+        } else {
+            EXPECT_TRUE(rows().isEmpty()) << "the row outlived its mail";
+            EXPECT_FALSE(QFileInfo::exists(path)) << "the file outlived its mail";
+        }
         return path;
+    }
+    // Empties the queue and lets any retry pause pass.
+    void startOver()
+    {
+        db.connection().execute(QStringLiteral("DELETE FROM \"tb_SMTPList\""));
+        if (mail.retryAt().isValid())
+            Clock::advance(std::max<qint64>(0, Clock::now().msecsTo(mail.retryAt())) + 1000);
     }
 };
 
@@ -96,7 +109,7 @@ TEST_F(MailSend, ARecipientListBeyondTheRoomLosesOnlyTheCutAddress)
     }
 }
 
-TEST_F(MailSend, RefusingAndStallingServersEndTheMailUnsent)
+TEST_F(MailSend, RefusingAndStallingServersLeaveTheMailUnsent)
 {
     // The stalling servers are waited out.
     mail.setSendTimeLimit(1000);
@@ -107,6 +120,7 @@ TEST_F(MailSend, RefusingAndStallingServersEndTheMailUnsent)
         const char *authentication;
         const char *debugLog;
         QString errorLine;
+        bool staysQueued = false; // a failure that may pass
     };
     const Case cases[] = {
         {"login refused", SmtpSink::Behaviour::RefuseAuth, "1", "1",
@@ -114,14 +128,20 @@ TEST_F(MailSend, RefusingAndStallingServersEndTheMailUnsent)
         {"recipients refused", SmtpSink::Behaviour::RefuseRecipients, "0", "1",
          QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 550) Err 0, ")},
         {"server stalls", SmtpSink::Behaviour::Stall, "0", "1",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 0) Err 0, ")},
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 0) Err 0, "),
+         true},
         {"end of the message never answered", SmtpSink::Behaviour::StallAfterData, "0", "1",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 354) Err 0, ")},
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 354) Err 0, "),
+         true},
+        {"recipients deferred", SmtpSink::Behaviour::DeferRecipients, "0", "1",
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 451) Err 0, "),
+         true},
         {"no diagnostics with the debug log off", SmtpSink::Behaviour::RefuseRecipients, "0", "0",
          QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(14) : bytesTotal=( 550) Err 0, ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        startOver();
         SmtpSink sink(c.behaviour);
         ASSERT_TRUE(sink.isListening());
         useSink(sink);
@@ -129,7 +149,8 @@ TEST_F(MailSend, RefusingAndStallingServersEndTheMailUnsent)
         currentSettings().Debug.smtp_debug_log_tofile = QString::fromLatin1(c.debugLog);
         const qsizetype debugBefore = smtpDebugLog().size();
 
-        queueAndRun();
+        queueAndRun(QStringLiteral("Disconnection - Master IP group 03"),
+                    QStringLiteral("Disconnection"), QStringLiteral("a@x.test"), c.staysQueued);
 
         EXPECT_TRUE(sink.messages().isEmpty());
         // Ticks fell during the send; none of them started the mail a second time.
@@ -142,6 +163,77 @@ TEST_F(MailSend, RefusingAndStallingServersEndTheMailUnsent)
         else
             EXPECT_EQ(debugAdded, QString());
     }
+}
+
+// A mail server outage: every mail queued meanwhile waits at its place, the head one tried
+// again after a growing pause, until the server is back; then all go out in order, each once.
+// A mail already older than the age limit when its try fails is dropped with one error line.
+TEST_F(MailSend, MailsQueuedWhileTheServerIsDownGoOutInOrderOnceItIsBack)
+{
+    quint16 port = 0;
+    {
+        SmtpSink probe;
+        ASSERT_TRUE(probe.isListening());
+        port = probe.port();
+    }
+    mail.setSMTPPort(QString::number(port)); // nothing listens there now
+    const auto queue = [&](const QString &title, const QString &composed) {
+        AlarmMailRecord r;
+        r.DATETIME = composed;
+        r.TO = QStringLiteral("a@x.test");
+        r.TITLE = title;
+        r.BODY = QStringLiteral("Disconnection");
+        EXPECT_FALSE(mail.toOutputMailFile(alarmMailRecordText(r)).isEmpty());
+        Clock::advance(1000); // one second apart, so their queue order is defined
+    };
+    // The clock stands at 2024/01/05 13:30:10 and the age limit is 24 hours.
+    queue(QStringLiteral("stale"), QStringLiteral("2024/01/04 13:00:00"));
+    queue(QStringLiteral("first"), QStringLiteral("2024/01/05 13:30:00"));
+    queue(QStringLiteral("second"), QStringLiteral("2024/01/05 13:30:05"));
+    queue(QStringLiteral("third"), QStringLiteral("2024/01/05 13:30:08"));
+    // One tick of the manager's mail timer: the oldest mail is offered; false when it did not
+    // start.
+    const auto tick = [&] {
+        QString key;
+        const QString path = mail.toGetFileName(key);
+        if (path.isEmpty())
+            return false;
+        mail.toSendMail(key, path);
+        if (!mail.mailInProgress())
+            return false;
+        EXPECT_TRUE(waitUntil([&] { return !mail.mailInProgress(); }, 15000));
+        return true;
+    };
+    const auto dropLines = [&] {
+        return errorLog().count(QStringLiteral("Err 0, not sent within 24 hours of "));
+    };
+
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(rows().size(), 3) << "the stale mail is dropped";
+    EXPECT_EQ(dropLines(), 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("hours of 2024/01/04 13:00:00: dropped")));
+
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(rows().size(), 3) << "the first mail stays queued";
+    EXPECT_FALSE(tick()) << "tried again within its pause";
+    Clock::advance(MailRetryFirstPauseSeconds * 1000);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(rows().size(), 3);
+    Clock::advance(MailRetryFirstPauseSeconds * 1000);
+    EXPECT_FALSE(tick()) << "the pause has doubled";
+    Clock::advance(MailRetryFirstPauseSeconds * 1000);
+
+    SmtpSink sink(SmtpSink::Behaviour::Accept, SmtpSink::Tls::None, port);
+    ASSERT_TRUE(sink.isListening()) << "the port was taken meanwhile";
+    for (int round = 0; round < 10 && !rows().isEmpty(); ++round)
+        tick();
+    EXPECT_TRUE(rows().isEmpty());
+    QStringList subjects;
+    for (const SmtpSinkMessage &message : sink.messages())
+        subjects << message.header("Subject");
+    EXPECT_EQ(subjects, QStringList({"first", "second", "third"}));
+    EXPECT_EQ(dropLines(), 1);
+    EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty()) << "every mail file is gone";
 }
 
 TEST_F(MailSend, OtherTimersKeepTickingWhileAServerStalls)
@@ -163,7 +255,8 @@ TEST_F(MailSend, OtherTimersKeepTickingWhileAServerStalls)
 
     QElapsedTimer send;
     send.start();
-    queueAndRun();
+    queueAndRun(QStringLiteral("Disconnection - Master IP group 03"),
+                QStringLiteral("Disconnection"), QStringLiteral("a@x.test"), true);
     other.stop();
 
     // The send waited out its time limit of 2 s with the loop served all along.

@@ -102,13 +102,15 @@ protected:
         conn.execute(create);
     }
 
-    // A PDU that is present; older selects the older protocol.
+    // A PDU that is present and has answered (so its protocol is known); older selects the
+    // older protocol.
     static void havePDU(int group, int box, int pdu, bool older)
     {
         PDURecord &record = pduRecord(group, box, pdu);
         record.Enable = QStringLiteral("1");
         record.PDUStatus = QStringLiteral("1");
         record.OlderProtocol = older ? 1 : 0;
+        record.ReplySeen[0] = 1;
     }
 
     // A process id of this request: the request id and three groups 000 to 100.
@@ -170,6 +172,29 @@ protected:
         for (; !set.atEnd(); set.moveNext())
             ids << set.value(QStringLiteral("Idx"));
         return ids;
+    }
+
+    // From here on every INSERT that reaches tb_Process is counted, also one the table's key
+    // refuses: the count is a sequence, which a failed statement does not roll back.
+    void countProcessInserts()
+    {
+        DbConnection &conn = db.connection();
+        conn.execute(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS process_inserts"));
+        conn.execute(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION count_process_insert() RETURNS trigger AS "
+            "'BEGIN PERFORM nextval(''process_inserts''); RETURN NEW; END' LANGUAGE plpgsql"));
+        conn.execute(
+            QStringLiteral("DROP TRIGGER IF EXISTS count_process_insert ON \"tb_Process\""));
+        conn.execute(QStringLiteral("CREATE TRIGGER count_process_insert BEFORE INSERT ON "
+                                    "\"tb_Process\" FOR EACH ROW EXECUTE FUNCTION "
+                                    "count_process_insert()"));
+        conn.query(QStringLiteral("SELECT setval('process_inserts', 1, false)"));
+    }
+    qint64 processInserts()
+    {
+        DbRowSet set = db.connection().query(QStringLiteral(
+            "SELECT CASE WHEN is_called THEN last_value ELSE 0 END AS n FROM process_inserts"));
+        return set.value(QStringLiteral("n")).toLongLong();
     }
 
     // The process ids of every entry queued on a group's link, sorted, each once.

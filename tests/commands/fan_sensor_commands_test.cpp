@@ -248,6 +248,7 @@ TEST_F(GlobalFanSensorCommands, EnableSendsAlarmAndStoresAlert)
     haveReachableUnits();
     run(ToGlobalEnable_FSensor, "GLO06", {"1", "0", "60", "x", "55"});
     expectSilent();
+    countProcessInserts();
     run(ToGlobalEnable_FSensor, "GLO06", {"1", "1", "60", "x", "55"});
     for (const auto &[box, unit] : {std::pair {0, 1}, std::pair {3, 0}}) {
         const QString b = levelText(box), u = levelText(unit);
@@ -262,8 +263,9 @@ TEST_F(GlobalFanSensorCommands, EnableSendsAlarmAndStoresAlert)
                   "0055");
         EXPECT_EQ(fanUnitSensorRecord(0, box, unit, 0).TempAlert, "0055");
     }
-    // The second row of a shared process id is refused by the table's key.
+    // One row for the two entries of a unit, and no second INSERT for the table to refuse.
     EXPECT_EQ(processRows(), QStringList({"PID | 00 | 00 | -", "PID | 00 | 03 | -"}));
+    EXPECT_EQ(processInserts(), 2);
     EXPECT_TRUE(eventRows().isEmpty());
     EXPECT_TRUE(errorLines().isEmpty());
 }

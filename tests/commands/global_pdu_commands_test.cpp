@@ -16,8 +16,7 @@ protected:
         mfRecord(group, box).Enable = QStringLiteral("1");
         mfRecord(group, box).MFStatus = QStringLiteral("1");
     }
-    // The entries' process ids are each one of the rows'; a failed second insert of GLO04
-    // leaves one row for two entries.
+    // The entries' process ids are each one of the rows'; two entries of GLO04 share one.
     void expectEveryEntryHasItsRow()
     {
         QStringList ids;
@@ -53,6 +52,17 @@ TEST_F(GlobalPDUCommands, WalkSkipsWhatIsNotEnabledAndConnected)
     EXPECT_EQ(processRows(), QStringList({"PID | 00 | 00 | -", "PID | 02 | 01 | -"}));
     expectEveryEntryHasItsRow();
     EXPECT_TRUE(errorLines().isEmpty());
+}
+
+TEST_F(GlobalPDUCommands, WalkSkipsAPDUThatHasNotAnsweredSinceItsReset)
+{
+    reachable(0, 0);
+    havePDU(0, 0, 0, true);
+    havePDU(0, 0, 1, false);
+    pduRecord(0, 0, 1).ReplySeen = {};
+    run(ToGlobalDisable_PSensor, "GLO03", {"1", "0"});
+    EXPECT_EQ(queued(0, 0), QStringList {"PID | operator1 | 0x24W | 00 | 00 | 00 | 1 | - | -"});
+    EXPECT_EQ(processRows(), QStringList({"PID | 00 | 00 | -"}));
 }
 
 TEST_F(GlobalPDUCommands, CircuitThresholdsOnBothProtocols)
@@ -127,6 +137,7 @@ TEST_F(GlobalPDUCommands, SensorDisableAndEnableItems)
     reachable(0, 0);
     havePDU(0, 0, 0, true);
     havePDU(0, 0, 1, false);
+    countProcessInserts();
     run(ToGlobalEnable_PSensor, "GLO04", {"1", "1", "50", "80", "45", "70"});
     const QString value = QStringLiteral("005008000450700000000");
     EXPECT_EQ(queued(0, 0),
@@ -138,6 +149,8 @@ TEST_F(GlobalPDUCommands, SensorDisableAndEnableItems)
     EXPECT_EQ(splitRequestEntry(raw[0])[0], splitRequestEntry(raw[1])[0]);
     EXPECT_NE(splitRequestEntry(raw[0])[0], splitRequestEntry(raw[2])[0]);
     expectEveryEntryHasItsRow();
+    // One INSERT per process id: none for the table's key to refuse.
+    EXPECT_EQ(processInserts(), 2);
     EXPECT_TRUE(errorLines().isEmpty());
 }
 

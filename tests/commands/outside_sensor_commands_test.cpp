@@ -35,8 +35,6 @@ TEST_F(OutsideSensorCommands, LinkAndUnlinkOneOutput)
          "0x09M | 03 | 03 | - | ----11-------------- | - | MSO02030211"},
         {ToEnable_MFOSensor, "MSO02", "2", "3", "011", "1", 4, 9,
          "0x09M | 03 | 17 | - | --1-1--------------- | - | MSO02030409"},
-        {ToEnable_MFOSensor, "MSO02", "0", "4", "1", "1", 2, 10,
-         "0x09M | 03 | 01 | - | ---1-------------- | - | MSO02030210"}, // short flags
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code + std::string(" ") + c.item);
@@ -48,7 +46,7 @@ TEST_F(OutsideSensorCommands, LinkAndUnlinkOneOutput)
     }
     const QStringList e = splitRequestEntry(rawQueued(0, 3).at(0));
     EXPECT_TRUE(BuildMFCommand(e[EntryKey], e[EntryBox], e[EntryUnit], e[EntryValue], 0)
-                    .contains("<4D><46><53><4F>01---1--------------<47>"));
+                    .contains("<4D><46><53><4F>17--1-1---------------<47>"));
     EXPECT_TRUE(errorLines().isEmpty());
 }
 
@@ -103,6 +101,34 @@ TEST_F(OutsideSensorCommands, Faults)
                            errorLine("ToEnable_MFOSensor", 3, "9, Subscript out of range"),
                            errorLine("ToDisable_MFOSensor", 4, "9, Subscript out of range")}));
     EXPECT_EQ(queuedCount(), 0);
+}
+
+// The flags go into the box's frame: anything but three flags of "0" or "1" ends the request
+// through its error line, with nothing marked, queued or written.
+TEST_F(OutsideSensorCommands, FlagsOtherThanThreeZerosOrOnesAreRefused)
+{
+    ipdGroupRecord(1).Enable = QStringLiteral("1");
+    ipdGroupRecord(1).Status = QStringLiteral("1");
+    mfRecord(1, 5).Enable = QStringLiteral("1");
+    mfRecord(1, 5).MFStatus = QStringLiteral("1");
+    const QString refused = QStringLiteral("5, Invalid procedure call or argument");
+    QStringList expected;
+    for (const QString &flags :
+         {QStringLiteral("\n1\r"), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("1011"),
+          QStringLiteral("1-1"), QStringLiteral("10\x03"), QStringLiteral("<1>")}) {
+        SCOPED_TRACE(flags.toStdString());
+        run(ToEnable_MFOSensor, "MSO02", {"1", "4", "0", "5", flags, "1"});
+        run(ToDisable_MFOSensor, "MSO01", {"1", "4", "1", "2", flags, "0"});
+        run(ToGlobalChange_MFOSensor, "GLO07", {"0", flags});
+        expected << errorLine("ToEnable_MFOSensor", 7, refused)
+                 << errorLine("ToDisable_MFOSensor", 8, refused)
+                 << errorLine("ToGlobalChange_MFOSensor", 99, refused);
+        EXPECT_EQ(errorLines(), expected);
+        EXPECT_EQ(queuedCount(), 0);
+        EXPECT_TRUE(processRows().isEmpty());
+        EXPECT_EQ(MFOSensorPendingMarks(0, 3, 2)[11 + 3], "-");
+        EXPECT_EQ(MFOSensorPendingMarks(0, 3, 3)[8 + 3], "-");
+    }
 }
 
 TEST_F(OutsideSensorCommands, GlobalSendsTheFlagsAsTheyCome)

@@ -170,6 +170,48 @@ TEST_F(PDUBasicCommands, LongNameTravelsWholeAndTheFrameCarriesSixteen)
     EXPECT_FALSE(frame.contains("Q"));
 }
 
+// Past the filter's length limit a name or location still gives what a short one gives the
+// PDU: the first 16 characters of the filtered, trimmed text, never blanks.
+TEST_F(PDUBasicCommands, AnyLengthOfNameGivesItsFirstSixteenCharacters)
+{
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString sent;
+    };
+    const Case cases[] = {
+        {"filtered name in front", "  Rack & Power;Unit Seven" + QString(40000, u'x'),
+         "Rack  PowerUnit "},
+        {"dropped characters in front", QString(33000, u'\t') + "\"#  Main rack" + QString(9, u' '),
+         "Main rack"},
+        {"spaces across a piece", QString(4093, u';') + "A    B" + QString(32767, u'&'), "A    B"},
+        {"only dropped characters", QString(32767, u'#'), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        freshStart(0, 0);
+        havePDU(0, 0, 0, true);
+        pduRecord(0, 0, 0).Name = QStringLiteral("Old");
+        pduRecord(0, 0, 0).Location = QStringLiteral("Old");
+        PDUPendingMarks(0, 0, 0).clear();
+        run(ToChange_PName, "PPS05", {"1", "1", "1", c.text});
+        run(ToChange_PLocation, "PPS06", {"1", "1", "1", c.text});
+        EXPECT_EQ(queued(0, 0),
+                  QStringList(
+                      {"PID | operator1 | 0x12W | 00 | 00 | - | " + c.sent + " | - | PPS050000",
+                       "PID | operator1 | 0x02W | 00 | 00 | - | " + c.sent + " | - | PPS060000"}));
+        EXPECT_EQ(PDUPendingMarks(0, 0, 0)[2], c.sent);
+        EXPECT_EQ(PDUPendingMarks(0, 0, 0)[3], c.sent);
+        const QStringList entry = splitRequestEntry(rawQueued(0, 0).at(0));
+        const QString frame = BuildWSeriesCommand("0x12W", entry.at(EntryUnit), entry.at(EntryItem),
+                                                  entry.at(EntryValue), 0, 0);
+        EXPECT_TRUE(frame.contains((c.sent + QString(16, u' ')).left(16) + "<47>"))
+            << frame.toStdString();
+    }
+    EXPECT_TRUE(errorLines().isEmpty());
+}
+
 TEST_F(PDUBasicCommands, EmptyNameIsSentWhenThePDUHasOne)
 {
     havePDU(0, 0, 0, true);

@@ -8,6 +8,7 @@
 #include "tests/commands/command_fixture.h"
 
 #include <functional>
+#include <vector>
 
 using namespace vxt;
 using namespace vxt::test;
@@ -21,20 +22,20 @@ class PendingReleaseRoundTrip : public CommandTest
 {
 };
 
-// Each handler marks exactly the slot that the completion key of its entry frees again, so a
-// reply or a drop always lets the next change of that setting through.
-TEST_F(PendingReleaseRoundTrip, CompletionKeyFreesTheSlotTheHandlerSet)
+struct Case
 {
-    struct Case
-    {
-        DeviceCommandHandler handler;
-        const char *code;
-        QStringList values; // after group, box, PDU and item
-        std::function<QString &()> slot;
-    };
+    DeviceCommandHandler handler;
+    const char *code;
+    QStringList values; // after group, box, PDU and item
+    std::function<QString &()> slot;
+};
+
+// Every single-PDU command, with values it accepts.
+std::vector<Case> pduCommandCases()
+{
     const QStringList amps {"16", "12", "5"};
     const QStringList six {"50", "80", "45", "70", "0", "0"};
-    const Case cases[] = {
+    return {
         {ToReset_PCPeakAmp,
          "PPS01",
          {},
@@ -142,7 +143,13 @@ TEST_F(PendingReleaseRoundTrip, CompletionKeyFreesTheSlotTheHandlerSet)
              return PDUSensorPendingMarks(1, B, P, I)[6];
          }},
     };
-    for (const Case &c : cases) {
+}
+
+// Each handler marks exactly the slot that the completion key of its entry frees again, so a
+// reply or a drop always lets the next change of that setting through.
+TEST_F(PendingReleaseRoundTrip, CompletionKeyFreesTheSlotTheHandlerSet)
+{
+    for (const Case &c : pduCommandCases()) {
         for (const bool older : {true, false}) {
             SCOPED_TRACE(std::string(c.code) + (older ? " older" : " newer"));
             freshStart(1, B);
@@ -167,6 +174,34 @@ TEST_F(PendingReleaseRoundTrip, CompletionKeyFreesTheSlotTheHandlerSet)
         }
     }
     EXPECT_TRUE(errorLines().isEmpty());
+}
+
+// A PDU that has not answered since its record was reset (after a dongle's address or
+// password changed) has no known protocol: every command for it is refused like a failed
+// guard, and accepted once the PDU has answered.
+TEST_F(PendingReleaseRoundTrip, NoCommandGoesToAPDUThatHasNotAnsweredSinceItsReset)
+{
+    for (const Case &c : pduCommandCases()) {
+        SCOPED_TRACE(c.code);
+        freshStart(1, B);
+        havePDU(1, B, P, false);
+        pduRecord(1, B, P).ReplySeen = {};
+        pduCircuitRecord(1, B, P, I).MaxAmp = QStringLiteral("032");
+        pduOutletRecord(1, B, P, I).MaxAmp = QStringLiteral("032");
+        const QStringList arguments = QStringList({"2", "3", "2", "2"}) + c.values;
+
+        run(c.handler, QString::fromLatin1(c.code), arguments);
+        expectSilent();
+        EXPECT_EQ(c.slot(), "-");
+
+        // The model reply of the older protocol confirms it as well as a status reply does.
+        pduRecord(1, B, P).ReplySeen[1] = 1;
+        pduRecord(1, B, P).OlderProtocol = 1;
+        run(c.handler, QString::fromLatin1(c.code), arguments);
+        ASSERT_EQ(rawQueued(1, B).size(), 1);
+        EXPECT_EQ(splitRequestEntry(rawQueued(1, B).at(0)).at(EntryKey).left(2), "0x");
+        EXPECT_EQ(processRows().size(), 1);
+    }
 }
 
 } // namespace

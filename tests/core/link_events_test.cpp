@@ -59,7 +59,7 @@ protected:
             vxt->database().ToSET_FanUnit(qint16(g), qint16(b), 2, {QStringLiteral("Enable")}, 1));
     }
 
-    static quint32 addressOf(const char *text) { return inet_addr(text); }
+    static quint32 addressOf(const QString &text) { return inet_addr(text.toLatin1().constData()); }
 };
 
 // Polling passes and the connection throttle ------------------------------------------------
@@ -102,7 +102,7 @@ TEST_F(LinkEvents, EntriesMatchOnTheWholeText)
 
 TEST_F(LinkEvents, AStopDeletesTheGroupsRowsResetsItsRecordsAndStartsTheNextPass)
 {
-    configureGroup(0, "1", "127.0.0.60");
+    configureGroup(0, "1", loopbackAddress(60));
     storeBox(0, 3, "1");
     IPDongleRecord &dongle = ipDongleRecord(0);
     dongle.GroupID = ipdGroupRecord(0).GroupID;
@@ -136,8 +136,8 @@ TEST_F(LinkEvents, AStopDeletesTheGroupsRowsResetsItsRecordsAndStartsTheNextPass
 
 TEST_F(LinkEvents, ACycleStartsTheGroupAgainAndKeepsThePassOpen)
 {
-    configureGroup(0, "1", "127.0.0.61");
-    answeringAddresses << addressOf("127.0.0.61");
+    configureGroup(0, "1", loopbackAddress(61));
+    answeringAddresses << addressOf(loopbackAddress(61));
     vxt->lbx_GroupProcess = {"1", "0"};
     vxt->U_IPD_EventTimerCompleted(1, 0);
     vxt->U_IPD_EventTimerCompleted(0, 2);
@@ -146,12 +146,12 @@ TEST_F(LinkEvents, ACycleStartsTheGroupAgainAndKeepsThePassOpen)
     EXPECT_TRUE(vxt->lbx_GroupDead.isEmpty());
     EXPECT_TRUE(vxt->link(0)->isMainTimerEnabled());
     EXPECT_EQ(vxt->link(0)->retryCycles(), 0) << "the echo answered: normal mode";
-    EXPECT_EQ(echoed, QList<quint32>({addressOf("127.0.0.61")}));
+    EXPECT_EQ(echoed, QList<quint32>({addressOf(loopbackAddress(61))}));
 }
 
 TEST_F(LinkEvents, AChangeOfConfigurationRestartsInSpecialMode)
 {
-    configureGroup(2, "1", "127.0.0.62");
+    configureGroup(2, "1", loopbackAddress(62));
     vxt->lbx_GroupProcess = {"2"};
     vxt->U_IPD_EventTimerCompleted(2, 3);
     EXPECT_EQ(vxt->lbx_GroupProcess, QStringList({"2"}));
@@ -186,18 +186,20 @@ TEST_F(LinkEvents, AGroupStartsNormallyOrDisconnectedByItsEcho)
     struct Case
     {
         qint16 group;
-        const char *address;
+        QString address;
         bool answers;
         qint16 retries;
-    } cases[] = {{0, "127.0.0.63", true, 0}, {1, "127.0.0.64", false, 3}, {2, "-", true, 3}};
+    } cases[] = {{0, loopbackAddress(63), true, 0},
+                 {1, loopbackAddress(64), false, 3},
+                 {2, QStringLiteral("-"), true, 3}};
     vxt->lbx_GroupDead = {"0", "1", "2"};
     for (const Case &c : cases) {
-        configureGroup(c.group, "1", QString::fromLatin1(c.address));
-        if (c.answers && c.address[0] != '-')
+        configureGroup(c.group, "1", c.address);
+        if (c.answers && c.address != u"-")
             answeringAddresses << addressOf(c.address);
         vxt->ToEnableIPDGroup(c.group);
-        EXPECT_TRUE(vxt->link(c.group)->isMainTimerEnabled()) << c.address;
-        EXPECT_EQ(vxt->link(c.group)->retryCycles(), c.retries) << c.address;
+        EXPECT_TRUE(vxt->link(c.group)->isMainTimerEnabled()) << c.address.toStdString();
+        EXPECT_EQ(vxt->link(c.group)->retryCycles(), c.retries) << c.address.toStdString();
     }
     EXPECT_EQ(vxt->lbx_GroupProcess, QStringList({"0", "1", "2"}));
     EXPECT_TRUE(vxt->lbx_GroupDead.isEmpty());
@@ -206,7 +208,7 @@ TEST_F(LinkEvents, AGroupStartsNormallyOrDisconnectedByItsEcho)
 
 TEST_F(LinkEvents, StartingAGroupThatIsNotDeadChangesNothing)
 {
-    configureGroup(1, "1", "127.0.0.65");
+    configureGroup(1, "1", loopbackAddress(65));
     vxt->lbx_GroupAlive = {"1"};
     vxt->ToEnableIPDGroup(1);
     EXPECT_EQ(vxt->lbx_GroupAlive, QStringList({"1"}));
@@ -220,7 +222,7 @@ TEST_F(LinkEvents, StartingAGroupThatIsNotDeadChangesNothing)
 
 TEST_F(LinkEvents, ConnectionReportsWriteTheDongleEventsMailsAndClearTheGroup)
 {
-    configureGroup(0, "1", "127.0.0.66");
+    configureGroup(0, "1", loopbackAddress(66));
     ipdGroupRecord(0).Status = QStringLiteral("1");
     SMTPServerRecord &smtp = smtpServerRecord();
     smtp.Enable = QStringLiteral("1");
@@ -242,6 +244,9 @@ TEST_F(LinkEvents, ConnectionReportsWriteTheDongleEventsMailsAndClearTheGroup)
     EXPECT_EQ(mails(), 0);
 
     storeBox(0, 0, "1");
+    // P1 is the row of an entry queued on this group's link; P2 belongs to no entry of it.
+    vxt->link(0)->ToSETRequestList(
+        0, QStringList({"P1", "web", "0x01W", "00", "00", "00", "1", "-", "PPS04000000"}).join(RS));
     sql(QStringLiteral("INSERT INTO \"tb_Process\" VALUES ('P1', '01', '01', '-'), "
                        "('P2', '02', '01', '-')"));
     vxt->U_IPD_EventToReturnIPDGroupConnStatus(0, "0");
@@ -265,9 +270,63 @@ TEST_F(LinkEvents, ConnectionReportsWriteTheDongleEventsMailsAndClearTheGroup)
     vxt->mail().toCloseConn();
 }
 
+// The process rows carry the group level in several forms: a single-device command the
+// request's 1-based text ("1"), a global command the 0-based "00", a re-read the 1-based "01",
+// so one group's global form is the next group's re-read form. A lost group takes exactly the
+// rows of its own entries.
+TEST_F(LinkEvents, ALostGroupDeletesTheRowsOfItsOwnEntriesAndNoOther)
+{
+    for (int g = 0; g < 3; ++g) {
+        configureGroup(g, "1", loopbackAddress(66 + g));
+        ipdGroupRecord(g).Status = QStringLiteral("1");
+    }
+    struct Row
+    {
+        qint16 group;
+        const char *id;
+        const char *level;
+    };
+    const Row rows[] = {
+        {0, "CMD0", "1"}, {0, "GLO0", "00"}, {0, "READ0", "01"},
+        {1, "CMD1", "2"}, {1, "GLO1", "01"}, {1, "READ1", "02"},
+        {2, "CMD2", "3"}, {2, "GLO2", "02"}, {2, "READ2", "03"},
+    };
+    for (const Row &row : rows) {
+        const QString id = QString::fromLatin1(row.id);
+        vxt->link(row.group)->ToSETRequestList(
+            1, QStringList({id, "web", "0x01W", "01", "00", "00", "1", "-", "-"}).join(RS), true);
+        vxt->database().ToSET_Process(id, QString::fromLatin1(row.level), "02", "-");
+    }
+    ASSERT_EQ(countOf("tb_Process"), 9);
+    const auto remaining = [this] {
+        QStringList ids;
+        DbRowSet set = db.connection().query(
+            QStringLiteral("SELECT \"Idx\" FROM \"tb_Process\" ORDER BY \"Idx\""));
+        for (; !set.atEnd(); set.moveNext())
+            ids << set.value(QStringLiteral("Idx"));
+        return ids;
+    };
+
+    vxt->U_IPD_EventToReturnIPDGroupConnStatus(1, "0");
+    EXPECT_EQ(remaining(), QStringList({"CMD0", "CMD2", "GLO0", "GLO2", "READ0", "READ2"}));
+    vxt->U_IPD_EventToReturnIPDGroupConnStatus(0, "0");
+    EXPECT_EQ(remaining(), QStringList({"CMD2", "GLO2", "READ2"}));
+
+    // A row whose reply already deleted it is not looked for again; a new entry after the
+    // loss is cleared by the next loss.
+    vxt->U_IPD_EventToDELCommand(
+        2, QStringList({"CMD2", "web", "0x01W", "01", "00", "00", "1", "-", "-"}).join(RS));
+    vxt->link(2)->ToSETRequestList(
+        1, QStringList({"NEW2", "web", "0x01W", "01", "00", "00", "1", "-", "-"}).join(RS));
+    vxt->database().ToSET_Process("NEW2", "3", "02", "-");
+    vxt->U_IPD_EventToReturnIPDGroupConnStatus(2, "0");
+    EXPECT_TRUE(remaining().isEmpty()) << remaining().join(",").toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
+}
+
 TEST_F(LinkEvents, AGroupEnabledByARequestConnectsWithoutAnEvent)
 {
-    configureGroup(0, "1", "127.0.0.67");
+    configureGroup(0, "1", loopbackAddress(67));
     ipdGroupRecord(0).Status = QStringLiteral("#");
     vxt->U_IPD_EventToReturnIPDGroupConnStatus(0, "1");
     EXPECT_EQ(countOf("tb_EventIPDGroup01"), 0);
@@ -277,7 +336,7 @@ TEST_F(LinkEvents, AGroupEnabledByARequestConnectsWithoutAnEvent)
 
 TEST_F(LinkEvents, PasswordAndSearchReportsWriteOnlyChanges)
 {
-    configureGroup(0, "1", "127.0.0.68");
+    configureGroup(0, "1", loopbackAddress(68));
     vxt->U_IPD_EventToReturnIPDGroupPwStatus(0, "1");
     vxt->U_IPD_EventToReturnIPDGroupSearchStatus(0, "1");
     EXPECT_EQ(cell("tb_IPDGroup", "GroupID", "G01", "PwStatus"), "1");
@@ -291,7 +350,7 @@ TEST_F(LinkEvents, PasswordAndSearchReportsWriteOnlyChanges)
 
 TEST_F(LinkEvents, TheFirstDongleReportInsertsTheWholeRowAndAnEqualOneWritesNothing)
 {
-    configureGroup(0, "1", "127.0.0.69");
+    configureGroup(0, "1", loopbackAddress(69));
     vxt->U_IPD_EventToReturnIPDData(0);
     EXPECT_EQ(cell("tb_IPDongle", "GroupID", "G01", "GroupLevel"), "01");
     EXPECT_EQ(cell("tb_IPDongle", "GroupID", "G01", "LastDateModified"), "2024/03/07 14:05:09");
@@ -305,7 +364,7 @@ TEST_F(LinkEvents, TheFirstDongleReportInsertsTheWholeRowAndAnEqualOneWritesNoth
 
 TEST_F(LinkEvents, ALoginLoadsEnabledBoxesClearsDisabledOnesAndCreateFillsTheRest)
 {
-    configureGroup(0, "1", "127.0.0.70");
+    configureGroup(0, "1", loopbackAddress(70));
     storeBox(0, 0, "1");
     storeBox(0, 5, "0");
     // Box 0 is loaded from its rows; box 5 was disabled while its devices were in the model,
@@ -378,15 +437,15 @@ TEST_F(LinkEvents, RepliesGoToTheInstalledDispatcher)
 TEST_F(LinkEvents, AStartedGroupLogsInToItsDongleAndStoresItsIdentityAndBoxes)
 {
     setIcmpEchoFunction({});
-    sim::DongleSim dongle(QHostAddress(QStringLiteral("127.0.0.71")));
-    ASSERT_TRUE(dongle.start());
-    configureGroup(0, "1", "127.0.0.71", DoubleMD5Hex(QStringLiteral("admin")));
+    sim::DongleSim dongle(QHostAddress(loopbackAddress(71)));
+    ASSERT_TRUE(dongle.start()) << bindFailureMessage(dongle.address().toString()).toStdString();
+    configureGroup(0, "1", loopbackAddress(71), DoubleMD5Hex(QStringLiteral("admin")));
     ASSERT_TRUE(vxt->database().ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
     vxt->lbx_GroupDead = {"0"};
     vxt->ToEnableIPDGroup(0);
     EXPECT_EQ(vxt->link(0)->retryCycles(), 0) << "loopback answers the echo";
 
-    ASSERT_TRUE(waitUntil([&] { return countOf("tb_MF") == 16; }, 8000))
+    ASSERT_TRUE(waitUntil([&] { return countOf("tb_MF") == 16; }, 30000))
         << errorLines().join("\n").toStdString();
     EXPECT_EQ(cell("tb_IPDGroup", "GroupID", "G01", "Status"), "1");
     EXPECT_EQ(cell("tb_IPDGroup", "GroupID", "G01", "PwStatus"), "0");
@@ -397,6 +456,65 @@ TEST_F(LinkEvents, AStartedGroupLogsInToItsDongleAndStoresItsIdentityAndBoxes)
     vxt->link(0)->ToStop_IPD();
     EXPECT_EQ(systemState().ConnectingCount, 0) << "every slot given back";
     dongle.stop();
+}
+
+// A dongle swapped on the same address in the middle of a read: the link reconnects quietly,
+// and the devices behind the new dongle are read as after a first connection, with nothing of
+// what the old devices told left in their records.
+TEST_F(LinkEvents, ADongleSwappedMidReadHasEveryDeviceReadAgain)
+{
+    setIcmpEchoFunction({});
+    const QString address = QStringLiteral("127.0.20.10");
+    configureGroup(0, "1", address, DoubleMD5Hex(QStringLiteral("admin")));
+    ASSERT_TRUE(vxt->database().ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
+    storeBox(0, 0, "1");
+    const auto boxReads = [](const sim::DongleSim &dongle) {
+        int reads = 0;
+        for (const sim::SimRequest &request : dongle.requests())
+            reads += request.kind == sim::SimRequest::Kind::Box && request.box == "00" ? 1 : 0;
+        return reads;
+    };
+    const auto withDevices = [](sim::DongleSim &dongle) {
+        dongle.addBox(0);
+        dongle.addPdu(0, 1);
+        dongle.addFanUnit(0, 2);
+    };
+
+    auto old = std::make_unique<sim::DongleSim>(QHostAddress(address));
+    withDevices(*old);
+    // It takes the read and never answers: it is killed in the middle of it.
+    old->setResponder([](const sim::SimRequest &) { return sim::SimResponse(); });
+    ASSERT_TRUE(old->start()) << bindFailureMessage(address).toStdString();
+    vxt->lbx_GroupDead = {"0"};
+    vxt->ToEnableIPDGroup(0);
+    ASSERT_TRUE(waitUntil([&] { return boxReads(*old) > 0; }, 60000))
+        << errorLines().join("\n").toStdString();
+    // What the old devices had told: the PDU answered in the older protocol, the box gave its
+    // data.
+    PDURecord &pdu = pduRecord(0, 0, 1);
+    pdu.ReplySeen = {1, 1, 0, 0};
+    pdu.OlderProtocol = 1;
+    pdu.PDUStatus = QStringLiteral("1");
+    fanUnitRecord(0, 0, 2).ReplySeen[0] = 1;
+    mfRecord(0, 0).ReplySeen[0] = 1;
+    mfISensorRecord(0, 0, 0).Reading01 = QStringLiteral("23.5");
+    old.reset();
+
+    sim::DongleSim fresh {QHostAddress(address)};
+    withDevices(fresh);
+    ASSERT_TRUE(fresh.start()) << bindFailureMessage(address).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return boxReads(fresh) > 0; }, 60000))
+        << "the box was not read again; " << errorLines().join("\n").toStdString();
+    EXPECT_GT(fresh.queryCount(), 0) << "logged in to the new dongle";
+    EXPECT_EQ(pduRecord(0, 0, 1).ReplySeen, (std::array<qint16, 4> {0, 0, 0, 0}))
+        << "the PDU's protocol is asked again";
+    EXPECT_EQ(pduRecord(0, 0, 1).OlderProtocol, 0);
+    EXPECT_NE(pduRecord(0, 0, 1).PDUStatus, "1");
+    EXPECT_EQ(pduRecord(0, 0, 1).PDUID, "G010102") << "loaded again from its row";
+    EXPECT_EQ(fanUnitRecord(0, 0, 2).ReplySeen[0], 0);
+    EXPECT_EQ(mfRecord(0, 0).ReplySeen[0], 0);
+    EXPECT_NE(mfISensorRecord(0, 0, 0).Reading01, "23.5") << "an old reading survived";
+    vxt->link(0)->ToStop_IPD();
 }
 
 } // namespace

@@ -296,6 +296,7 @@ TEST_F(RequestHandlers, ADeviceCommandIsQueuedOnTheGroupsLink)
     pdu.Enable = QStringLiteral("1");
     pdu.PDUStatus = QStringLiteral("1");
     pdu.OlderProtocol = 1;
+    pdu.ReplySeen[0] = 1;
     pdu.Name = QStringLiteral("Old name");
 
     // Group 1, box 3, PDU 2.

@@ -36,7 +36,7 @@ protected:
     // Group 0 connected, box 0 and PDU 0 enabled and scanned.
     void connectedPDU()
     {
-        configureGroup(0, "1", "127.0.0.90");
+        configureGroup(0, "1", loopbackAddress(90));
         ipdGroupRecord(0).Status = QStringLiteral("1");
         MFRecord &box = mfRecord(0, 0);
         box.MFID = QStringLiteral("0101");
@@ -53,6 +53,7 @@ protected:
         pdu.SearchStatus = QStringLiteral("0");
         pdu.PDUStatus = QStringLiteral("1");
         pdu.RTCStatus = QStringLiteral("0");
+        pdu.ReplySeen[0] = 1; // it has answered since its reset
     }
 };
 
@@ -89,7 +90,7 @@ TEST_F(ServiceTimers, TheMailTickOffersTheOldestMailOnlyWhileAlarmMailIsOn)
 TEST_F(ServiceTimers, TheShutdownWaitsForBusyTimersThenStopsEverything)
 {
     vxt->createLink(1);
-    vxt->link(1)->ToStart_IPD(QStringLiteral("127.0.0.91"), QStringLiteral("digest"), true);
+    vxt->link(1)->ToStart_IPD(loopbackAddress(91), QStringLiteral("digest"), true);
     for (QTimer *timer : {&vxt->tmr_Log, &vxt->tmr_SMTP, &vxt->tmr_Backup, &vxt->tmr_RequestHandler,
                           &vxt->tmr_RequestTimeout})
         timer->start();
@@ -179,6 +180,9 @@ TEST_F(ServiceTimers, TheFirstTickOfANewDaySetsTheClockOfEveryConnectedPDU)
     mfRecord(0, 1) = mfRecord(0, 0);
     mfRecord(0, 1).MFStatus = QStringLiteral("0");
     pduRecord(0, 1, 0) = pduRecord(0, 0, 0);
+    // Not answered since its reset: its protocol, and so its clock command, is unknown.
+    pduRecord(0, 0, 2) = pduRecord(0, 0, 0);
+    pduRecord(0, 0, 2).ReplySeen = {};
     systemState().TodayText = QStringLiteral("20240307");
 
     vxt->tmr_RequestTimeout_Timer();

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QSignalBlocker>
+#include <QThread>
+#include <QTimer>
 #include <arpa/inet.h>
 
 using namespace vxt;
@@ -54,7 +56,7 @@ TEST_F(Startup, TheWindowLoadsWithItsCaptionsAndArmsTheStepMachine)
     vxt->Form_Load();
     EXPECT_EQ(owners, 1);
     EXPECT_EQ(vxt->window.Label4, "Corvane Manager( VXT-03 )");
-    EXPECT_EQ(vxt->window.Label3, "Ver. K817T2 ( build " + BuildNumber() + " )");
+    EXPECT_EQ(vxt->window.Label3, "Ver. K817T2 ( build " + programVersion() + " )");
     EXPECT_EQ(vxt->window.WidthTwips, 11355);
     EXPECT_EQ(vxt->window.HeightTwips, 2325);
     EXPECT_TRUE(vxt->window.Frame1Visible);
@@ -102,10 +104,11 @@ TEST_F(Startup, TheDatabaseChecksPassOnAValidDatabaseAndFillTheDefaultSchedules)
 TEST_F(Startup, TheLoadingStepBringsTheManagerToRunningAndTheNextTickHidesTheWindow)
 {
     sql(QStringLiteral("UPDATE \"tb_IPDGroup\" SET \"Enable\" = '1', \"IPAddress\" = "
-                       "'127.0.0.81', \"Status\" = '1' WHERE \"GroupLevel\" = '03'"));
+                       "'%1', \"Status\" = '1' WHERE \"GroupLevel\" = '03'")
+            .arg(loopbackAddress(81)));
     sql(QStringLiteral("INSERT INTO \"tb_Process\" VALUES ('old', '01', '01', '-')"));
     sql(QStringLiteral("INSERT INTO \"tb_Request\" (\"RequestID\", \"Status\") VALUES ('r', '1')"));
-    answeringAddresses << inet_addr("127.0.0.81");
+    answeringAddresses << inet_addr(loopbackAddress(81).toLatin1().constData());
 
     vxt->Form_Load();
     systemState().StartupStep = 8;
@@ -266,7 +269,8 @@ TEST(LinkLimits, KeysAreConvertedFromTheirLeadingNumbers)
 TEST_F(Startup, ALinkLimitBeyond16BitsStopsTheLoadingBeforeAnyGroupStarts)
 {
     sql(QStringLiteral("UPDATE \"tb_IPDGroup\" SET \"Enable\" = '1', \"IPAddress\" = "
-                       "'127.0.0.82' WHERE \"GroupLevel\" = '01'"));
+                       "'%1' WHERE \"GroupLevel\" = '01'")
+            .arg(loopbackAddress(82)));
     toSETIniFile("Control", "TCT", "40", currentSettings().ConfigFilePath);
     vxt->VXT_StartUpLoading();
     EXPECT_TRUE(errorLines().contains("ERROR_VXT_StartUpLoading erro_code(28) : 6, Overflow"))
@@ -393,3 +397,62 @@ TEST_F(WebFiles, AOneLineMaskIsWrittenUnchangedAndAMissingMaskWritesNothing)
 }
 
 } // namespace
+
+// A busy machine: every pass of the event loop costs a few milliseconds, so each database
+// check lets events run for longer than one tick interval and ticks of Timer1 arrive while a
+// step is still running. Every step must still run once, in order, and the loading procedure
+// must be reached.
+TEST_F(Startup, TicksThatArriveInsideTheChecksDoNotSkipTheLoadingProcedure)
+{
+    // What the event loop sees of the start-up, each mark once when it first shows: the first
+    // and last caption of the column check and of the schedule check, then the loading.
+    const QList<std::pair<QString, QString>> marks {
+        {"columns first", "( tb_3PHPDUkWhLogGroup01 )"},
+        {"columns last", "( tb_PDUkWhLogGroup50V1 )"},
+        {"schedules first", "consistency ... 0.0... 0%"},
+        {"schedules last", "consistency ... 49.15... 100%"},
+    };
+    QStringList seen;
+    QTimer busy;
+    busy.setInterval(0);
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        QThread::msleep(4);
+        for (const auto &[name, text] : marks)
+            if (vxt->window.Label1.contains(text) && !seen.contains(name))
+                seen << name;
+        if (systemState().StartupStep > 10 && !seen.contains("loading"))
+            seen << "loading";
+    });
+    // The step each delivered tick leaves behind; a tick delivered inside a check sees the
+    // check's own odd step.
+    QList<qint16> seenSteps;
+    QObject::connect(&vxt->Timer1, &QTimer::timeout,
+                     [&] { seenSteps << systemState().StartupStep; });
+
+    vxt->Form_Load();
+    vxt->Timer1.start(10);
+    busy.start();
+    const bool finished = waitUntil([&] { return !vxt->Timer1.isActive(); }, 240000);
+    busy.stop();
+    ASSERT_TRUE(finished) << "step " << systemState().StartupStep;
+
+    EXPECT_EQ(seen,
+              QStringList({"columns first", "columns last", "schedules first", "schedules last",
+                           "loading"}));
+    // The two long checks; the schema check may be over within one interval.
+    for (const qint16 check : {5, 7})
+        EXPECT_TRUE(seenSteps.contains(check)) << "no tick arrived inside check step " << check;
+    EXPECT_EQ(systemState().UnloadAllFlag, 0);
+    EXPECT_EQ(serviceState(), "1") << "the loading procedure ran";
+    EXPECT_EQ(countOf("tb_Request"), 0);
+    EXPECT_EQ(
+        trackLines(),
+        QStringList({"F_VXT track_code(1) : Form.Load", "F_VXT track_code(4) : Timer1_Timer"}));
+    for (const QString &line : errorLines())
+        EXPECT_FALSE(line.startsWith("ERROR_Timer1_Timer") || line.startsWith("ERROR_toVerify"))
+            << line.toStdString();
+    EXPECT_FALSE(vxt->window.Visible);
+    for (qint16 group = 0; group < GroupCount; ++group)
+        if (U_IPD *ipd = vxt->link(group))
+            ipd->ToStop_IPD();
+}

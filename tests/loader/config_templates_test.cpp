@@ -221,6 +221,7 @@ TEST_F(ConfigTemplates, EveryTemplateHoldsTheKeysItsReadersLookFor)
           "wsk_debug_log_tofile",
           "debug_print_out",
           "smtp_debug_log_tofile",
+          "smtp_mail_max_age_hours",
           "request_debug_log_tofile",
           "disconnect_debug_log_tofile",
           "debug_mf_log_todb_interval",

@@ -298,6 +298,8 @@ private:
         } else if (verb == "RCPT") {
             if (sink_->behaviour_ == Behaviour::RefuseRecipients) {
                 reply("550 5.1.1 Mailbox unavailable");
+            } else if (sink_->behaviour_ == Behaviour::DeferRecipients) {
+                reply("451 4.3.0 Try again later");
             } else {
                 current_.recipients.append(QString::fromUtf8(address(argument)));
                 reply("250 2.1.5 OK");
@@ -341,7 +343,8 @@ void SmtpSink::Server::incomingConnection(qintptr descriptor)
     new Session(sink_, this, descriptor);
 }
 
-SmtpSink::SmtpSink(Behaviour behaviour, Tls tls) : behaviour_(behaviour), tls_(tls)
+SmtpSink::SmtpSink(Behaviour behaviour, Tls tls, quint16 wantedPort)
+    : behaviour_(behaviour), tls_(tls)
 {
     if (tls_ != Tls::None) {
         makeCertificate(certificatePem_, keyPem_);
@@ -359,10 +362,11 @@ SmtpSink::SmtpSink(Behaviour behaviour, Tls tls) : behaviour_(behaviour), tls_(t
     quint16 port = 0;
     QMetaObject::invokeMethod(
         server_,
-        [this, &port] {
+        [this, &port, wantedPort] {
             for (int attempt = 0; attempt < 200 && !server_->isListening(); ++attempt) {
-                const auto candidate
-                    = static_cast<quint16>(QRandomGenerator::global()->bounded(20000, 32768));
+                const auto candidate = wantedPort != 0
+                    ? wantedPort
+                    : static_cast<quint16>(QRandomGenerator::global()->bounded(20000, 32768));
                 server_->listen(QHostAddress::LocalHost, candidate);
             }
             if (server_->isListening())

@@ -37,17 +37,27 @@ struct SmtpSinkLogin
 // A small SMTP server on 127.0.0.1 and a free port below 32768, on a thread of its own (the
 // mail client may wait for a reply inside one call, as it would for a real server). It
 // speaks EHLO, STARTTLS, AUTH PLAIN and LOGIN, MAIL, RCPT, DATA, RSET, NOOP and QUIT, and
-// keeps every message and login. It can refuse logins (535), recipients (550), or stall:
+// keeps every message and login. It can refuse logins (535), recipients (550) for good or
+// for now (451), or stall:
 // accept the connection and never say a word, or never answer the end of a message. With TLS
 // it serves a self-signed certificate for 127.0.0.1 made at start, either after STARTTLS or
 // from the first byte. What it kept is read as copies, from any thread.
 class SmtpSink
 {
 public:
-    enum class Behaviour { Accept, RefuseAuth, RefuseRecipients, Stall, StallAfterData };
+    enum class Behaviour {
+        Accept,
+        RefuseAuth,
+        RefuseRecipients,
+        DeferRecipients, // 451: try again later
+        Stall,
+        StallAfterData
+    };
     enum class Tls { None, StartTls, Implicit };
 
-    explicit SmtpSink(Behaviour behaviour = Behaviour::Accept, Tls tls = Tls::None);
+    // A port of 0 picks a free one; another is taken as given (a server back on its address).
+    explicit SmtpSink(Behaviour behaviour = Behaviour::Accept, Tls tls = Tls::None,
+                      quint16 port = 0);
     ~SmtpSink();
     SmtpSink(const SmtpSink &) = delete;
     SmtpSink &operator=(const SmtpSink &) = delete;
