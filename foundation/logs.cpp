@@ -80,6 +80,22 @@ QString appendLine(const QString &kindFolder, const QString &day, const QString 
     }
 }
 
+// A logged text is one line whatever it holds: a control character is written as its token,
+// so a CR LF inside a request record or a failure's description cannot add a line of its own.
+QString tokenedControls(const QString &line)
+{
+    QString text;
+    text.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7F)
+            text += QStringLiteral("<%1>").arg(int(code), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            text += c;
+    }
+    return text;
+}
+
 QString today()
 {
     return Clock::now().toString(QStringLiteral("yyyyMMdd"));
@@ -132,10 +148,23 @@ QString requestDebugLine(const QString &requestCode, const QString &requestId,
         + QLatin1String(", requestContent=") + content + QLatin1Char(')');
 }
 
+static std::function<void(bool, const QString &)> &logEcho()
+{
+    static std::function<void(bool, const QString &)> echo;
+    return echo;
+}
+
+void setLogEcho(std::function<void(bool error, const QString &line)> echo)
+{
+    logEcho() = std::move(echo);
+}
+
 void LogError(const QString &source, qint16 step, const QString &message, bool popup, bool toFile)
 {
     try {
         const QString line = errorLogLine(source, step, message);
+        if (logEcho())
+            logEcho()(true, line);
         const DebugSettings &s = switches();
         if (!showWhenOn(popup, s.show_error_popmsg, line))
             return;
@@ -149,6 +178,8 @@ void LogTrack(const QString &source, qint16 step, const QString &message, bool p
     try {
         const QString line = trackLogLine(source, step, message);
         const DebugSettings &s = switches();
+        if (logEcho())
+            logEcho()(false, line);
         if (!showWhenOn(popup, s.show_track_popmsg, line))
             return;
         if (toFile && isOn(switches().log_track_tofile))
@@ -193,7 +224,8 @@ QString WriteErrorLogFile(const QString &line)
 {
     const QString day = today();
     return appendLine(QStringLiteral("/Error/"), day,
-                      QStringLiteral("errlog_") + day + QStringLiteral(".txt"), line);
+                      QStringLiteral("errlog_") + day + QStringLiteral(".txt"),
+                      tokenedControls(line));
 }
 
 QString WriteTrackLogFile(const QString &line)
@@ -207,7 +239,8 @@ QString WriteRequestDebugFile(const QString &line)
 {
     const QString day = today();
     return appendLine(QStringLiteral("/Debug/"), day,
-                      QStringLiteral("Request__T") + day + QStringLiteral(".txt"), line);
+                      QStringLiteral("Request__T") + day + QStringLiteral(".txt"),
+                      tokenedControls(line));
 }
 
 QString WriteSocketDebugFile(const QString &address, const QString &line, qint16 channel)

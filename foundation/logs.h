@@ -24,6 +24,10 @@ void LogSmtpDebug(const QString &line, bool toConsole = true, bool toFile = true
 void LogDisconnectDebug(const QString &tag, const QString &line, bool toConsole = true,
                         bool toFile = true);
 
+// Where every error line (error true) and track line also goes, whatever the switches say: the
+// console of a program. Empty (the default): nowhere.
+void setLogEcho(std::function<void(bool error, const QString &line)> echo);
+
 // File writers: append the finished line with CR LF and give the file's full path, or the
 // empty text when anything failed.
 QString WriteErrorLogFile(const QString &line);

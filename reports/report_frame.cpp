@@ -5,10 +5,13 @@
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "platform/clock.h"
 #include "reports/backup_tree.h"
 #include "reports/report_yield.h"
 #include "store/device_table.h"
 
+#include <QDir>
+#include <QSet>
 #include <algorithm>
 
 namespace vxt {
@@ -63,12 +66,44 @@ void setInvalidRow(QStringList &row, const QString &line)
         row[0] = "INVALID("_L1 + line + u')';
 }
 
+namespace {
+
+qint64 &daysProbed()
+{
+    static qint64 count = 0;
+    return count;
+}
+
+// The years the backup tree holds: one "Year_" folder each below the root, read once, so that
+// a range of any width costs no more than the logs that exist.
+QSet<int> backupYears(const QString &root)
+{
+    QSet<int> years;
+    const QStringList folders
+        = QDir(root).entryList({"Year_*"_L1}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &folder : folders) {
+        bool ok = false;
+        const int year = folder.mid(5).toInt(&ok);
+        if (ok && QString::number(year) == folder.mid(5))
+            years.insert(year);
+    }
+    return years;
+}
+
+} // namespace
+
+qint64 lastReportDaysProbed()
+{
+    return daysProbed();
+}
+
 QString runReportFrame(const CircuitLabelSetArray &labels, const ReportMember &member,
                        const ReportRange &range, const QString &M_GroupLevel, const QString &mask,
                        const QString &nameLevel, const QString &M_OutletLevel)
 {
     return runProcedure(procedureSource(member.name), QString(), [&](qint16 &step) -> QString {
         step = 99;
+        daysProbed() = 0;
         const QString root = backupRootFolder();
         QString T_CSVPath;
         QString T_CSVName;
@@ -89,18 +124,27 @@ QString runReportFrame(const CircuitLabelSetArray &labels, const ReportMember &m
         const int levels = member.selection == ReportMember::Selection::BoxMask ? 16
             : member.selection == ReportMember::Selection::UnitMask             ? 4
                                                                                 : 1;
+        // No log is older than the first year of the tree nor newer than today.
+        const QSet<int> years = backupYears(root);
+        const int firstYear
+            = years.isEmpty() ? yearTo + 1 : *std::min_element(years.begin(), years.end());
+        const int walkFrom = std::max(yearFrom, firstYear);
+        const int walkTo = std::min(yearTo, Clock::now().date().year());
         qint16 Src_Log_Type = 0;
         for (int n = 1; n <= levels; ++n) {
             if (member.selection != ReportMember::Selection::None && !isSelectedByMask(mask, n))
                 continue;
             const QString source = member.source(n);
-            for (int year = yearFrom; year <= yearTo; ++year) {
+            for (int year = walkFrom; year <= walkTo; ++year) {
+                if (!years.contains(year))
+                    continue;
                 const int firstMonth = year == yearFrom ? monthFrom : 1;
                 const int lastMonth = year == yearTo ? monthTo : 12;
                 for (int month = firstMonth; month <= lastMonth; ++month) {
                     for (int day = 1; day <= 31; ++day) {
                         const QString path
                             = backupDayFolder(root, year, month, day, M_GroupLevel) + source;
+                        ++daysProbed();
                         if (!FileExists(path))
                             continue;
                         QStringList lines;

@@ -51,6 +51,10 @@ QString runReportFrame(const CircuitLabelSetArray &labels, const ReportMember &m
                        const ReportRange &range, const QString &M_GroupLevel, const QString &mask,
                        const QString &nameLevel, const QString &M_OutletLevel);
 
+// The day files the last frame tested for (its walk stays within the years the backup tree
+// holds, up to today).
+qint64 lastReportDaysProbed();
+
 // Field n of a line; IndexOutOfRange when the line has no such field.
 const QString &fieldAt(const QStringList &fields, int n);
 // The row of a line whose width the member does not take: "INVALID(" + line + ")" and "-".

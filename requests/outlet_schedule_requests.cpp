@@ -54,8 +54,8 @@ void eventOf(ManagerObjects &objects, const QString &code, const SchedulePlace &
 }
 
 // The value written into the PDU at a position: the configuration and the outlet mask tokens.
-// The configuration comes from the request as typed, so it goes in as plain bytes: it can
-// never carry frame notation of its own.
+// A stored configuration is not checked again (a row may predate the check), so it goes in as
+// plain bytes: it can never carry frame notation of its own.
 QString scheduleValue(const SchedulePlace &place, int position)
 {
     const MFOutletScheduleRecord &record = recordAt(place);
@@ -73,7 +73,9 @@ void pushToPDUs(ManagerObjects &objects, const SchedulePlace &place, const QStri
     U_Database &store = objects.database();
     for (int position = 0; position < PDUPositions; ++position) {
         const PDURecord &pdu = pduRecord(place.group, place.box, position);
-        if (pdu.PDUStatus != u"1" || pdu.Enable != u"1")
+        // A PDU that has not answered since its reset has no known protocol yet.
+        if (pdu.PDUStatus != u"1" || pdu.Enable != u"1"
+            || (pdu.ReplySeen[0] == 0 && pdu.ReplySeen[1] == 0))
             continue;
         const QString key
             = pdu.OlderProtocol != 0 ? QStringLiteral("0x63W") : QStringLiteral("1T18W");
@@ -88,6 +90,31 @@ void pushToPDUs(ManagerObjects &objects, const SchedulePlace &place, const QStri
         store.ToSET_Process(processId, requestField(fields, 2), requestField(fields, 3),
                             QStringLiteral("-"));
     }
+}
+
+// The seven configuration fields go into the PDUs' frames as they stand, so they must have the
+// PDUs' shape: month, date, hour and minute two decimal digits, weekday, action and outlet
+// control one printable character that opens no frame notation. Anything else is refused
+// before the record changes.
+void checkConfiguration(const QStringList &fields, int first)
+{
+    const auto isDigits = [](const QString &text) {
+        return text.size() == 2 && text[0].unicode() >= u'0' && text[0].unicode() <= u'9'
+            && text[1].unicode() >= u'0' && text[1].unicode() <= u'9';
+    };
+    const auto isCode = [](const QString &text) {
+        if (text.size() != 1)
+            return false;
+        const char16_t c = text[0].unicode();
+        return c >= 32 && c <= 126 && c != u'<' && c != u'#';
+    };
+    // Outlet control, action, month, date, hour, minute, weekday.
+    const bool valid = isCode(requestField(fields, first))
+        && isCode(requestField(fields, first + 1)) && isDigits(requestField(fields, first + 2))
+        && isDigits(requestField(fields, first + 3)) && isDigits(requestField(fields, first + 4))
+        && isDigits(requestField(fields, first + 5)) && isCode(requestField(fields, first + 6));
+    if (!valid)
+        throw Failure(QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument"));
 }
 
 // One assignment of the change list, counted as one step.
@@ -203,6 +230,7 @@ void ToEnable_MFOutletSchedule(ManagerObjects &objects, const QString &RequestID
         // An enabled schedule is written to the PDUs again as it stands; the request's values
         // are not taken.
         if (record.Enable != u"1") {
+            checkConfiguration(fields, 7);
             assignListed(step, record, &MFOutletScheduleRecord::Enable, QStringLiteral("1"),
                          changed, "Enable");
             assignListed(step, record, &MFOutletScheduleRecord::Name,
@@ -286,6 +314,7 @@ void ToChange_MOScheduleConf(ManagerObjects &objects, const QString &RequestID,
             return;
 
         // Taken without comparing: a disabled schedule is enabled by this request too.
+        checkConfiguration(fields, 6);
         QStringList changed;
         assignListed(step, record, &MFOutletScheduleRecord::Enable, switchText, changed, "Enable");
         assignConfiguration(step, record, fields, 6, changed);

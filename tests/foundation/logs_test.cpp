@@ -219,6 +219,29 @@ TEST_F(LogsTest, CharactersBeyondOneByteBecomeQuestionMarks)
     EXPECT_EQ(readBytes(path), QByteArray("caf\xe9 ?\r\n"));
 }
 
+// A record or a failure's description cannot forge a line: its control characters are kept
+// as tokens and the file holds exactly one line per call.
+TEST_F(LogsTest, ControlCharactersInALoggedTextStayInItsLine)
+{
+    allOn();
+    debug().show_error_popmsg = debug().show_track_popmsg = QStringLiteral("0");
+    const QString forged = QStringLiteral(
+        "x)\r\n2024/03/07 14:05:09=ERROR_ToEnableIPDGroup erro_code(4) : 9, forged\t\x01\x7F");
+    LogRequest(QStringLiteral("GEN01"), QStringLiteral("R\n1"), QStringLiteral("ad\rmin"), forged,
+               true, true);
+    LogError(QStringLiteral("ERROR_S"), 2, QStringLiteral("0, first\nsecond\r\n"), true, true);
+
+    const QByteArray tail = "2024/03/07 14:05:09=ERROR_ToEnableIPDGroup erro_code(4) : 9, "
+                            "forged<09><01><7F>";
+    EXPECT_EQ(readBytes(folder.path() + "Debug/202403/Request__T20240307.txt"),
+              "2024/03/07 14:05:09=Request(RequestCode=GEN01, RequestID=R<0A>1, UserID=ad<0D>min, "
+              "requestContent=x)<0D><0A>"
+                  + tail + ")\r\n");
+    EXPECT_EQ(
+        readBytes(folder.path() + "Error/202403/errlog_20240307.txt"),
+        QByteArray("2024/03/07 14:05:09=ERROR_S erro_code(2) : 0, first<0A>second<0D><0A>\r\n"));
+}
+
 TEST_F(LogsTest, BindingGivesTheLoaderItsOwnSwitchesFolderAndCaption)
 {
     DebugSettings loaderSwitches;

@@ -9,6 +9,7 @@
 #include "tests/link/link_fixture.h"
 #include "tools/dongle-sim/dongle_sim.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vxt;
@@ -24,7 +25,8 @@ protected:
     {
         resetSystemState();
         dongle = std::make_unique<sim::DongleSim>(QHostAddress(loopbackAddress(address)));
-        ASSERT_TRUE(dongle->start());
+        ASSERT_TRUE(dongle->start())
+            << bindFailureMessage(dongle->address().toString()).toStdString();
         dongle->addBox(0);
         dongle->addBox(1);
         dongle->addPdu(0, 1);
@@ -179,14 +181,18 @@ TEST_F(IPDBusChannel, SplitStrayAndLateBytesAreFramedIntoOneReply)
                                                "00zz")}};
     });
     EXPECT_EQ(complete(0, requestEntry("0x03M", "00")).reply, BytesToMixText(good));
+    bool duplicateWritten = false;
     dongle->setResponder([&](const sim::SimRequest &) {
         sim::SimResponse r;
         r.chunks = {good, good};
         r.gapMs = 150;
+        // Falls due after the simulator's own write of the duplicate.
+        QTimer::singleShot(r.gapMs + 100, [&] { duplicateWritten = true; });
         return r;
     });
     EXPECT_EQ(complete(0, requestEntry("0x03M", "00")).reply, BytesToMixText(good));
-    runEventsFor(300);
+    ASSERT_TRUE(waitUntil([&] { return duplicateWritten; }));
+    runEventsFor(50);
     EXPECT_EQ(owner.returned.size(), 3);
     dongle->setResponder({});
     EXPECT_EQ(complete(0, requestEntry("0x02M", "00")).reply.size(), 132);

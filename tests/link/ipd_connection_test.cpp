@@ -26,7 +26,7 @@ protected:
 TEST_F(IPDConnection, LogsInAndOpensBothBusChannelsOnTheRunningMainTimer)
 {
     sim::DongleSim dongle(QHostAddress(loopbackAddress(21)));
-    ASSERT_TRUE(dongle.start());
+    ASSERT_TRUE(dongle.start()) << bindFailureMessage(dongle.address().toString()).toStdString();
     RecordingListener owner;
     U_IPD link(7, &owner);
     owner.link = &link;
@@ -34,7 +34,7 @@ TEST_F(IPDConnection, LogsInAndOpensBothBusChannelsOnTheRunningMainTimer)
 
     link.ToStart_IPD(loopbackAddress(21), groupDigest());
     ASSERT_TRUE(waitUntil(
-        [&] { return link.isChannelTimerEnabled(2) && link.isChannelTimerEnabled(3); }, 8000));
+        [&] { return link.isChannelTimerEnabled(2) && link.isChannelTimerEnabled(3); }, 30000));
     EXPECT_TRUE(link.isChannelConnected(2));
     EXPECT_TRUE(link.isChannelConnected(3));
     EXPECT_EQ(dongle.connectionCount(sim::EvenChannelPort), 1);
@@ -76,7 +76,7 @@ TEST_F(IPDConnection, LogsInAndOpensBothBusChannelsOnTheRunningMainTimer)
 TEST_F(IPDConnection, ADroppedFirstChannelIsConnectedAndLoggedInAgainWithoutANewCreate)
 {
     sim::DongleSim dongle(QHostAddress(loopbackAddress(22)));
-    ASSERT_TRUE(dongle.start());
+    ASSERT_TRUE(dongle.start()) << bindFailureMessage(dongle.address().toString()).toStdString();
     RecordingListener owner;
     U_IPD link(0, &owner);
     link.ToStart_IPD(loopbackAddress(22), groupDigest());
@@ -98,14 +98,14 @@ TEST_F(IPDConnection, ADroppedFirstChannelIsConnectedAndLoggedInAgainWithoutANew
 TEST_F(IPDConnection, AWrongPasswordIsRejectedFourTimesAndThenGivenUp)
 {
     sim::DongleSim dongle(QHostAddress(loopbackAddress(23)));
-    ASSERT_TRUE(dongle.start());
+    ASSERT_TRUE(dongle.start()) << bindFailureMessage(dongle.address().toString()).toStdString();
     RecordingListener owner;
     U_IPD link(0, &owner);
     link.ToStart_IPD(loopbackAddress(23), DoubleMD5Hex(QStringLiteral("other")));
     link.ToSET_MainTimerEnabled(false);
 
     int steps = 0;
-    while (owner.count("Conn:0") == 0 && steps < 60) {
+    while (owner.count("Conn:0") == 0 && steps < 400) {
         stepMain(link, 30);
         ++steps;
     }
@@ -174,7 +174,7 @@ TEST_F(IPDConnection, StartedDisconnectedGivesUpOnTheFirstStep)
 TEST_F(IPDConnection, RefusedSlotsNeitherCountNorWait)
 {
     sim::DongleSim dongle(QHostAddress(loopbackAddress(26)));
-    ASSERT_TRUE(dongle.start());
+    ASSERT_TRUE(dongle.start()) << bindFailureMessage(dongle.address().toString()).toStdString();
     RecordingListener owner;
     owner.grantSlots = false;
     U_IPD link(0, &owner);

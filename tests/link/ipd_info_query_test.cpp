@@ -94,7 +94,8 @@ TEST(IPDInfoQuery, ABadReplyEndsTheQueryWithoutALogin)
         SCOPED_TRACE(c.name);
         resetSystemState();
         sim::DongleSim dongle(QHostAddress(loopbackAddress(c.address)));
-        ASSERT_TRUE(dongle.start());
+        ASSERT_TRUE(dongle.start())
+            << bindFailureMessage(dongle.address().toString()).toStdString();
         c.setUp(dongle);
         RecordingListener owner;
         U_IPD link(0, &owner);

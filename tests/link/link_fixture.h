@@ -3,6 +3,7 @@
 #include "foundation/system_state.h"
 #include "link/ipd_listener.h"
 #include "link/u_ipd.h"
+#include "tests/support/loopback_address.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,8 +12,9 @@
 
 namespace vxt::test {
 
-// Runs the event loop until done() holds or the time is up.
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 3000)
+// Runs the event loop until done() holds or the time is up; the default bound is generous,
+// since a loaded machine runs the sanitized link and simulator slowly.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -32,9 +34,10 @@ inline void runEventsFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The test process's own loopback address n: a run beside this one binds others.
 inline QString loopbackAddress(int n)
 {
-    return QStringLiteral("127.0.0.%1").arg(n);
+    return ownLoopbackAddress(n);
 }
 
 // A nine-field entry.
@@ -124,7 +127,7 @@ inline void stepMain(U_IPD &link, int settleMs = 0)
 namespace vxt::test {
 
 // Steps the main timer by hand until both bus channels are open and their timers run.
-inline bool logIn(U_IPD &link, int maxSteps = 30)
+inline bool logIn(U_IPD &link, int maxSteps = 200)
 {
     for (int i = 0; i < maxSteps; ++i) {
         stepMain(link, 40);

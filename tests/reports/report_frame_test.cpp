@@ -258,6 +258,39 @@ TEST_F(ReportFrameTest, DoorEventAndTemperatureHumidityReports)
     EXPECT_EQ(th[2], "2024/01/01,08:00:00,02,Room 2,Disconnected,-,-,-,-,-,-,-,-,-,-,-,-,-,-");
 }
 
+// A range of any width walks only the years the backup tree holds, up to today: the work is
+// that of the logs, not of the range.
+TEST_F(ReportFrameTest, AHugeRangeWalksOnlyTheYearsOfTheLogs)
+{
+    writeFile(dayFolder(2023, 12, 31) + "DeviceEvent.csv",
+              {"k,2023/12/31,23:00:00,Box configuration,Old year,1,-"});
+    writeFile(dayFolder(2024, 2, 1) + "DeviceEvent.csv",
+              {"k,2024/02/01,06:00:00,Box configuration,This year,1,-"});
+    // A folder dated after today holds no log of this manager.
+    writeFile(dayFolder(2030, 1, 1) + "DeviceEvent.csv",
+              {"k,2030/01/01,06:00:00,Box configuration,Future,1,-"});
+    QDir().mkpath(backupRoot() + "Year_2024x");
+    const qint64 daysPerYear = 12 * 31;
+
+    const QString events = ToGENCsvFile_Event_Device(objects, "1", "1", "9999", "12", "01");
+    EXPECT_EQ(report(events),
+              QStringList({"Date,Time,Event,Description",
+                           "2023/12/31,23:00:00,Box configuration,Old year",
+                           "2024/02/01,06:00:00,Box configuration,This year", ""}));
+    EXPECT_EQ(lastReportDaysProbed(), 2 * daysPerYear);
+
+    // The outlet report walks the same years once for each of its four PDUs.
+    const QString outlets
+        = ToGENCsvFile_Log_PDUOutlet(objects, "1", "1", "9999", "12", "01", "02", "1111", "7");
+    EXPECT_EQ(report(outlets).size(), 2); // the title line alone
+    EXPECT_EQ(lastReportDaysProbed(), 4 * 2 * daysPerYear);
+
+    // Within the years of the logs the range still holds: from February 2024 on.
+    ToGENCsvFile_Event_Device(objects, "2024", "2", "9999", "1", "01");
+    EXPECT_EQ(lastReportDaysProbed(), 11 * 31);
+    EXPECT_TRUE(errorLogLines().isEmpty());
+}
+
 TEST_F(ReportFrameTest, EventLineWithoutDescriptionEndsTheReport)
 {
     writeFile(dayFolder(2024, 1, 1) + "DeviceEvent.csv", {"k,2024/01/01,06:00:00,Box"});

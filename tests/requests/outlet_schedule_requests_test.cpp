@@ -38,6 +38,7 @@ protected:
         pdu.PDUStatus = QString::fromLatin1(status);
         pdu.Enable = QString::fromLatin1(enable);
         pdu.OlderProtocol = older;
+        pdu.ReplySeen[0] = 1; // answered since its reset
     }
     MFOutletScheduleRecord &schedule() { return mfOutletScheduleRecord(2, 1, 5); }
     QString row(const char *column)
@@ -201,12 +202,61 @@ TEST_F(OutletScheduleRequests, ChangingEnablesTooAndAFailedStoreQueuesNothing)
                            event("Change outlet schedule setting", "0")}));
 }
 
-TEST_F(OutletScheduleRequests, ATypedConfigurationCannotCarryFrameNotation)
+// The configuration goes into the PDUs' frames as typed: only the PDUs' own shapes are taken,
+// anything else ends the request through its error line with nothing stored or queued.
+TEST_F(OutletScheduleRequests, AConfigurationOutsideThePDUsShapesIsRefused)
 {
-    enable({"Forged", "1", "0", "<0D>", "15", "22", "30", "5", "", "", "", ""});
-    ASSERT_EQ(entries().size(), 2);
-    EXPECT_TRUE(entries()[0][EntryValue].startsWith("<3C>0D>15"))
-        << entries()[0][EntryValue].toStdString();
+    struct Case
+    {
+        const char *what;
+        int field; // 0 outlet control, 1 action, 2 month, 3 date, 4 hour, 5 minute, 6 weekday
+        QString value;
+    };
+    const Case cases[] = {
+        {"frame notation in the month", 2, "<0D>"},
+        {"one digit", 2, "3"},
+        {"three digits", 3, "015"},
+        {"a letter", 4, "2x"},
+        {"line break", 5, "\r\n"},
+        {"digits beyond ASCII", 3, QString::fromUtf16(u"\uFF10\uFF11")},
+        {"long field", 5, QString(255, QLatin1Char('5'))},
+        {"empty weekday", 6, ""},
+        {"two characters", 6, "12"},
+        {"token opener", 0, "<"},
+        {"clock token", 1, "#"},
+        {"end of text", 0, QString(QChar(3))},
+        {"delete", 1, QString(QChar(127))},
+        {"beyond ASCII", 6, QString(QChar(0xE9))},
+    };
+    const QStringList good {"1", "0", "03", "15", "22", "30", "5"};
+    const QStringList masks {"1", "", "", ""};
+    QStringList expectedErrors;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList configuration = good;
+        configuration[c.field] = c.value;
+        enable(QStringList {"Name"} + configuration + masks);
+        QStringList change {"03", "02", "06", "1"};
+        change << configuration << masks;
+        ToChange_MOScheduleConf(objects, "R8", "u", requestRecord("MSS04", change), "MSS04");
+        expectedErrors << "ERROR_ToEnable_MFOutletSchedule erro_code(3) : 5, Invalid procedure "
+                          "call or argument"
+                       << "ERROR_ToChange_MOScheduleConf erro_code(4) : 5, Invalid procedure "
+                          "call or argument";
+        EXPECT_EQ(schedule().Enable, "0");
+        EXPECT_EQ(ToGEN_MFOutletScheduleConfStr(2, 1, 5), "01010000000");
+        EXPECT_EQ(row("Enable"), "0");
+        EXPECT_EQ(row("LastDateModified"), "then");
+        EXPECT_TRUE(entries().isEmpty());
+        EXPECT_TRUE(processRows().isEmpty());
+        EXPECT_TRUE(deviceEvents().isEmpty());
+        EXPECT_EQ(errorLines(), expectedErrors);
+    }
+    // The PDUs' codes themselves pass unchanged, whatever printable character they are.
+    enable({"Name", "~", " ", "12", "31", "23", "59", "A", "1", "", "", ""});
+    EXPECT_EQ(ToGEN_MFOutletScheduleConfStr(2, 1, 5), "12312359A ~");
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(errorLines().size(), expectedErrors.size());
 }
 
 TEST_F(OutletScheduleRequests, APositionOutsideTheModelIsLogged)
