@@ -1,5 +1,6 @@
 #include "loader/builtin_tables.h"
 
+#include "foundation/two_digits.h"
 #include "loader/manager_tables.h"
 #include "platform/db_connection.h"
 
@@ -38,11 +39,6 @@ void append(Columns &to, const Columns &more, const QString &prefix = {})
 {
     for (const auto &[name, width] : more)
         to.emplace_back(prefix + name, width);
-}
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 const Columns &voltageBlock()

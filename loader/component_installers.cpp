@@ -9,6 +9,7 @@
 #include "loader/product_profile.h"
 #include "loader/setup_wizard.h"
 #include "platform/component_installer.h"
+#include "platform/path_text.h"
 #include "schema/progress_label.h"
 #include "setup/loader_boundary.h"
 #include "setup/loader_files.h"
@@ -22,11 +23,6 @@ namespace vxt::loader {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-QString withSlash(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 // Fails a routine with its message (the rest after the code).
 struct InstallFailure

@@ -122,13 +122,14 @@ bool CreateDatabaseAndRole(qint16 index)
         const LoaderConfigRecord &r = loaderConfig(index);
         const QString mode = modeOf(r.DatabaseInitialMode);
         const QString connectDatabase = QStringLiteral("postgres");
-        const QString error = myDBSchema(r.DbHost, connectDatabase, r.PgsqlAdminName,
+        const QString adminHost = r.PgsqlAdminHost.isEmpty() ? r.DbHost : r.PgsqlAdminHost;
+        const QString error = myDBSchema(adminHost, connectDatabase, r.PgsqlAdminName,
                                          r.PgsqlAdminPassword, r.DbPort, r.DbName, r.DbUserName,
                                          r.DbUserPassword, mode, r.ConfigFilePath);
         if (error.isEmpty())
             return true;
         // In "update" and "inuse" the role was there before the run: it stays.
-        myDBSchema_DropExisting(r.DbHost, connectDatabase, r.PgsqlAdminName, r.PgsqlAdminPassword,
+        myDBSchema_DropExisting(adminHost, connectDatabase, r.PgsqlAdminName, r.PgsqlAdminPassword,
                                 r.DbPort, r.DbName, r.DbUserName, mode == QLatin1String("new"),
                                 r.ConfigFilePath);
     } catch (...) { }

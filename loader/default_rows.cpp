@@ -37,6 +37,16 @@ QString insert(const QString &table, const QList<QStringList> &rows, const QStri
 
 } // namespace
 
+QList<QStringList> defaultUserRows(const QString &adminDigest)
+{
+    const QString fixed = QStringLiteral("2011/01/01 00:00:00");
+    QList<QStringList> users {{QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("admin"),
+                               adminDigest, QStringLiteral("1"), fixed}};
+    for (const char *id : {"01", "02", "03", "04"})
+        users.append({QLatin1String(id), QStringLiteral("0"), {}, {}, QStringLiteral("0"), fixed});
+    return users;
+}
+
 QString defaultAdminPasswordDigest(const QString &configPath)
 {
     static const QRegularExpression digest(QStringLiteral("^[0-9A-F]{32}$"));
@@ -47,16 +57,34 @@ QString defaultAdminPasswordDigest(const QString &configPath)
     return ShippedAdminPasswordDigest;
 }
 
+QStringList defaultUserRowUpdates(const QString &adminDigest)
+{
+    QStringList statements;
+    for (const QStringList &values : defaultUserRows(adminDigest)) {
+        statements << QStringLiteral("UPDATE ")
+                + sqlQuotedIdentifier(QStringLiteral("tb_SystemUser")) + QStringLiteral(" SET ")
+                + sqlQuotedIdentifier(QStringLiteral("Enable")) + QStringLiteral(" = ")
+                + sqlTextLiteral(values.at(1)) + QStringLiteral(", ")
+                + sqlQuotedIdentifier(QStringLiteral("UserID")) + QStringLiteral(" = ")
+                + sqlTextLiteral(values.at(2)) + QStringLiteral(", ")
+                + sqlQuotedIdentifier(QStringLiteral("Password")) + QStringLiteral(" = ")
+                + sqlTextLiteral(values.at(3)) + QStringLiteral(", ")
+                + sqlQuotedIdentifier(QStringLiteral("SystemCreated")) + QStringLiteral(" = ")
+                + sqlTextLiteral(values.at(4)) + QStringLiteral(", ")
+                + sqlQuotedIdentifier(QStringLiteral("LastDateModified")) + QStringLiteral(" = ")
+                + sqlTextLiteral(values.at(5)) + QStringLiteral(" WHERE ")
+                + sqlQuotedIdentifier(QStringLiteral("SystemUserID")) + QStringLiteral(" = ")
+                + sqlTextLiteral(values.at(0)) + QLatin1Char(';');
+    }
+    return statements;
+}
+
 QStringList defaultRowStatements(const QString &model, const QString &buildCode,
                                  const QString &adminDigest, const QString &programFolder,
                                  const QString &timeStamp)
 {
-    const QString fixed = QStringLiteral("2011/01/01 00:00:00");
     const QString nothing = QStringLiteral(") DO NOTHING ");
-    QList<QStringList> users {{QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("admin"),
-                               adminDigest, QStringLiteral("1"), fixed}};
-    for (const char *id : {"01", "02", "03", "04"})
-        users.append({QLatin1String(id), QStringLiteral("0"), {}, {}, QStringLiteral("0"), fixed});
+    const QList<QStringList> users = defaultUserRows(adminDigest);
     QString path = programFolder;
     if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
         path += QLatin1Char('/');

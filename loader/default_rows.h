@@ -19,6 +19,13 @@ QStringList defaultRowStatements(const QString &model, const QString &buildCode,
                                  const QString &adminDigest, const QString &programFolder,
                                  const QString &timeStamp);
 
+// The five user rows (id, enable, user, digest, created, date), the administrator's first.
+QList<QStringList> defaultUserRows(const QString &adminDigest);
+// The statements that give the rows of a user table just built from the schema template the
+// values of the default rows (the template's own rows carry a literal digest and the time of
+// creation).
+QStringList defaultUserRowUpdates(const QString &adminDigest);
+
 // Writes them on the product's connection of the record element. False at the first failure
 // (after two boxes: the step reached and the statement, its literals masked where it holds
 // the digest); the rows written before it stay.

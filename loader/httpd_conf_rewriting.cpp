@@ -1,5 +1,6 @@
 #include "loader/httpd_conf_rewriting.h"
 
+#include "foundation/blank_trim.h"
 #include "foundation/file_utilities.h"
 #include "loader/loader_config.h"
 #include "loader/loader_environment.h"
@@ -74,17 +75,6 @@ bool activeText(const QString &line, QString &text)
         --end;
     text = line.mid(start, end - start);
     return true;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
 }
 
 // One comment line: which product turned the line off, and when.

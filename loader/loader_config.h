@@ -49,6 +49,11 @@ struct LoaderConfigRecord
     QString PgsqlServicePort;
     QString PgsqlAdminName;
     QString PgsqlAdminPassword;
+    // The host of the administrator connection when it is not [DB] Host (a socket folder);
+    // never stored.
+    QString PgsqlAdminHost;
+    // The configuration file the running server named for itself; never stored.
+    QString PgsqlReportedConfPath;
     QString DatabaseInitialMode; // "new", "update" or "inuse"; never stored
     QString OdbcInstallerFile;
     QString OdbcInstallerFolder;

@@ -1,5 +1,6 @@
 #include "loader/loader_config_file.h"
 
+#include "foundation/file_utilities.h"
 #include "foundation/scrambler.h"
 #include "loader/loader_config.h"
 #include "loader/loader_environment.h"
@@ -341,11 +342,20 @@ bool DoRead_APACHE_CFG(const QString &configPath, qint16 index)
         });
 }
 
+bool webServerConfigured(const QString &configPath)
+{
+    const auto path = readConfigKey(ApacheCfg, QStringLiteral("bin_file_full_path"), configPath);
+    return path && FileExists(path->trimmed());
+}
+
 bool ReadAllComponentConfig(const QString &configPath, qint16 index)
 {
     try {
-        return DoRead_DB_CFG(configPath, index) && DoRead_APACHE_CFG(configPath, index)
-            && DoRead_PHP_CFG(configPath, index) && DoRead_DATABASE_CFG(configPath, index);
+        // The web front end's server is optional: without it its sections keep their values.
+        const bool web = webServerConfigured(configPath);
+        return DoRead_DB_CFG(configPath, index)
+            && (!web || (DoRead_APACHE_CFG(configPath, index) && DoRead_PHP_CFG(configPath, index)))
+            && DoRead_DATABASE_CFG(configPath, index);
     } catch (...) {
         return false;
     }

@@ -17,7 +17,10 @@ bool DoRead_DB_CFG(const QString &configPath, qint16 index);
 bool DoRead_DATABASE_CFG(const QString &configPath, qint16 index);
 bool DoRead_PHP_CFG(const QString &configPath, qint16 index);
 bool DoRead_APACHE_CFG(const QString &configPath, qint16 index);
-// DB, APACHE, PHP, DATABASE in this order, stopping at the first that fails.
+// True when the web server's program that [APACHE_CFG] names is there.
+bool webServerConfigured(const QString &configPath);
+// DB, APACHE, PHP, DATABASE in this order (APACHE and PHP only when the web server is
+// there), stopping at the first that fails.
 bool ReadAllComponentConfig(const QString &configPath, qint16 index);
 
 // The writers take the values in the clear; an empty value writes the key's default, and the

@@ -1,20 +1,12 @@
 #include "loader/loader_paths.h"
 
 #include "platform/file_version.h"
+#include "platform/path_text.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 namespace vxt::loader {
-
-namespace {
-
-QString slashed(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-} // namespace
 
 QString GetExeFileVersion(const QString &filePath)
 {

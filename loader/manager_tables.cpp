@@ -1,7 +1,10 @@
 #include "loader/manager_tables.h"
 
+#include "foundation/model_array.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "foundation/two_digits.h"
+#include "loader/default_rows.h"
 #include "loader/loader_config.h"
 #include "platform/db_connection.h"
 #include "schema/table_creation.h"
@@ -67,12 +70,6 @@ constexpr Family Families[] = {
     {'O', "tb_FanUnitLogGroup", false},
 };
 constexpr int FamilyCount = static_cast<int>(std::size(Families));
-constexpr int GroupCount = 50;
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 // The group 1 to 50 of a name that is the prefix followed by two characters (and "V1"), or 0.
 int groupOf(const QString &name, const Family &family)
@@ -131,7 +128,7 @@ bool DoDB_CreateNewTables_For_VXT(qint16 index, const QString &selection)
         SettingsRecord &settings = currentSettings();
         settings.ProgramFolder = r.AppFolder + QLatin1Char('/');
         settings.Version.ModelCode = r.AppModel;
-        settings.Version.VersionCode = r.AppBuildCode;
+        settings.Version.BuildCode = r.AppBuildCode;
         settings.Debug.show_error_popmsg = r.show_error_popmsg;
         settings.Debug.log_error_tofile = r.log_error_tofile;
         for (const QChar c : selection) {
@@ -144,6 +141,24 @@ bool DoDB_CreateNewTables_For_VXT(qint16 index, const QString &selection)
                 UnloadAllFlag() = true;
             if (!result.isEmpty())
                 return false;
+            // The table is new: its user rows take the configured digest and the fixed date
+            // (a template without the table passes over it, and there is nothing to give).
+            if (c == QLatin1Char('8')) {
+                DbConnection users;
+                users.open(connection);
+                DbRowSet made = users.query(
+                    QStringLiteral("SELECT tablename FROM pg_tables WHERE tablename = ? AND "
+                                   "schemaname = current_schema()"),
+                    {names});
+                const bool exists = !made.atEnd();
+                made.close();
+                if (exists) {
+                    for (const QString &statement :
+                         defaultUserRowUpdates(defaultAdminPasswordDigest(r.ConfigFilePath)))
+                        users.execute(statement);
+                }
+                users.close();
+            }
         }
         return true;
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "foundation/settings_record.h"
 #include "loader/loader_config.h"
 #include "loader/loader_paths.h"
+#include "platform/path_text.h"
 
 #include <QStringList>
 
@@ -23,11 +24,6 @@ void setProfile(const char *code, const char *displayName, const char *model, co
     p.DefaultDbRole = p.ProductModel.toLower();
     p.DefaultDbRolePassword = p.DefaultDbRole;
     p.DefaultDbName = QStringLiteral("db_") + p.ProductModel;
-}
-
-QString slashed(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 } // namespace
@@ -80,7 +76,7 @@ void SetAppVersionInfo(qint16 index)
 {
     LoaderConfigRecord &record = loaderConfig(index);
     const ProductProfileRecord &p = ProductProfile();
-    record.AppVersion = BuildNumber();
+    record.AppVersion = programVersion();
     record.AppModel = p.ProductModel;
     record.AppBuildCode = p.ProductBuildCode;
     record.AppDisplayName = p.ProductDisplayName;

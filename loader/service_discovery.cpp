@@ -1,5 +1,6 @@
 #include "loader/service_discovery.h"
 
+#include "foundation/blank_trim.h"
 #include "foundation/file_utilities.h"
 #include "loader/loader_config.h"
 #include "loader/loader_environment.h"
@@ -57,17 +58,6 @@ qint16 width16(qint64 value)
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
         overflow();
     return static_cast<qint16>(value);
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
 }
 
 // A whole number in its text; "" or anything else is a type mismatch.

@@ -4,6 +4,8 @@
 #include "loader/loader_config.h"
 #include "loader/loader_config_file.h"
 #include "loader/loader_paths.h"
+#include "platform/postgresql_clusters.h"
+#include "schema/progress_label.h"
 #include "setup/component_conf_readers.h"
 #include "setup/loader_boundary.h"
 #include "setup/loader_files.h"
@@ -71,6 +73,16 @@ QString siblingPath(const QString &exePath, const QString &exeName, const QStrin
 
 } // namespace
 
+bool webServerInstalled(const QString &apacheFolder, const QString &exeName)
+{
+    if (apacheFolder.isEmpty())
+        return false;
+    QString folder = apacheFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return FileExists(folder + QStringLiteral("bin/") + exeName);
+}
+
 bool Save_Setting(const QString &configPath, qint16 index, const QString &apacheFolder,
                   const QString &apachePort, const QString &dbPort, const QString &dbName,
                   const QString &dbUser, const QString &dbPassword, const QString &pgsqlFolder,
@@ -88,36 +100,46 @@ bool Save_Setting(const QString &configPath, qint16 index, const QString &apache
             if (!DoWrite_DB_CFG(configPath, r.DbHost, dbPort, dbName, dbUser, dbPassword,
                                 r.DbConnectionTemplate))
                 return fail(1);
-            const QString exePath = apacheFolder + QStringLiteral("bin/") + r.Apache.ExeName;
-            const QString version = GetExeFileVersion(exePath);
-            const QString confPath
-                = siblingPath(exePath, r.Apache.ExeName, QStringLiteral("conf"), r.Apache.ConfName);
-            if (!ReadConfigVariables(confPath))
-                return fail(2);
-            if (!ReadConfigDirectives(confPath))
-                return fail(3);
-            QString root = unquoted(GetExpandedConfigDirective(QStringLiteral("DocumentRoot")));
-            root.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            const QString wwwRoot = root + QLatin1Char('/');
-            const QString wwwHome = wwwRoot + r.AppModel + QLatin1Char('/');
-            if (!DoWrite_APACHE_CFG(configPath, r.ApacheModuleName, version, exePath, confPath,
-                                    r.ApacheServiceName, apachePort, wwwRoot, wwwHome))
-                return fail(4);
-            const QString iniDir
-                = unquoted(GetExpandedConfigDirective(QStringLiteral("PHPIniDir")));
-            const QString phpFolder = iniDir + QLatin1Char('/');
-            const QString phpExe = phpFolder + r.Php.ExeName;
-            if (!FileExists(phpExe))
-                return fail(5);
-            const QString phpIni = phpFolder + r.Php.ConfName;
-            if (!FileExists(phpIni))
-                return fail(6);
-            if (!DoWrite_PHP_CFG(configPath, r.PhpModuleName, GetExeFileVersion(phpExe), phpExe,
-                                 phpIni))
-                return fail(7);
+            if (webServerInstalled(apacheFolder, r.Apache.ExeName)) {
+                const QString exePath = apacheFolder + QStringLiteral("bin/") + r.Apache.ExeName;
+                const QString version = GetExeFileVersion(exePath);
+                const QString confPath = siblingPath(exePath, r.Apache.ExeName,
+                                                     QStringLiteral("conf"), r.Apache.ConfName);
+                if (!ReadConfigVariables(confPath))
+                    return fail(2);
+                if (!ReadConfigDirectives(confPath))
+                    return fail(3);
+                QString root = unquoted(GetExpandedConfigDirective(QStringLiteral("DocumentRoot")));
+                root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+                const QString wwwRoot = root + QLatin1Char('/');
+                const QString wwwHome = wwwRoot + r.AppModel + QLatin1Char('/');
+                if (!DoWrite_APACHE_CFG(configPath, r.ApacheModuleName, version, exePath, confPath,
+                                        r.ApacheServiceName, apachePort, wwwRoot, wwwHome))
+                    return fail(4);
+                const QString iniDir
+                    = unquoted(GetExpandedConfigDirective(QStringLiteral("PHPIniDir")));
+                const QString phpFolder = iniDir + QLatin1Char('/');
+                const QString phpExe = phpFolder + r.Php.ExeName;
+                if (!FileExists(phpExe))
+                    return fail(5);
+                const QString phpIni = phpFolder + r.Php.ConfName;
+                if (!FileExists(phpIni))
+                    return fail(6);
+                if (!DoWrite_PHP_CFG(configPath, r.PhpModuleName, GetExeFileVersion(phpExe), phpExe,
+                                     phpIni))
+                    return fail(7);
+            } else {
+                showProgressCaption(QStringLiteral("No web server at ") + apacheFolder
+                                    + QStringLiteral(": its settings keep their defaults"));
+            }
             const QString pgExe = pgsqlFolder + QStringLiteral("bin/") + r.Pgsql.ExeName;
+            // The distribution keeps the configuration apart from the programs.
             const QString pgConf
-                = siblingPath(pgExe, r.Pgsql.ExeName, QStringLiteral("data"), r.Pgsql.ConfName);
+                = !r.PgsqlReportedConfPath.isEmpty() && FileExists(r.PgsqlReportedConfPath)
+                ? r.PgsqlReportedConfPath
+                : r.Pgsql.ConfName == QLatin1String("postgresql.conf")
+                ? databaseServerConfigFile(pgsqlFolder, pgsqlPort)
+                : siblingPath(pgExe, r.Pgsql.ExeName, QStringLiteral("data"), r.Pgsql.ConfName);
             if (!DoWrite_DATABASE_CFG(configPath, r.PgsqlModuleName, GetExeFileVersion(pgExe),
                                       pgExe, pgConf, r.PgsqlServiceName, pgsqlPort, adminName,
                                       adminPassword))
@@ -126,8 +148,9 @@ bool Save_Setting(const QString &configPath, qint16 index, const QString &apache
         });
 }
 
-bool Save_Setting_for_VXT_compatible(const QString &configPath, qint16, const QString &apacheFolder,
-                                     const QString &apachePort, const QString &pgsqlFolder)
+bool Save_Setting_for_VXT_compatible(const QString &configPath, qint16 index,
+                                     const QString &apacheFolder, const QString &apachePort,
+                                     const QString &pgsqlFolder)
 {
     return runLoaderRoutine(
         false,
@@ -140,6 +163,15 @@ bool Save_Setting_for_VXT_compatible(const QString &configPath, qint16, const QS
                 stepFailed("Save_Setting_for_VXT_compatible", code, configPath);
                 return false;
             };
+            if (!webServerInstalled(apacheFolder, loaderConfig(index).Apache.ExeName)) {
+                if (!DoWrite_APACHE_VXT_Compatbile(configPath, apacheFolder, apachePort, {}))
+                    return fail(4);
+                if (!DoWrite_PHP_VXT_Compatbile(configPath, {}))
+                    return fail(7);
+                if (!DoWrite_POSTGRESQL_VXT_Compatbile(configPath, pgsqlFolder))
+                    return fail(8);
+                return true;
+            }
             const QString root
                 = unquoted(GetExpandedConfigDirective(QStringLiteral("DocumentRoot")));
             if (!DoWrite_APACHE_VXT_Compatbile(configPath, apacheFolder, apachePort,

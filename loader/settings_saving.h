@@ -5,6 +5,11 @@
 
 namespace vxt::loader {
 
+// True when the web server's program is in its folder ("<folder>/bin/<exe>"). Without it the
+// web server and scripting engine steps are skipped and their keys keep their defaults; a
+// later set-up, once it is installed, runs them.
+bool webServerInstalled(const QString &apacheFolder, const QString &exeName);
+
 // Turns the setup's choices into the loader's sections of Config.ini, completed with what the
 // web server's httpd.conf says. Folders end with "/"; passwords come in the clear.
 bool Save_Setting(const QString &configPath, qint16 index, const QString &apacheFolder,

@@ -16,6 +16,8 @@
 #include "loader/product_profile.h"
 #include "loader/service_discovery.h"
 #include "loader/settings_saving.h"
+#include "platform/path_text.h"
+#include "platform/postgresql_clusters.h"
 #include "platform/prompt.h"
 #include "platform/url_opener.h"
 #include "schema/progress_label.h"
@@ -24,16 +26,12 @@
 #include "setup/loader_files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QUrl>
 
 namespace vxt::loader {
 
 namespace {
-
-QString withSlash(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 bool isNumber(const QString &text)
 {
@@ -150,7 +148,23 @@ void SetupWizard::FillSetupFormDefaults()
     state_.Text[4] = withSlash(r.Pgsql.RootFolder);
     state_.Text[5] = r.PgsqlAdminName;
     state_.Text[3] = r.PgsqlAdminPassword;
-    state_.Text[6] = r.PgsqlServicePort;
+    // The port the configuration holds: the manager's own, else the server's entry.
+    QString port = r.PgsqlServicePort;
+    for (const auto &[section, key] :
+         {std::pair {QStringLiteral("DB"), QStringLiteral("Port")},
+          std::pair {QStringLiteral("DATABASE_CFG"), QStringLiteral("service_port")}}) {
+        if (const auto value = readConfigKey(section, key, r.ConfigFilePath);
+            value && !value->trimmed().isEmpty()) {
+            port = value->trimmed();
+            break;
+        }
+    }
+    state_.Text[6] = port;
+    // The distribution's server serving that port, where the configured folder has none.
+    if (!FileExists(state_.Text[4] + QStringLiteral("bin/") + DatabaseServerExeName)) {
+        if (const auto cluster = clusterOnPort(listPostgresClusters(), port))
+            state_.Text[4] = cluster->rootFolder();
+    }
     state_.Text[7] = r.DbName;
     state_.Text[8] = r.DbUserName;
     state_.Text[9] = r.DbUserPassword;
@@ -523,7 +537,14 @@ bool SetupWizard::CheckComponentService(const QString &exePath)
             return !s.TextRed[2];
         }
         if (N == DatabaseServerExeName) {
-            const QString F = R + QStringLiteral("data/postgresql.conf");
+            // The distribution runs its clusters through units of its own that name no pg_ctl:
+            // the cluster on the configured port tells the state instead.
+            if (S == QLatin1String("Not installed")) {
+                const auto cluster = clusterOnPort(listPostgresClusters(), s.Text[6]);
+                if (cluster && QDir::cleanPath(cluster->rootFolder()) == QDir::cleanPath(R))
+                    S = cluster->online ? QStringLiteral("Running") : QStringLiteral("Stopped");
+            }
+            const QString F = databaseServerConfigFile(R, s.Text[6]);
             const QString P = DoGet_postgresql_conf(F, QStringLiteral("port"));
             bool passed = false;
             if (!P.isEmpty()) {
@@ -725,7 +746,7 @@ void SetupWizard::ShowSelectedService()
             }
         }
     } else if (e.ExeNameStr == DatabaseServerExeName) {
-        const QString F = R + QStringLiteral("data/postgresql.conf");
+        const QString F = databaseServerConfigFile(R, s.Text[6]);
         const QString V = DoGet_postgresql_conf(F, QStringLiteral("port"));
         if (!V.isEmpty()) {
             s.txtServicePort = V;

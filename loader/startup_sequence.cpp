@@ -424,8 +424,16 @@ bool LoaderStartup::ReStartupLoading()
     try {
         const LoaderConfigRecord &r = activeConfig();
         const QString config = r.ConfigFilePath;
-        if (DoRead_BASE_CFG(config, 0) && ReadAllComponentConfig(config, 0)
-            && DoProcHandler_Refresh_ListProcess() && CheckComponentServices(config)
+        if (!DoRead_BASE_CFG(config, 0) || !ReadAllComponentConfig(config, 0))
+            throw Failure(QStringLiteral("0"), QStringLiteral("settings not read"));
+        // Without the web front end's server there is no service pair to check and no
+        // httpd.conf to verify.
+        if (!webServerConfigured(config)) {
+            caption(QStringLiteral("No web server installed: its service and httpd.conf checks "
+                                   "are skipped"));
+            return true;
+        }
+        if (DoProcHandler_Refresh_ListProcess() && CheckComponentServices(config)
             && DoVerifyUpdate_http_conf(
                 r.Apache.ConfPath, r.AppServBase, r.ApacheWwwRoot, r.ApacheServicePort,
                 r.Apache.VerMajor, r.Apache.VerMinor, r.Php.VerMajor, QStringLiteral("root"),

@@ -6,26 +6,27 @@ namespace vxt::loader {
 
 namespace {
 
-void print(const QString &text)
+void print(FILE *stream, const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
 }
 
 } // namespace
 
 void ConsoleStartupView::setTitle(const QString &text)
 {
-    print(text);
+    print(stream_, text);
 }
 
 void ConsoleStartupView::setProgressCaption(const QString &text)
 {
-    print(text);
+    print(stream_, text);
 }
 
 void ConsoleStartupView::setVersionText(const QString &text)
 {
-    print(text);
+    print(stream_, text);
 }
 
 } // namespace vxt::loader

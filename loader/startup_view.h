@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 
 namespace vxt::loader {
 
@@ -39,16 +40,20 @@ public:
 };
 
 // Writes the title, the version line and the progress captions to the console (the program
-// without a window layer).
+// without a window layer), one line each.
 class ConsoleStartupView : public StartupView
 {
 public:
+    explicit ConsoleStartupView(FILE *stream = stderr) : stream_(stream) { }
     void setWindowCaption(const QString &) override { }
     void setWindowIcon(const QString &) override { }
     void setTitle(const QString &text) override;
     void setProgressCaption(const QString &text) override;
     void setVersionText(const QString &text) override;
     void setVisible(bool) override { }
+
+private:
+    FILE *stream_;
 };
 
 } // namespace vxt::loader

@@ -1,50 +1,232 @@
+#include "loader/loader_config.h"
 #include "loader/setup_window.h"
 #include "loader/startup_sequence.h"
+#include "loader/unattended_setup.h"
+#include "setup/display.h"
 #include "setup/program_home.h"
 #include "setup/widget_prompt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
-// A window layer is there when a display (or a platform named for Qt) is.
-bool windowLayerAvailable()
+// Exit codes.
+constexpr int ExitDone = 0;
+constexpr int ExitFailed = 1; // the start-up or the set-up failed; the reason is on stderr
+constexpr int ExitUsage = 2; // an unknown option or a missing value
+constexpr int ExitNeedsUnattended = 3; // no display and no --unattended
+
+const char *const Usage
+    = "Usage: Hoistar_VXT [--home DIR] [--unattended [--password-file FILE]]\n"
+      "\n"
+      "Prepares the machine for the manager VXT: Config.ini, the database role, the database,\n"
+      "its tables and default rows. On a desktop the set-up window asks for the answers.\n"
+      "\n"
+      "  --home DIR            the program folder (default: VXT_HOME, else the program's own\n"
+      "                        folder); templates it lacks are taken from beside the programs\n"
+      "  --unattended          set up without a window: the answers come from Config.ini and\n"
+      "                        the environment; one line per step on stdout, the reason of a\n"
+      "                        failure on stderr; a machine already set up is left as it is\n"
+      "  --password-file FILE  the product role's password: the first line of FILE (\"-\" reads\n"
+      "                        standard input); without it a password is generated; either way\n"
+      "                        it is stored scrambled in Config.ini and never printed\n"
+      "  --help                this text\n"
+      "\n"
+      "The superuser connection of --unattended: PGHOST (a host or a socket folder), PGPORT,\n"
+      "PGUSER and PGPASSWORD, or a password file (PGPASSFILE, ~/.pgpass); what is not given\n"
+      "comes from Config.ini ([DB] Host, [DB] Port, [DATABASE_CFG] admin_name).\n"
+      "\n"
+      "Exit codes: 0 done, 1 the start-up or the set-up failed, 2 a wrong command line,\n"
+      "3 no display and no --unattended.\n";
+
+struct Options
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    bool help = false;
+    bool unattended = false;
+    QString home;
+    QString passwordFile;
+    QString error;
+};
+
+Options parse(int argc, char *argv[])
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const auto value = [&](QString &into) {
+            if (i + 1 >= argc || QString::fromLocal8Bit(argv[i + 1]).isEmpty())
+                options.error = argument + QStringLiteral(" needs a value");
+            else
+                into = QString::fromLocal8Bit(argv[++i]);
+        };
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            options.help = true;
+        else if (argument == QLatin1String("--unattended"))
+            options.unattended = true;
+        else if (argument == QLatin1String("--home"))
+            value(options.home);
+        else if (argument == QLatin1String("--password-file"))
+            value(options.passwordFile);
+        else
+            options.error = QStringLiteral("unknown option ") + argument;
+        if (!options.error.isEmpty())
+            break;
+    }
+    if (options.error.isEmpty() && !options.passwordFile.isEmpty() && !options.unattended)
+        options.error = QStringLiteral("--password-file goes with --unattended");
+    return options;
+}
+
+bool isSchema(const char *name)
+{
+    return QLatin1String(name) == QLatin1String("VXT-03_DBSchema.ini");
+}
+
+void printErr(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void printOut(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+QString executableFolder(const char *argv0)
+{
+    // Before an application object exists; /proc names the real file.
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QString target = self.symLinkTarget();
+    return QFileInfo(target.isEmpty() ? QString::fromLocal8Bit(argv0) : target).absolutePath();
+}
+
+int runUnattended(const Options &options, const QString &folder, const QString &exeFolder)
+{
+    vxt::loader::UnattendedAnswers answers = vxt::loader::unattendedAnswersFromEnvironment();
+    if (!options.passwordFile.isEmpty()) {
+        QString error;
+        answers.rolePassword = vxt::loader::readPasswordFile(options.passwordFile, error);
+        if (!error.isEmpty()) {
+            printErr(QStringLiteral("Hoistar_VXT: ") + error);
+            return ExitFailed;
+        }
+    }
+    if (!QDir().mkpath(folder)) {
+        printErr(QStringLiteral("Hoistar_VXT: cannot make the program folder ") + folder);
+        return ExitFailed;
+    }
+    printOut(QStringLiteral("Program folder: ") + folder);
+    for (const char *name : {"VXT-03_DBSchema.ini", "Config._00", "Config.x86", "Config.x64"}) {
+        QString reason;
+        if (!vxt::loader::provideShippedFile(QString::fromLatin1(name), folder, exeFolder,
+                                             isSchema(name), reason)) {
+            printErr(QStringLiteral("Hoistar_VXT: ") + reason);
+            return ExitFailed;
+        }
+    }
+    vxt::loader::ConsolePrompt boxes;
+    vxt::setPrompt(&boxes);
+    vxt::loader::ConsoleStartupView view(stdout);
+    vxt::loader::UnattendedSetup setup(answers, printOut);
+    vxt::loader::LoaderStartup startup(folder, view, &setup);
+    startup.onFinished = [] {
+        QCoreApplication::quit();
+    };
+    QTimer::singleShot(0, [&startup] { startup.load(); });
+    QCoreApplication::exec();
+    vxt::setPrompt(nullptr);
+    if (startup.startupCompleted()) {
+        printOut(QStringLiteral("Set-up complete."));
+        return ExitDone;
+    }
+    if (!setup.failure().isEmpty())
+        printErr(QStringLiteral("Hoistar_VXT: set-up failed: ") + setup.failure());
+    if (!startup.failureLine().isEmpty())
+        printErr(QStringLiteral("Hoistar_VXT: ") + startup.failureLine());
+    if (setup.failure().isEmpty() && startup.failureLine().isEmpty())
+        printErr(QStringLiteral("Hoistar_VXT: the start-up ended before it completed (see the "
+                                "lines above)"));
+    return ExitFailed;
+}
+
+// Started by the manager, the loader does not outlive it.
+void endWithTheManager()
+{
+    const pid_t parent = ::getppid();
+    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(parent)).symLinkTarget();
+    if (QFileInfo(program).fileName() != QLatin1String("VXT"))
+        return;
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) // it ended before the request was in place
+        ::_exit(ExitFailed);
 }
 
 } // namespace
 
-// The loader: prepares the machine for the manager, then ends. Without a window layer there
-// is no setup window: a machine whose set-up is not complete then ends the start-up with
-// code 10.
+// The loader: prepares the machine for the manager, then ends.
 int main(int argc, char *argv[])
 {
-    const bool windows = windowLayerAvailable();
-    std::unique_ptr<QCoreApplication> app = windows
-        ? std::make_unique<QApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
-    const QString folder = vxt::loader::resolveProgramFolder(
-        QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    endWithTheManager();
+    const Options options = parse(argc, argv);
+    if (!options.error.isEmpty()) {
+        printErr(QStringLiteral("Hoistar_VXT: ") + options.error
+                 + QStringLiteral(" (see Hoistar_VXT --help)"));
+        return ExitUsage;
+    }
+    if (options.help) {
+        std::fputs(Usage, stdout);
+        return ExitDone;
+    }
+    const QString exeFolder = executableFolder(argv[0]);
+    QStringList arguments;
+    if (!options.home.isEmpty())
+        arguments << QStringLiteral("--home") << options.home;
+    const QString folder = vxt::loader::resolveProgramFolder(arguments, exeFolder);
+    if (!options.unattended && !vxt::loader::displayAvailable()) {
+        // Nobody could answer a window here.
+        printErr(QStringLiteral("Hoistar_VXT: no display, so no set-up window. To set up "
+                                "without one, run:\n  ")
+                 + QStringLiteral("PGHOST=... PGPORT=... PGUSER=postgres PGPASSWORD=... ")
+                 + exeFolder + QStringLiteral("/Hoistar_VXT --unattended --home ") + folder
+                 + QStringLiteral(" [--password-file FILE]\n(see Hoistar_VXT --help)"));
+        return ExitNeedsUnattended;
+    }
+    if (options.unattended) {
+        QCoreApplication app(argc, argv);
+        return runUnattended(options, folder, exeFolder);
+    }
+
+    QApplication app(argc, argv);
+    for (const char *name : {"VXT-03_DBSchema.ini", "Config._00", "Config.x86", "Config.x64"}) {
+        QString reason;
+        if (!vxt::loader::provideShippedFile(QString::fromLatin1(name), folder, exeFolder,
+                                             isSchema(name), reason))
+            printErr(QStringLiteral("Hoistar_VXT: ") + reason);
+    }
     vxt::loader::ConsoleStartupView view;
     vxt::loader::WidgetPrompt boxes;
-    std::unique_ptr<vxt::loader::FirstTimeSetupWindow> setup;
-    if (windows) {
-        vxt::setPrompt(&boxes);
-        setup = std::make_unique<vxt::loader::FirstTimeSetupWindow>(0);
-    }
+    vxt::setPrompt(&boxes);
+    auto setup = std::make_unique<vxt::loader::FirstTimeSetupWindow>(0);
     vxt::loader::LoaderStartup startup(folder, view, setup.get());
     startup.onFinished = [] {
         QCoreApplication::quit();
     };
     QTimer::singleShot(0, [&startup] { startup.load(); });
-    app->exec();
-    const int result = startup.startupCompleted() ? 0 : 1;
+    app.exec();
+    const int result = startup.startupCompleted() ? ExitDone : ExitFailed;
+    if (result != ExitDone && !startup.failureLine().isEmpty())
+        printErr(QStringLiteral("Hoistar_VXT: ") + startup.failureLine());
     vxt::setPrompt(nullptr);
     return result;
 }

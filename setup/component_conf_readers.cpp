@@ -1,5 +1,6 @@
 #include "setup/component_conf_readers.h"
 
+#include "foundation/blank_trim.h"
 #include "setup/loader_boundary.h"
 #include "setup/loader_files.h"
 
@@ -16,17 +17,6 @@ constexpr qsizetype MaxExpandedLength = 65536;
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString bareName(const QString &name)
@@ -229,7 +219,7 @@ bool GetActiveConfLine(QString &line)
 {
     if (line.isEmpty())
         return false;
-    const QString trimmed = trimSpaces(line);
+    const QString trimmed = trimBlanks(line);
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
         if (isBlank(trimmed.at(i)))
             continue;
@@ -245,7 +235,7 @@ QString TabsToSpacesTrim(const QString &text)
 {
     QString t = text;
     t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return trimSpaces(t);
+    return trimBlanks(t);
 }
 
 } // namespace vxt::loader

@@ -1,6 +1,8 @@
 #include "setup/program_home.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace vxt::loader {
 
@@ -14,6 +16,50 @@ QString resolveProgramFolder(const QStringList &arguments, const QString &execut
         folder = home;
     QString clean = QDir::cleanPath(QDir(folder).absolutePath());
     return clean == QLatin1String("/") ? QString() : clean;
+}
+
+QStringList shippedFolders(const QString &executableFolder)
+{
+    const QString folder = QDir::cleanPath(executableFolder);
+    return {folder, QDir::cleanPath(folder + QStringLiteral("/../share/corvane-manager"))};
+}
+
+QString findShippedFile(const QString &name, const QString &programFolder,
+                        const QString &executableFolder)
+{
+    QStringList folders {programFolder};
+    folders += shippedFolders(executableFolder);
+    for (const QString &folder : folders) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+bool provideShippedFile(const QString &name, const QString &programFolder,
+                        const QString &executableFolder, bool link, QString &reason)
+{
+    const QString here = programFolder + QLatin1Char('/') + name;
+    if (QFileInfo(here).isFile())
+        return true;
+    const QString found = findShippedFile(name, programFolder, executableFolder);
+    if (found.isEmpty()) {
+        reason = name + QStringLiteral(" is neither in the program folder ") + programFolder
+            + QStringLiteral(" nor in ")
+            + shippedFolders(executableFolder).join(QStringLiteral(" or "));
+        return false;
+    }
+    // A dangling link left by an older installation gives way.
+    if (QFileInfo(here).isSymLink())
+        QFile::remove(here);
+    const bool made
+        = link ? QFile::link(QFileInfo(found).absoluteFilePath(), here) : QFile::copy(found, here);
+    if (!made) {
+        reason = QStringLiteral("cannot put ") + found + QStringLiteral(" into ") + programFolder;
+        return false;
+    }
+    return true;
 }
 
 } // namespace vxt::loader

@@ -5,6 +5,7 @@
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "foundation/validators.h"
+#include "platform/path_text.h"
 #include "platform/prompt.h"
 #include "platform/system_folders.h"
 #include "setup/component_conf_readers.h"
@@ -18,13 +19,6 @@ namespace {
 
 const QString DefaultComponentBase = QStringLiteral("/opt/AppServ/");
 const QString DefaultWebRoot = QStringLiteral("/opt/AppServ/www/");
-
-QString withSlash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 // The folder above a last part of that name ("/x/Apache2.2/bin" gives "/x/Apache2.2/"); a
 // folder whose last part has another name only gets its closing "/".

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace vxt {
 
@@ -18,12 +19,6 @@ namespace {
 
 const QString ProductSection = QStringLiteral("VXT");
 const QString ConfigFileName = QStringLiteral("Config.ini");
-
-QString programTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("VXT") : name;
-}
 
 } // namespace
 
@@ -34,6 +29,9 @@ F_Startup::F_Startup(QString programFolder, MainWindowHost &mainWindow, F_Unload
 
 QString F_Startup::loaderPath() const
 {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Hoistar_VXT");
+    if (QFileInfo(beside).isExecutable() && QFileInfo(beside).isFile())
+        return beside;
     return folder_ + QStringLiteral("Hoistar_VXT");
 }
 
@@ -67,6 +65,7 @@ void F_Startup::Form_Load()
                                  + QStringLiteral(")"),
                              version.ModelCode + QStringLiteral(" is already started."));
             state.UnloadAllFlag = -1;
+            secondInstance_ = true;
         } else {
             state.UnloadAllFlag = 0;
             unloadAll_.Form_Load();
@@ -74,9 +73,11 @@ void F_Startup::Form_Load()
             if (readConfig(ProductSection, QStringLiteral("Setup")) != QStringLiteral("1"))
                 StartLoaderAndWait();
 
-            if (readConfig(ProductSection, QStringLiteral("Setup")) == QStringLiteral("0")) {
+            if (setupIncomplete_
+                || readConfig(ProductSection, QStringLiteral("Setup")) == QStringLiteral("0")) {
                 OpenMainWindow = false;
                 state.UnloadAllFlag = -1;
+                setupIncomplete_ = true;
             } else {
                 Reload_Startup();
                 if (state.SetupValue != QStringLiteral("0")) {
@@ -114,8 +115,13 @@ void F_Startup::Form_Unload()
 
 void F_Startup::StartLoaderAndWait()
 {
+    if (!loaderMayRun) {
+        OpenMainWindow = false;
+        setupIncomplete_ = true;
+        return;
+    }
     // A loader that cannot be started throws to the load, which ends the start.
-    if (ShellAndWait({loaderPath()})) {
+    if (ShellAndWait({loaderPath(), QStringLiteral("--home"), folder_})) {
         OpenMainWindow = true;
     } else {
         prompt().message(programTitle(), QStringLiteral("CAN NOT start Hoistar_VXT.exe"));
@@ -129,7 +135,7 @@ void F_Startup::Reload_Startup()
     const QString &configPath = currentSettings().ConfigFilePath;
 
     MakeMailCacheFolder();
-    toSETIniFile(ProductSection, QStringLiteral("Version"), currentSettings().Version.VersionCode,
+    toSETIniFile(ProductSection, QStringLiteral("Version"), currentSettings().Version.BuildCode,
                  configPath);
 
     state.WebBrowserPath = readConfig(QStringLiteral("WebBrowser"), QStringLiteral("Path"));

@@ -27,9 +27,15 @@ public:
     void MakeMailCacheFolder();
 
     bool openMainWindow() const { return OpenMainWindow; }
+    // How the load ended when the main window does not open.
+    bool secondInstance() const { return secondInstance_; }
+    bool setupIncomplete() const { return setupIncomplete_; }
 
-    // The loader beside the manager.
+    // The loader beside the manager's own program, else in the program folder.
     QString loaderPath() const;
+    // False: the loader is not started (nobody could answer its window); the load ends with
+    // set-up incomplete.
+    bool loaderMayRun = true;
 
 private:
     void Form_Unload();
@@ -41,6 +47,8 @@ private:
     F_UnloadAll &unloadAll_;
     InstanceLock instance_;
     bool OpenMainWindow = false;
+    bool secondInstance_ = false;
+    bool setupIncomplete_ = false;
 };
 
 } // namespace vxt

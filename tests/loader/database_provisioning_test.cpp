@@ -65,7 +65,7 @@ TEST_F(Provisioning, ProbeTellsWhichOfDatabaseAndRoleExist)
 {
     VXT_REQUIRE_DATABASE(probe);
     const QString role = unique(QStringLiteral("vxt-Probe"));
-    admin.execute(QStringLiteral("CREATE ROLE %1").arg(quoted(role)));
+    admin.execute(QStringLiteral("CREATE ROLE %1").arg(sqlQuotedIdentifier(role)));
     roles << role;
     const QString database = probe.name();
     const QString upper = database.toUpper();
@@ -168,7 +168,8 @@ TEST_F(Provisioning, UpdateSetsThePasswordAndInUseLeavesIt)
     const QString database = unique(QStringLiteral("db_VXT-03"));
     roles << role;
     databases << database;
-    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'old'").arg(quoted(role)));
+    admin.execute(
+        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'old'").arg(sqlQuotedIdentifier(role)));
     useProductDatabase(database, role, QStringLiteral("new'pw"));
 
     activeConfig().DatabaseInitialMode = QStringLiteral("inuse");
@@ -189,11 +190,12 @@ TEST_F(Provisioning, FailedCreationStopsAtItsStepAndSaysWhich)
     VXT_REQUIRE_DATABASE(probe);
     const QString role = unique(QStringLiteral("vxt-fail"));
     const QString busy = unique(QStringLiteral("db_template"));
-    admin.execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(busy)));
+    admin.execute(QStringLiteral("CREATE DATABASE %1").arg(sqlQuotedIdentifier(busy)));
     databases << busy;
     roles << role;
     // A template database cannot be dropped: the first statement fails.
-    admin.execute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(quoted(busy)));
+    admin.execute(
+        QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(sqlQuotedIdentifier(busy)));
     const QString reserved = unique(QStringLiteral("pg_reserved"));
     const QString free = unique(QStringLiteral("db_free"));
     databases << free;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/sql_quoting.h"
 #include "loader/loader_config.h"
 #include "platform/db_connection.h"
 #include "tests/loader/loader_fixture.h"
@@ -48,10 +49,10 @@ protected:
                                    "datname = '%1'")
                         .arg(QString(database).replace(QLatin1Char('\''), QStringLiteral("''"))));
                 attempt(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                            .arg(quoted(database)));
+                            .arg(sqlQuotedIdentifier(database)));
             }
             for (const QString &role : roles)
-                attempt(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(role)));
+                attempt(QStringLiteral("DROP ROLE IF EXISTS %1").arg(sqlQuotedIdentifier(role)));
             admin.close();
         }
         LoaderTest::TearDown();
@@ -62,11 +63,6 @@ protected:
         const QByteArray value = qgetenv(name);
         return value.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(value);
     }
-    static QString quoted(const QString &name)
-    {
-        return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-            + QLatin1Char('"');
-    }
     // A name of this test process (roles are shared by every database of the server).
     QString unique(const QString &base)
     {
@@ -76,7 +72,7 @@ protected:
     QString emptyProductDatabase()
     {
         const QString name = unique(QStringLiteral("db_Prov"));
-        admin.execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(name)));
+        admin.execute(QStringLiteral("CREATE DATABASE %1").arg(sqlQuotedIdentifier(name)));
         databases << name;
         useProductDatabase(name, env("PGUSER", "postgres"), env("PGPASSWORD", ""));
         return name;

@@ -1,3 +1,4 @@
+#include "foundation/sql_quoting.h"
 #include "loader/database_probe.h"
 #include "loader/loader_config_file.h"
 #include "loader/manager_tables.h"
@@ -177,7 +178,7 @@ TEST_F(SetupWizardTest, AnExistingRoleAsksHowToTreatIt)
 {
     VXT_REQUIRE_DATABASE(probe);
     const QString role = wizard->state().Text[8];
-    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoted(role)));
+    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(sqlQuotedIdentifier(role)));
     using A = Prompt::Answer;
     const struct
     {

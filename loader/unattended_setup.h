@@ -1,0 +1,62 @@
+#pragma once
+
+#include "loader/first_time_setup.h"
+#include "platform/prompt.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vxt::loader {
+
+// The answers of a set-up without a window. The superuser connection comes from the standard
+// PostgreSQL client environment; empty values fall back on Config.ini.
+struct UnattendedAnswers
+{
+    QString superuserHost; // PGHOST: a host name or a socket folder
+    QString superuserPort; // PGPORT
+    QString superuserName; // PGUSER
+    QString superuserPassword; // PGPASSWORD; empty lets the driver use a password file
+    QString rolePassword; // the product role's password; empty: one is generated
+};
+
+// The answers from the environment (PG* variables).
+UnattendedAnswers unattendedAnswersFromEnvironment();
+
+// Reads the role's password from a file ("-": standard input): its first line, without the
+// line end. Empty with the reason in error when it cannot be read or is empty.
+QString readPasswordFile(const QString &path, QString &error);
+
+// A password of 24 letters and digits from the system's random source.
+QString generatedPassword();
+
+// The set-up's apply sequence without a window: the database server reached as the superuser,
+// the role and database made (never an existing database dropped), the settings saved, the
+// tables and default rows built and Setup = "1" written, each step a line through say.
+class UnattendedSetup : public FirstTimeSetup
+{
+public:
+    UnattendedSetup(UnattendedAnswers answers, std::function<void(const QString &)> say);
+    bool showModal() override;
+    // Why the set-up did not complete; empty when it did or did not run.
+    const QString &failure() const { return failure_; }
+
+private:
+    bool apply();
+    UnattendedAnswers answers_;
+    std::function<void(const QString &)> say_;
+    QString failure_;
+};
+
+// Headless boxes: the text goes to standard error, a question is logged with its default
+// answer on standard output; the last box's text is kept for the failure report.
+class ConsolePrompt : public Prompt
+{
+public:
+    bool message(const QString &caption, const QString &text) override;
+    Answer ask(const QString &caption, const QString &text, const QList<Answer> &buttons,
+               Answer defaultAnswer) override;
+    QStringList messages;
+};
+
+} // namespace vxt::loader

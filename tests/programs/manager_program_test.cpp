@@ -1,0 +1,158 @@
+#include "platform/db_connection.h"
+#include "tests/programs/program_run.h"
+#include "tests/support/private_server.h"
+#include "tests/support/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace vxt::test {
+namespace {
+
+const QString Loader = QStringLiteral(VXT_LOADER_PROGRAM);
+const QString Manager = QStringLiteral(VXT_MANAGER_PROGRAM);
+
+// Waits for the condition, looking every 100 ms, at most boundMs.
+template<typename Condition> bool waitFor(Condition condition, int boundMs)
+{
+    QDeadlineTimer deadline(boundMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+class ManagerProgram : public ::testing::Test
+{
+protected:
+    QString home() const { return folder.path().chopped(1); }
+    QStringList homeArguments() const { return {QStringLiteral("--home"), home()}; }
+    void writeConfig(const QByteArray &text)
+    {
+        QFile file(folder.file(QStringLiteral("Config.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    // A program folder set up on the test's own server by the unattended set-up.
+    void setUpOnServer()
+    {
+        ASSERT_TRUE(server.available()) << server.reason().toStdString();
+        const ProgramRun run
+            = runProgram(Loader, QStringList {QStringLiteral("--unattended")} + homeArguments(),
+                         programEnvironment(QStringLiteral("127.0.0.1"), server.port()), 300000);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    QString serviceValue()
+    {
+        try {
+            DbConnection c;
+            c.open(server.connectionString(QStringLiteral("db_VXT-03")));
+            DbRowSet rows = c.query(QStringLiteral(
+                "SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = 'Service'"));
+            const QString value = rows.atEnd() ? QString() : rows.value(QStringLiteral("Value"));
+            rows.close();
+            return value;
+        } catch (const Failure &) {
+            return {};
+        }
+    }
+
+    ProgramFolder folder;
+    PrivateServer server;
+};
+
+TEST_F(ManagerProgram, HeadlessWithSetUpIncompleteSaysHowToSetUp)
+{
+    writeConfig("[VXT]\r\nSetup=0\r\n");
+    const ProgramRun run = runProgram(Manager, homeArguments(), programEnvironment({}, 0), 120000);
+    ASSERT_TRUE(run.finished) << "the manager waited";
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(QLatin1String("--unattended --home ") + home()))
+        << run.err.toStdString();
+}
+
+TEST_F(ManagerProgram, AnUnreachableServerEndsTheStartWithItsReason)
+{
+    setUpOnServer();
+    ASSERT_TRUE(server.stop());
+    const ProgramRun run = runProgram(Manager, homeArguments(), programEnvironment({}, 0), 180000);
+    ASSERT_TRUE(run.finished) << "no end within 180 s";
+    EXPECT_EQ(run.exitCode, 5) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("myDBTestError"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral(".VXT.lock"))));
+}
+
+TEST_F(ManagerProgram, SigtermClosesInOrder)
+{
+    setUpOnServer();
+    QProcess manager;
+    manager.setProcessEnvironment(programEnvironment({}, 0));
+    manager.start(Manager, homeArguments());
+    ASSERT_TRUE(manager.waitForStarted(30000));
+    const bool started = waitFor([&] { return serviceValue() == QLatin1String("1"); }, 180000);
+    if (!started) {
+        manager.kill();
+        manager.waitForFinished(30000);
+        FAIL() << "the manager did not report its service running";
+    }
+    // A second manager on the same program folder gives way.
+    const ProgramRun second
+        = runProgram(Manager, homeArguments(), programEnvironment({}, 0), 120000);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 4) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QLatin1String("another VXT runs")));
+
+    ::kill(static_cast<pid_t>(manager.processId()), SIGTERM);
+    ASSERT_TRUE(manager.waitForFinished(120000)) << "no end within 120 s of SIGTERM";
+    EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(manager.exitCode(), 0);
+    EXPECT_EQ(serviceValue(), u"0");
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral(".VXT.lock"))));
+    // No web server here: the web files are skipped once, with the reason, and no missing
+    // mask is reported.
+    const QString err = QString::fromLocal8Bit(manager.readAllStandardError());
+    EXPECT_EQ(err.count(QLatin1String("skipped: no web server installed")), 1) << err.toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("ERROR_toUpdateConfigFile"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("signal 15: closing")));
+}
+
+TEST_F(ManagerProgram, ASecondSignalEndsAtOnce)
+{
+    setUpOnServer();
+    QProcess manager;
+    manager.setProcessEnvironment(programEnvironment({}, 0));
+    manager.start(Manager, homeArguments());
+    ASSERT_TRUE(manager.waitForStarted(30000));
+    const bool started = waitFor([&] { return serviceValue() == QLatin1String("1"); }, 180000);
+    if (!started) {
+        manager.kill();
+        manager.waitForFinished(30000);
+        FAIL() << "the manager did not report its service running";
+    }
+    // The second signal comes while the closing of the first one runs.
+    ::kill(static_cast<pid_t>(manager.processId()), SIGTERM);
+    QString err;
+    const bool closing = waitFor(
+        [&] {
+            manager.waitForReadyRead(100);
+            err += QString::fromLocal8Bit(manager.readAllStandardError());
+            return err.contains(QLatin1String("signal 15: closing"));
+        },
+        60000);
+    ASSERT_TRUE(closing) << err.toStdString();
+    ::kill(static_cast<pid_t>(manager.processId()), SIGINT);
+    ASSERT_TRUE(manager.waitForFinished(60000));
+    EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(manager.exitCode(), 128 + SIGINT);
+}
+
+} // namespace
+} // namespace vxt::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace vxt::test {
+
+// What a program run as a process left behind.
+struct ProgramRun
+{
+    bool finished = false; // within the bound
+    int exitCode = -1;
+    QString out;
+    QString err;
+    qint64 milliseconds = 0;
+};
+
+// The environment of a program run: the test's own, without a display, with the superuser
+// connection of the server given (port 0: the PG* values are dropped).
+inline QProcessEnvironment programEnvironment(const QString &host, quint16 port)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "VXT_HOME", "PGHOST", "PGPORT", "PGUSER",
+                             "PGPASSWORD", "PGDATABASE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (port != 0) {
+        env.insert(QStringLiteral("PGHOST"), host);
+        env.insert(QStringLiteral("PGPORT"), QString::number(port));
+        env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+    }
+    return env;
+}
+
+// Runs the program to its end, at most boundMs; one that is still running then is killed.
+inline ProgramRun runProgram(const QString &program, const QStringList &arguments,
+                             const QProcessEnvironment &env, int boundMs = 180000,
+                             const QByteArray &input = {})
+{
+    ProgramRun run;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    if (!process.waitForStarted(30000))
+        return run;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    run.finished = process.waitForFinished(boundMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(30000);
+    }
+    run.milliseconds = clock.elapsed();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+} // namespace vxt::test
