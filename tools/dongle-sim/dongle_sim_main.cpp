@@ -1,34 +1,99 @@
-#include "tools/dongle-sim/dongle_sim.h"
+#include "tools/dongle-sim/population_sim.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
-// A dongle to point a manager at by hand: box 0 with PDU 0 and fan unit 0 behind it.
-// Usage: vxt_dongle_sim_demo [loopback address, default 127.0.0.20]
+// Simulated dongles to point a manager at: a population read from a file, or one made of
+// options (every dongle alike), on loopback addresses only.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QHostAddress address(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                        : QStringLiteral("127.0.0.20"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated IP dongles on loopback addresses"));
+    parser.addHelpOption();
+    const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("Population file."),
+                                  QStringLiteral("path"));
+    const QCommandLineOption address(QStringLiteral("address"),
+                                     QStringLiteral("First dongle address (127.0.0.20)."),
+                                     QStringLiteral("address"), QStringLiteral("127.0.0.20"));
+    const QCommandLineOption dongles(QStringLiteral("dongles"), QStringLiteral("Dongles (1)."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption boxes(QStringLiteral("boxes"), QStringLiteral("Boxes per dongle (1)."),
+                                   QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption pdus(QStringLiteral("pdus"), QStringLiteral("PDUs per box (1)."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption fans(QStringLiteral("fans"), QStringLiteral("Fan units per box (1)."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption outlets(QStringLiteral("outlets"),
+                                     QStringLiteral("Outlets per PDU (8)."), QStringLiteral("n"),
+                                     QStringLiteral("8"));
+    const QCommandLineOption drift(QStringLiteral("drift"),
+                                   QStringLiteral("Milliseconds between reading changes, 0 for "
+                                                  "still readings (2000)."),
+                                   QStringLiteral("ms"), QStringLiteral("2000"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("Print every request received."));
+    parser.addOptions({file, address, dongles, boxes, pdus, fans, outlets, drift, verbose});
+    parser.process(app);
+
     QTextStream err(stderr);
-    if (address.isNull() || !address.isLoopback()) {
-        err << "the simulated dongle binds a loopback address only\n";
-        return 2;
+    vxt::sim::PopulationSpec spec;
+    if (parser.isSet(file)) {
+        QFile in(parser.value(file));
+        if (!in.open(QIODevice::ReadOnly)) {
+            err << "cannot read " << parser.value(file) << "\n";
+            return 2;
+        }
+        QString error;
+        if (!vxt::sim::parsePopulation(QString::fromUtf8(in.readAll()), spec, error)) {
+            err << parser.value(file) << ": " << error << "\n";
+            return 2;
+        }
+    } else {
+        vxt::sim::UniformPopulation shape;
+        shape.firstAddress = QHostAddress(parser.value(address));
+        shape.dongles = parser.value(dongles).toInt();
+        shape.boxesPerDongle = parser.value(boxes).toInt();
+        shape.pdusPerBox = parser.value(pdus).toInt();
+        shape.fanUnitsPerBox = parser.value(fans).toInt();
+        shape.outletsPerPdu = std::clamp(parser.value(outlets).toInt(), 1, 72);
+        if (shape.firstAddress.isNull() || !shape.firstAddress.isLoopback()) {
+            err << "the simulated dongles bind loopback addresses only\n";
+            return 2;
+        }
+        spec = vxt::sim::uniformPopulation(shape);
     }
-    vxt::sim::DongleSim sim(address);
-    sim.addBox(0);
-    sim.addPdu(0, 0);
-    sim.addFanUnit(0, 0);
-    if (!sim.start()) {
-        err << "cannot bind " << address.toString() << "\n";
+    if (parser.isSet(drift))
+        spec.driftMs = parser.value(drift).toInt();
+    for (const vxt::sim::DongleSpec &d : spec.dongles) {
+        if (!d.address.isLoopback()) {
+            err << "the simulated dongles bind loopback addresses only\n";
+            return 2;
+        }
+    }
+
+    vxt::sim::PopulationSim sim(spec);
+    QString error;
+    if (!sim.start(&error)) {
+        err << error << "\n";
         return 1;
     }
-    QObject::connect(&sim, &vxt::sim::DongleSim::requestReceived, &sim,
-                     [&err](const vxt::sim::SimRequest &request) {
-                         err << "port " << request.port << ": " << request.raw.toHex(' ') << "\n";
-                         err.flush();
-                     });
-    err << "simulated dongle on " << address.toString() << "\n";
+    for (int d = 0; d < sim.dongleCount(); ++d) {
+        const vxt::sim::DongleState &dongle = sim.dongle(d);
+        err << "simulated dongle " << dongle.spec.address.toString() << ": " << dongle.boxes.size()
+            << " boxes\n";
+        if (parser.isSet(verbose)) {
+            QObject::connect(dongle.sim.get(), &vxt::sim::DongleSim::requestReceived, &sim,
+                             [&err, d](const vxt::sim::SimRequest &request) {
+                                 err << "dongle " << d << " port " << request.port << ": "
+                                     << request.raw.toHex(' ') << "\n";
+                                 err.flush();
+                             });
+        }
+    }
     err.flush();
+    // SIGINT and SIGTERM end the program as they stand: it keeps nothing to save.
     return app.exec();
 }
