@@ -28,9 +28,14 @@ QString channelName(int number)
     return QStringLiteral("Ch0%1").arg(number);
 }
 
+// The moment without its milliseconds, on the local clock as the stamps are; built from the
+// fields, as each channel tick needs one.
 QDateTime wholeSeconds(const QDateTime &time)
 {
-    return QDateTime::fromString(DateToText(time, 0), u"yyyy/MM/dd HH:mm:ss");
+    if (!time.isValid())
+        return {};
+    const QTime t = time.time();
+    return QDateTime(time.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 } // namespace

@@ -1,0 +1,696 @@
+// The manager at full population: the real main window with its link objects, store and mail
+// object against simulated dongles on loopback, on the throw-away database server of the
+// benchmark run. It prints one table per population size: the poll cycle, the CPU per answered
+// request, the statements and round trips per reply, the start-up, the connections it opened
+// and the resident memory, each beside its target and its reference.
+//
+// The simulated dongles and the relay that counts the database round trips run in a second
+// process (this program started with --population N), so that the CPU and memory measured
+// here are the manager's own.
+//
+// Usage: vxt_load_bench [--dongles 10,50] [--window SECONDS]
+
+#include "bench/load/population_host.h"
+#include "bench/load/round_trip_proxy.h"
+#include "core/f_vxt.h"
+#include "foundation/device_model.h"
+#include "foundation/encryption.h"
+#include "foundation/settings_record.h"
+#include "foundation/system_state.h"
+#include "platform/db_connection.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/test_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace vxt;
+using vxt::test::TestDatabase;
+
+namespace {
+
+// The benchmark's own loopback range: dongles from .1 up, the database relay on .250.
+const quint32 FirstDongleAddress = QHostAddress(QStringLiteral("127.0.70.1")).toIPv4Address();
+const QString RelayAddress = QStringLiteral("127.0.70.250");
+
+QString env(const char *name, const char *fallback)
+{
+    return qEnvironmentVariable(name, QString::fromLatin1(fallback));
+}
+
+// Runs the event loop until done() holds or the time is up; the loop sleeps between events.
+bool runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(20);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    if (done())
+        return true;
+    check.start();
+    loop.exec();
+    return done();
+}
+
+void runFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// VmRSS or VmHWM of this process, in MiB.
+double memoryMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').first().toDouble()
+                / 1024.0;
+    }
+    return 0;
+}
+
+using Report = QMap<QString, double>;
+
+Report parseReport(const QString &line)
+{
+    Report report;
+    for (const QString &pair : line.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype at = pair.indexOf(u'=');
+        if (at > 0)
+            report.insert(pair.left(at), pair.mid(at + 1).toDouble());
+    }
+    return report;
+}
+
+// The population process as the manager's side drives it: one command line, one answer line.
+class Population
+{
+public:
+    bool start(int dongles)
+    {
+        process_.setProgram(QCoreApplication::applicationFilePath());
+        process_.setArguments({QStringLiteral("--population"), QString::number(dongles)});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (!process_.waitForStarted(10000))
+            return false;
+        const QString ready = nextLine(30000);
+        if (!ready.startsWith(QStringLiteral("ready ")))
+            return false;
+        proxyPort_ = quint16(ready.mid(6).toUInt());
+        return true;
+    }
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.write("quit\n");
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished(5000);
+    }
+    quint16 proxyPort() const { return proxyPort_; }
+
+    Report ask(const char *command)
+    {
+        process_.write(command);
+        process_.write("\n");
+        const QString line = nextLine(30000);
+        return parseReport(line.mid(line.indexOf(u' ') + 1));
+    }
+
+private:
+    // Keeps the manager's event loop running while it waits.
+    QString nextLine(int timeoutMs)
+    {
+        runUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
+                 timeoutMs);
+        return QString::fromLatin1(process_.readLine()).trimmed();
+    }
+
+    QProcess process_;
+    quint16 proxyPort_ = 0;
+};
+
+// The population process: the simulated dongles and the database relay, commanded on
+// standard input ("report", "reset", "quit").
+int runPopulation(int dongles)
+{
+    bench::PopulationHost host;
+    QTextStream out(stdout);
+    QString error;
+    if (!host.start(dongles, FirstDongleAddress, &error)) {
+        out << "failed: " << error << "\n";
+        return 1;
+    }
+    const QString pgHost = env("PGHOST", "localhost");
+    bench::RoundTripProxy proxy(pgHost, quint16(env("PGPORT", "5432").toUInt()));
+    if (!proxy.listen(QHostAddress(RelayAddress))) {
+        out << "failed to bind the database relay\n";
+        return 1;
+    }
+    out << "ready " << proxy.port() << "\n";
+    out.flush();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &input, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray command = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (command == "quit") {
+                QCoreApplication::quit();
+                return;
+            }
+            if (command == "reset")
+                host.resetStatistics();
+            out << command << ' ' << host.report() << " connections=" << proxy.connections()
+                << " round_trips=" << proxy.roundTrips() << "\n";
+            out.flush();
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+// pgbench on one connection inserting 10-column text rows with an md5 key, for 5 s.
+std::optional<double> pgbenchInsertRate(TestDatabase &db, const QString &folder)
+{
+    try {
+        db.connection().execute(QStringLiteral(
+            "CREATE TABLE load_bench_rows (k text PRIMARY KEY, c1 text, c2 text, c3 text, "
+            "c4 text, c5 text, c6 text, c7 text, c8 text, c9 text)"));
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    const QString script = folder + QStringLiteral("insert.sql");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    file.write(
+        "INSERT INTO load_bench_rows VALUES (md5(random()::text || clock_timestamp()::text), "
+        "'2024/03/07', '14:05:09', '01', '1', 'Box 01', 'Rack room', '5', '1', '0');\n");
+    file.close();
+    QString program = QStringLiteral("pgbench");
+    for (const QString &candidate :
+         QDir(QStringLiteral("/usr/lib/postgresql"))
+             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
+        const QString path
+            = QStringLiteral("/usr/lib/postgresql/") + candidate + QStringLiteral("/bin/pgbench");
+        if (QFile::exists(path)) {
+            program = path;
+            break;
+        }
+    }
+    QProcess pgbench;
+    pgbench.start(program,
+                  {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
+                   QStringLiteral("-T"), QStringLiteral("5"), QStringLiteral("-f"), script,
+                   db.name()});
+    if (!pgbench.waitForFinished(60000) || pgbench.exitCode() != 0)
+        return std::nullopt;
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("tps = ([0-9.]+)"))
+              .match(QString::fromLatin1(pgbench.readAllStandardOutput()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toDouble();
+}
+
+// Statement counts of this database since the last reset, by verb and table (group numbers
+// folded), from pg_stat_statements.
+struct StatementKind
+{
+    QString kind;
+    double calls = 0;
+    double serverMs = 0;
+};
+
+bool statementStatistics(DbConnection &connection)
+{
+    try {
+        connection.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
+        connection.query(QStringLiteral("SELECT 1 FROM pg_stat_statements LIMIT 1"));
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
+void resetStatements(DbConnection &connection)
+{
+    connection.query(QStringLiteral("SELECT pg_stat_statements_reset()"));
+}
+
+QList<StatementKind> readStatements(DbConnection &connection)
+{
+    QList<StatementKind> kinds;
+    DbRowSet rows = connection.query(QStringLiteral(
+        "SELECT upper(split_part(ltrim(query), ' ', 1)) || ' ' || "
+        "coalesce(regexp_replace(substring(query from '\"(tb_[A-Za-z0-9_]+)\"'), "
+        "'[0-9]+$', ''), '') AS kind, sum(calls) AS calls, sum(total_exec_time) AS ms "
+        "FROM pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE datname = "
+        "current_database()) AND query NOT LIKE '%pg_stat%' AND query NOT LIKE '%pg_database%' "
+        "GROUP BY 1 ORDER BY 2 DESC"));
+    for (; !rows.atEnd(); rows.moveNext())
+        kinds.append({rows.value(QStringLiteral("kind")).trimmed(),
+                      rows.value(QStringLiteral("calls")).toDouble(),
+                      rows.value(QStringLiteral("ms")).toDouble()});
+    return kinds;
+}
+
+double transactionsOf(DbConnection &connection)
+{
+    DbRowSet rows = connection.query(QStringLiteral(
+        "SELECT xact_commit + xact_rollback AS n FROM pg_stat_database WHERE datname = "
+        "current_database()"));
+    return rows.value(QStringLiteral("n")).toDouble();
+}
+
+// One run at one population size.
+class LoadRun
+{
+public:
+    LoadRun(int dongles, int windowSeconds, bool statements)
+        : dongles_(dongles), windowSeconds_(windowSeconds), statements_(statements)
+    { }
+
+    bool run(QTextStream &out);
+
+private:
+    void seed();
+    void configure(quint16 proxyPort);
+    // Builds the main window and drives its start-up steps without the step timer's own
+    // intervals; the time until the service is running.
+    double startManager();
+    void stopManager();
+    // Waits until every simulated request has come back a few times and no new request has
+    // appeared for a while.
+    bool waitForSteadyPolling(int timeoutMs);
+    QString serviceState();
+
+    int dongles_;
+    int windowSeconds_;
+    bool statements_;
+    TestDatabase db_;
+    test::ProgramFolder folder_;
+    Population population_;
+    std::unique_ptr<F_VXT> vxt_;
+};
+
+void LoadRun::seed()
+{
+    DbConnection &c = db_.connection();
+    const QString digest = DoubleMD5Hex(QStringLiteral("admin"));
+    for (int g = 0; g < dongles_; ++g) {
+        const QString level = QString::number(g + 1).rightJustified(2, u'0');
+        c.execute(QStringLiteral("UPDATE \"tb_IPDGroup\" SET \"Enable\" = '1', \"IPAddress\" = ?, "
+                                 "\"DevicePw\" = ?, \"Status\" = '0' WHERE \"GroupLevel\" = ?"),
+                  {QHostAddress(FirstDongleAddress + quint32(g)).toString(), digest, level});
+        for (int b = 0; b < bench::PopulationHost::BoxesPerDongle; ++b) {
+            const QString box = QString::number(b + 1).rightJustified(2, u'0');
+            // Every column filled, as the manager's own rows are.
+            c.execute(
+                QStringLiteral("INSERT INTO \"tb_MF\" SELECT \"GroupID\" || ?, \"GroupID\", ?, "
+                               "'-', '1', '-', '-', '5', '0', '0', '0', "
+                               "'2024/03/07 14:05:09', '0', '0' FROM \"tb_IPDGroup\" "
+                               "WHERE \"GroupLevel\" = ?"),
+                {box, box, level});
+        }
+    }
+}
+
+void LoadRun::configure(quint16 proxyPort)
+{
+    resetDeviceModel();
+    resetSystemState();
+    resetSettingsRecords();
+    SetAppVersionInfo(settingsIndex());
+    SettingsRecord &settings = currentSettings();
+    settings.ProgramFolder = folder_.path();
+    settings.ConfigFilePath = folder_.file(QStringLiteral("Config.ini"));
+    settings.Debug.log_error_tofile = QStringLiteral("1");
+    settings.Debug.log_track_tofile = QStringLiteral("0");
+    settings.Debug.show_error_popmsg = QStringLiteral("0");
+    settings.Debug.show_track_popmsg = QStringLiteral("0");
+    DBConnectionSettings &dbSettings = settings.DB;
+    dbSettings.Host = RelayAddress;
+    dbSettings.Port = QString::number(proxyPort);
+    dbSettings.UserName = qEnvironmentVariable("PGUSER");
+    dbSettings.UserPassword = qEnvironmentVariable("PGPASSWORD");
+    dbSettings.DatabaseName = db_.name();
+    dbSettings.DatabaseTypeLetter = QStringLiteral("P");
+    dbSettings.ConnectionTemplate = QStringLiteral(
+        "Driver={PostgreSQL UNICODE};Server=[Host];Port=[Port];Database=[DatabaseName];"
+        "Uid=[UserName];Pwd=[UserPassword];");
+    dbSettings.OdbcConnectionString
+        = QStringLiteral("Driver={PostgreSQL UNICODE};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;")
+              .arg(RelayAddress, QString::number(proxyPort), db_.name(), dbSettings.UserName,
+                   dbSettings.UserPassword);
+    SystemState &state = systemState();
+    state.ApachePort = QStringLiteral("8080");
+    state.ApacheWebPath = folder_.file(QStringLiteral("www/"));
+    state.WebBrowserPath = QStringLiteral("#NULL");
+}
+
+double LoadRun::startManager()
+{
+    resetDeviceModel();
+    resetSystemState();
+    SystemState &state = systemState();
+    state.ApachePort = QStringLiteral("8080");
+    state.ApacheWebPath = folder_.file(QStringLiteral("www/"));
+    state.WebBrowserPath = QStringLiteral("#NULL");
+    vxt_ = std::make_unique<F_VXT>();
+    vxt_->shell.openDefaultBrowser = [](const QString &) {
+        return true;
+    };
+    vxt_->shell.startBrowser = [](const QStringList &) {
+        return true;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    vxt_->Form_Load();
+    {
+        const QSignalBlocker blocker(vxt_->Timer1);
+        while (vxt_->Timer1.isActive() && state.StartupStep < 99)
+            vxt_->Timer1_Timer();
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void LoadRun::stopManager()
+{
+    if (!vxt_)
+        return;
+    for (qint16 g = 0; g < GroupCount; ++g) {
+        if (U_IPD *link = vxt_->link(g))
+            link->ToStop_IPD();
+    }
+    vxt_.reset();
+    runFor(200);
+}
+
+QString LoadRun::serviceState()
+{
+    DbRowSet rows = db_.connection().query(
+        QStringLiteral("SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = 'Service'"));
+    return rows.atEnd() ? QString() : rows.value(QStringLiteral("Value"));
+}
+
+bool LoadRun::waitForSteadyPolling(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    double lastRequests = -1;
+    int steady = 0;
+    while (clock.elapsed() < timeoutMs) {
+        runFor(2000);
+        const Report report = population_.ask("report");
+        const double requests = report.value(QStringLiteral("requests"));
+        steady = requests == lastRequests && requests > 0 ? steady + 1 : 0;
+        lastRequests = requests;
+        QTextStream(stderr) << "  polling: " << report.value(QStringLiteral("info_queries"))
+                            << " info queries, "
+                            << report.value(QStringLiteral("channel_connections")) << " channels, "
+                            << requests << " requests, median count "
+                            << report.value(QStringLiteral("median_count")) << ", cycle "
+                            << report.value(QStringLiteral("cycle_median_ms")) << " ms\n";
+        if (steady >= 2 && report.value(QStringLiteral("median_count")) >= 3)
+            return true;
+    }
+    return false;
+}
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+bool LoadRun::run(QTextStream &out)
+{
+    if (!db_.available()) {
+        out << "no database server: " << db_.reason() << "\n";
+        return false;
+    }
+    if (!QFile::copy(QStringLiteral(VXT_SCHEMA_TEMPLATE_FILE),
+                     folder_.file(QStringLiteral("VXT-03_DBSchema.ini")))
+        || !QDir().mkpath(folder_.file(QStringLiteral("www")))
+        || !QDir().mkpath(folder_.file(QStringLiteral("EmailServ/Cache")))) {
+        out << "cannot lay out the program folder\n";
+        return false;
+    }
+    seed();
+    if (!population_.start(dongles_)) {
+        out << "the population process did not start\n";
+        return false;
+    }
+    configure(population_.proxyPort());
+    DbConnection &admin = db_.connection();
+    const bool statements = statements_ && statementStatistics(admin);
+
+    // First start on a site whose devices are not stored yet: every reply's first arrival
+    // writes its rows.
+    QElapsedTimer total;
+    total.start();
+    QTextStream(stderr) << dongles_ << " dongles: first start\n";
+    const double firstStart = startManager();
+    QTextStream(stderr) << "  started in " << firstStart << " s; process "
+                        << vxt_->lbx_GroupProcess.join(u',') << " alive "
+                        << vxt_->lbx_GroupAlive.join(u',') << "\n";
+    const bool firstSteady = waitForSteadyPolling(45000);
+    const double firstFill = total.nsecsElapsed() / 1e9;
+    stopManager();
+
+    // Start-up at full population.
+    if (statements)
+        resetStatements(admin);
+    const double connectionsBefore = population_.ask("report").value(QStringLiteral("connections"));
+    const double startup = startManager();
+    const double connectionsOpened
+        = population_.ask("report").value(QStringLiteral("connections")) - connectionsBefore;
+    const QString service = serviceState();
+    QList<StatementKind> startupStatements;
+    if (statements)
+        startupStatements = readStatements(admin);
+    QTextStream(stderr) << "  second start in " << startup << " s, service " << service << "\n";
+    const bool steady = waitForSteadyPolling(30000);
+
+    // Steady state.
+    if (statements)
+        resetStatements(admin);
+    const double transactionsBefore = transactionsOf(admin);
+    const Report before = population_.ask("reset");
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer window;
+    window.start();
+    runFor(windowSeconds_ * 1000);
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double seconds = window.nsecsElapsed() / 1e9;
+    const Report after = population_.ask("report");
+    const double transactions = transactionsOf(admin) - transactionsBefore - 1;
+    QList<StatementKind> steadyStatements;
+    if (statements)
+        steadyStatements = readStatements(admin);
+    const double rss = memoryMiB("VmRSS:");
+    const double peak = memoryMiB("VmHWM:");
+    stopManager();
+    population_.stop();
+
+    const double answeredBox = after.value(QStringLiteral("answered_box"));
+    const double answeredPdu = after.value(QStringLiteral("answered_pdu"));
+    const double answeredFan = after.value(QStringLiteral("answered_fan"));
+    const double answered = answeredBox + answeredPdu + answeredFan;
+    const double roundTrips
+        = after.value(QStringLiteral("round_trips")) - before.value(QStringLiteral("round_trips"));
+    const double perReply = answered > 0 ? 1.0 / answered : 0;
+    double statementTotal = 0;
+    QMap<QString, double> byReplyKind;
+    for (const StatementKind &k : steadyStatements) {
+        statementTotal += k.calls;
+        const QString table = k.kind.section(u' ', 1);
+        const QString kind = table.startsWith(QStringLiteral("tb_PDU")) ? QStringLiteral("PDU")
+            : table.startsWith(QStringLiteral("tb_FanUnit"))            ? QStringLiteral("fan unit")
+            : table.startsWith(QStringLiteral("tb_MF"))                 ? QStringLiteral("EC box")
+                                                                        : QStringLiteral("other");
+        byReplyKind[kind] += k.calls;
+    }
+
+    const int boxes = dongles_ * bench::PopulationHost::BoxesPerDongle;
+    out << "\n== " << dongles_ << " dongles: " << boxes << " EC boxes, "
+        << boxes * bench::PopulationHost::PdusPerBox << " PDUs, "
+        << boxes * bench::PopulationHost::FanUnitsPerBox << " fan units ==\n";
+    const auto row = [&](const QString &figure, const QString &value, const QString &target,
+                         const QString &reference) {
+        out << "  " << figure.leftJustified(46) << value.rightJustified(12) << "  "
+            << target.leftJustified(14) << reference << "\n";
+    };
+    row(QStringLiteral("figure"), QStringLiteral("value"), QStringLiteral("target"),
+        QStringLiteral("reference"));
+    row(QStringLiteral("poll cycle per box, median (ms)"),
+        fixed(after.value(QStringLiteral("cycle_median_ms")), 0), QStringLiteral("-"),
+        QStringLiteral("device-bound minimum ")
+            + fixed(after.value(QStringLiteral("minimum_median_ms")), 0) + QStringLiteral(" ms"));
+    row(QStringLiteral("poll cycle per box, slowest (ms)"),
+        fixed(after.value(QStringLiteral("cycle_max_ms")), 0), QStringLiteral("-"),
+        QStringLiteral("boxes polled ") + fixed(after.value(QStringLiteral("boxes")), 0)
+            + QStringLiteral(" of ") + QString::number(boxes));
+    row(QStringLiteral("answered requests per s (box/PDU/fan)"), fixed(answered / seconds, 1),
+        QStringLiteral("-"),
+        fixed(answeredBox / seconds, 1) + u'/' + fixed(answeredPdu / seconds, 1) + u'/'
+            + fixed(answeredFan / seconds, 1));
+    row(QStringLiteral("manager CPU per answered request (ms)"),
+        fixed(answered > 0 ? cpu * 1000 / answered : 0, 3), QStringLiteral("<= 0.25"),
+        fixed(100 * cpu / seconds, 1) + QStringLiteral(" % of one core"));
+    if (statements) {
+        row(QStringLiteral("statements per reply"), fixed(statementTotal * perReply, 3),
+            QStringLiteral("<= 1 / change"),
+            fixed(statementTotal / seconds, 1) + QStringLiteral(" per s"));
+        for (auto it = byReplyKind.cbegin(); it != byReplyKind.cend(); ++it) {
+            const double replies = it.key() == u"PDU" ? answeredPdu
+                : it.key() == u"fan unit"             ? answeredFan
+                : it.key() == u"EC box"               ? answeredBox
+                                                      : answered;
+            row(QStringLiteral("  statements per ") + it.key() + QStringLiteral(" reply"),
+                fixed(replies > 0 ? it.value() / replies : 0, 3), QStringLiteral("-"),
+                fixed(it.value(), 0) + QStringLiteral(" in the window"));
+        }
+    }
+    row(QStringLiteral("server round trips per reply"), fixed(roundTrips * perReply, 3),
+        QStringLiteral("1 / statement"), fixed(roundTrips / seconds, 1) + QStringLiteral(" per s"));
+    row(QStringLiteral("server transactions per reply"), fixed(transactions * perReply, 3),
+        QStringLiteral("-"), fixed(transactions / seconds, 1) + QStringLiteral(" per s"));
+    row(QStringLiteral("start-up work to Service \"") + service + QStringLiteral("\" (s)"),
+        fixed(startup, 2), QStringLiteral("< 5"),
+        QStringLiteral("+ 11 s of the step timer; first start ") + fixed(firstStart, 2)
+            + QStringLiteral(" s"));
+    row(QStringLiteral("connections opened at start-up"), fixed(connectionsOpened, 0),
+        QStringLiteral("reuse"), QStringLiteral("-"));
+    row(QStringLiteral("resident memory (MiB)"), fixed(rss, 0), QStringLiteral("< 200"),
+        QStringLiteral("peak ") + fixed(peak, 0) + QStringLiteral(" MiB"));
+    if (statements) {
+        double startupCalls = 0;
+        double startupMs = 0;
+        for (const StatementKind &k : startupStatements) {
+            startupCalls += k.calls;
+            startupMs += k.serverMs;
+        }
+        row(QStringLiteral("start-up statements / server ms"), fixed(startupCalls, 0),
+            QStringLiteral("-"), fixed(startupMs, 0) + QStringLiteral(" ms on the server"));
+        out << "  steady-state statements by kind (calls in " << fixed(seconds, 0) << " s):\n";
+        for (qsizetype i = 0; i < steadyStatements.size() && i < 8; ++i)
+            out << "    " << steadyStatements[i].kind.leftJustified(40) << " "
+                << fixed(steadyStatements[i].calls, 0) << "\n";
+        out << "  start-up statements by kind (calls, server ms):\n";
+        for (qsizetype i = 0; i < startupStatements.size() && i < 8; ++i)
+            out << "    " << startupStatements[i].kind.leftJustified(40) << " "
+                << fixed(startupStatements[i].calls, 0) << "  "
+                << fixed(startupStatements[i].serverMs, 0) << "\n";
+    } else {
+        out << "  (no pg_stat_statements on this server: statement counts left out)\n";
+    }
+    QDir errors(folder_.file(QStringLiteral("Error")));
+    QStringList logged;
+    QDirIterator files(errors.path(), {QStringLiteral("*.txt")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            logged += QString::fromLatin1(file.readAll())
+                          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    if (!logged.isEmpty()) {
+        out << "  " << logged.size() << " error log lines, first ones:\n";
+        for (qsizetype i = 0; i < logged.size() && i < 5; ++i)
+            out << "    " << logged[i].left(160) << "\n";
+    }
+    if (!firstSteady || !steady)
+        out << "  note: polling did not settle within its bound (first fill " << fixed(firstFill, 0)
+            << " s)\n";
+    out.flush();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == u"--population")
+        return runPopulation(arguments[2].toInt());
+
+    QList<int> sizes {10, 50};
+    int windowSeconds = 20;
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == u"--dongles") {
+            sizes.clear();
+            for (const QString &n : arguments[i + 1].split(u','))
+                sizes << n.toInt();
+        } else if (arguments[i] == u"--window") {
+            windowSeconds = arguments[i + 1].toInt();
+        }
+    }
+    QTextStream out(stdout);
+    out << "load benchmark: the manager against simulated dongles on 127.0.70.x\n";
+    {
+        TestDatabase db;
+        test::ProgramFolder folder;
+        if (db.available()) {
+            const std::optional<double> rate = pgbenchInsertRate(db, folder.path());
+            out << "pgbench, one connection, 10-column text row inserts: "
+                << (rate ? fixed(*rate, 0) + QStringLiteral(" rows/s") : QStringLiteral("n/a"))
+                << "\n";
+        }
+    }
+    out.flush();
+    bool ok = true;
+    for (int n : sizes) {
+        if (n < 1 || n > GroupCount)
+            continue;
+        LoadRun run(n, windowSeconds, true);
+        ok = run.run(out) && ok;
+    }
+    return ok ? 0 : 1;
+}
