@@ -1,6 +1,7 @@
 #include "platform/db_connection.h"
 
 #include "platform/clock.h"
+#include "platform/odbc_driver_logs.h"
 
 #include <QAtomicInt>
 #include <QMutex>
@@ -160,6 +161,7 @@ void DbConnection::setReporter(Reporter reporter)
 void DbConnection::open(const QString &odbcConnectionString)
 {
     close();
+    quietOdbcDriverLogs();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
         db.setDatabaseName(odbcConnectionString);
