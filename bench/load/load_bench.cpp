@@ -445,11 +445,23 @@ bool LoadRun::waitForSteadyPolling(int timeoutMs)
     clock.start();
     double lastRequests = -1;
     int steady = 0;
+    // A box's first scan goes before any poll of its channel, and an older PDU's newer-protocol
+    // probe waits out its resend: the requests stand still for seconds long before every box
+    // is read. Polling is steady only once every dongle is logged in and no request is queued.
+    const auto firstScansDone = [this] {
+        for (qint16 g = 0; g < dongles_; ++g) {
+            const U_IPD *ipd = vxt_->link(g);
+            if (ipdGroupRecord(g).Status != u"1" || ipd == nullptr
+                || !ipd->requestOrder(2).isEmpty() || !ipd->requestOrder(3).isEmpty())
+                return false;
+        }
+        return true;
+    };
     while (clock.elapsed() < timeoutMs) {
         runFor(2000);
         const Report report = population_.ask("report");
         const double requests = report.value(QStringLiteral("requests"));
-        steady = requests == lastRequests && requests > 0 ? steady + 1 : 0;
+        steady = requests == lastRequests && requests > 0 && firstScansDone() ? steady + 1 : 0;
         lastRequests = requests;
         QTextStream(stderr) << "  polling: " << report.value(QStringLiteral("info_queries"))
                             << " info queries, "
@@ -499,7 +511,8 @@ bool LoadRun::run(QTextStream &out)
     QTextStream(stderr) << "  started in " << firstStart << " s; process "
                         << vxt_->lbx_GroupProcess.join(u',') << " alive "
                         << vxt_->lbx_GroupAlive.join(u',') << "\n";
-    const bool firstSteady = waitForSteadyPolling(45000);
+    // Eight boxes a channel, each with two older PDUs whose probes wait 2 x 10 s: minutes.
+    const bool firstSteady = waitForSteadyPolling(900000);
     const double firstFill = total.nsecsElapsed() / 1e9;
     stopManager();
 
@@ -515,7 +528,7 @@ bool LoadRun::run(QTextStream &out)
     if (statements)
         startupStatements = readStatements(admin);
     QTextStream(stderr) << "  second start in " << startup << " s, service " << service << "\n";
-    const bool steady = waitForSteadyPolling(30000);
+    const bool steady = waitForSteadyPolling(900000);
 
     // Steady state.
     if (statements)

@@ -1,0 +1,157 @@
+// A dongle with boxes on both bus ports, each box with PDUs of both protocols and a fan unit:
+// every enabled box and every device behind it gets read, not only the first box of each port.
+#include "tests/core/core_fixture.h"
+
+#include "foundation/encryption.h"
+#include "link/fan_reply_tables.h"
+#include "link/mf_reply_tables.h"
+#include "tools/dongle-sim/population_sim.h"
+
+#include <QHostAddress>
+
+using namespace vxt;
+using namespace vxt::test;
+using namespace vxt::sim;
+
+namespace {
+
+constexpr int Long = 300000; // first scans of eight boxes on a loaded, sanitized machine
+constexpr int Boxes = 8; // levels 0..7: four on each bus port
+constexpr int Outlets = 4;
+
+class BusPolling : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        InitLMCommandTable();
+        InitMFCommandTable();
+        InitFanCommandTable();
+        openStore();
+        for (const char *table :
+             {"tb_IPDongle", "tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
+              "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
+              "tb_Process", "tb_SMTPList", "tb_EventIPDGroup01"})
+            sql(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+        vxt->createLink(0);
+        address = ownLoopbackAddress(1);
+        configureGroup(0, "1", address, DoubleMD5Hex(QStringLiteral("admin")));
+        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
+        for (int b = 0; b < Boxes; ++b) {
+            MFRecord &box = mfRecord(0, qint16(b));
+            box.GroupID = QStringLiteral("G01");
+            box.MFLevel = levelOf(b);
+            box.MFID = QStringLiteral("G01") + box.MFLevel;
+            box.Enable = QStringLiteral("1");
+            ASSERT_TRUE(vxt->database().ToSET_MF(0, qint16(b), {QStringLiteral("Enable")}, 1));
+        }
+    }
+
+    void TearDown() override
+    {
+        if (vxt && vxt->link(0))
+            vxt->link(0)->ToStop_IPD();
+        sim.reset();
+        resetMFCommandTables();
+        resetFanCommandTables();
+        CoreTest::TearDown();
+    }
+
+    static QString levelOf(int index) { return QString::number(index + 1).rightJustified(2, u'0'); }
+
+    // Every box with a newer PDU at position 0, an older one at 1 and a fan unit at 2.
+    void startPopulation()
+    {
+        PopulationSpec spec;
+        spec.driftMs = 0;
+        DongleSpec dongle;
+        dongle.address = QHostAddress(address);
+        for (int b = 0; b < Boxes; ++b) {
+            BoxSpec box;
+            box.level = b;
+            box.thSensors = 1;
+            box.pdus = {PduSpec {0, PduProtocol::Newer, Outlets, 1, 0},
+                        PduSpec {1, PduProtocol::Older, Outlets, 1, 0}};
+            box.fanUnits = {FanUnitSpec {2, 2}};
+            dongle.boxes.append(box);
+        }
+        spec.dongles = {dongle};
+        sim = std::make_unique<PopulationSim>(spec);
+        sim->setExcursions(false);
+        ASSERT_TRUE(sim->start()) << bindFailureMessage(address).toStdString();
+    }
+
+    // The devices whose rows do not hold what the simulated devices tell yet.
+    QStringList missing()
+    {
+        QStringList found;
+        for (int b = 0; b < Boxes; ++b) {
+            const BoxState &box = *sim->dongle(0).box(b);
+            const QString mfId = QStringLiteral("G01") + levelOf(b);
+            if (cell("tb_MF", "MFID", mfId, "Name") != QLatin1String(box.name))
+                found << QStringLiteral("box %1").arg(b);
+            for (const PduState &pdu : box.pdus) {
+                const QString id = mfId + levelOf(pdu.spec.unit);
+                if (cell("tb_PDU", "PDUID", id, "Name") != QLatin1String(pdu.name))
+                    found << QStringLiteral("PDU %1 of box %2").arg(pdu.spec.unit).arg(b);
+            }
+            for (const FanUnitState &fan : box.fanUnits) {
+                const QString id = mfId + levelOf(fan.spec.unit);
+                if (cell("tb_FanUnit", "FanUnitID", id, "Name") != QLatin1String(fan.name))
+                    found << QStringLiteral("fan unit %1 of box %2").arg(fan.spec.unit).arg(b);
+            }
+        }
+        return found;
+    }
+
+    QString address;
+    std::unique_ptr<PopulationSim> sim;
+};
+
+TEST_F(BusPolling, EveryBoxOnBothPortsAndEveryDeviceBehindItIsRead)
+{
+    setIcmpEchoFunction({});
+    startPopulation();
+    if (HasFatalFailure())
+        return;
+    vxt->lbx_GroupDead = {"0"};
+    vxt->ToEnableIPDGroup(0);
+
+    QStringList last;
+    const bool all = waitUntil(
+        [&] {
+            last = missing();
+            return last.isEmpty();
+        },
+        Long);
+    EXPECT_TRUE(all) << "never read: " << last.join(", ").toStdString() << "\n"
+                     << errorLines().join("\n").toStdString();
+
+    // Both ports keep polling every box once its first scan is done.
+    QSet<QByteArray> polled;
+    const int seen = int(sim->dongle(0).sim->requests().size());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<SimRequest> &requests = sim->dongle(0).sim->requests();
+            for (int i = seen; i < requests.size(); ++i) {
+                if (requests.at(i).kind == SimRequest::Kind::Box
+                    && requests.at(i).command == "MFIO")
+                    polled.insert(requests.at(i).box);
+            }
+            return polled.size() == Boxes;
+        },
+        Long))
+        << "status polls after the first scans reached " << polled.size() << " boxes";
+    // Even box levels go on port 4000, odd ones on 4001.
+    QStringList misrouted;
+    for (const SimRequest &request : sim->dongle(0).sim->requests()) {
+        if (request.port != (request.box.toInt() % 2 ? OddChannelPort : EvenChannelPort))
+            misrouted << QString::fromLatin1(request.box);
+    }
+    EXPECT_TRUE(misrouted.isEmpty()) << "on the wrong port: " << misrouted.join(", ").toStdString();
+}
+
+} // namespace
