@@ -214,14 +214,14 @@ bool UnattendedSetup::apply()
         listed && QDir::cleanPath(listed->dataDirectory) == QDir::cleanPath(dataDirectory))
         cluster = QStringLiteral(", cluster ") + listed->version + QLatin1Char('/') + listed->name
             + QStringLiteral(" (unit ") + listed->unitName() + QLatin1Char(')');
-    say_(QStringLiteral("Database server: PostgreSQL ") + version + cluster
+    // server_version_num is major * 10000 + minor from version 10 on.
+    const int versionNumber = version.toInt();
+    const QString versionText = versionNumber >= 100000
+        ? QStringLiteral("%1.%2").arg(versionNumber / 10000).arg(versionNumber % 10000)
+        : version;
+    say_(QStringLiteral("Database server: PostgreSQL ") + versionText + cluster
          + QStringLiteral(", programs ") + withSlash(t[4]) + QStringLiteral("bin/, configuration ")
          + configFile);
-
-    if (!webServerInstalled(withSlash(t[1]), r.Apache.ExeName))
-        say_(QStringLiteral("No web server installed at ") + withSlash(t[1])
-             + QStringLiteral(": the web server and scripting engine steps are skipped, their "
-                              "settings keep their defaults"));
 
     if (answers_.rolePassword.isEmpty()) {
         t[9] = generatedPassword();
