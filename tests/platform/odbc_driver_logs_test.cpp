@@ -1,9 +1,11 @@
 #include "platform/odbc_driver_logs.h"
 #include "tests/support/test_database.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,17 +73,23 @@ TEST_F(OdbcDriverLogs, NothingIsDoneWhenNoLogIsOnOrTheCopyFolderIsNotOurs)
     EXPECT_EQ(qgetenv("ODBCSYSINI"), "unchanged");
 }
 
-// The driver names its log psqlodbc_<letter>_<user><pid>.log in the temporary folder.
+// The driver names its log psqlodbc_<program>_<user><pid>.log in the temporary folder; a log
+// left by an earlier process of the same name and number is older than this test.
 TEST(OdbcDriverLogsOfThisProcess, AConnectionLeavesNoDriverLog)
 {
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     test::TestDatabase db;
     VXT_REQUIRE_DATABASE(db);
     db.connection().execute(QStringLiteral("SELECT 1"));
-    const QRegularExpression ours(QStringLiteral(R"(^psqlodbc_.*\D%1\.log$)").arg(::getpid()));
-    const QStringList logs
-        = QDir(QDir::tempPath()).entryList({QStringLiteral("psqlodbc_*")}, QDir::Files);
-    for (const QString &name : logs)
-        EXPECT_FALSE(ours.match(name).hasMatch()) << name.toStdString();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QRegularExpression ours(QStringLiteral(R"(^psqlodbc_%1_.*\D%2\.log$)")
+                                      .arg(QRegularExpression::escape(program))
+                                      .arg(::getpid()));
+    const QFileInfoList logs
+        = QDir(QDir::tempPath()).entryInfoList({QStringLiteral("psqlodbc_*")}, QDir::Files);
+    for (const QFileInfo &log : logs)
+        EXPECT_FALSE(ours.match(log.fileName()).hasMatch() && log.lastModified() >= start)
+            << log.fileName().toStdString();
 }
 
 } // namespace
