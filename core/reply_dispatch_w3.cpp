@@ -103,6 +103,13 @@ bool acceptW3Reply(DeviceReplyEvent &event)
         }
         return true;
     }
+    // The clock and the group label are set without a re-read: an accepted reply is done, as the
+    // older protocol's are. Taken for a silence, it marks a PDU that has just answered
+    // disconnected (at once while it is still searching), and its first scan starts over.
+    if (key == u"1T01W" || key == u"2T03W") {
+        releaseCompletionKey(event);
+        return true;
+    }
 
     const bool decodable = event.reply.size() >= W3ReadMinimumCharacters;
     if (key == u"3T18W") {

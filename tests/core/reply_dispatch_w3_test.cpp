@@ -266,18 +266,48 @@ TEST_F(ReplyDispatchW3, ScheduleWriteQueuesTheScheduleRead)
     EXPECT_EQ(processRows().size(), 1);
 }
 
+TEST_F(ReplyDispatchW3, AcceptedClockAndLabelSettingsAreDone)
+{
+    // Also while the PDU is still searching: it has just answered.
+    for (const char *key : {"1T01W", "2T03W"}) {
+        SCOPED_TRACE(key);
+        pduRecord(G, B, U).SearchStatus = QStringLiteral("1");
+        pduRecord(G, B, U).PrevState = -1;
+        dispatch(entryOf({"", "", key, "03", "01", "", "001", "", ""}), statusWordReply('1', "OK"));
+        EXPECT_EQ(pduRecord(G, B, U).PrevState, -1);
+        EXPECT_EQ(link.pduLink(B, U).Disconnected, 0);
+        EXPECT_TRUE(requests().isEmpty());
+        EXPECT_TRUE(loop().isEmpty());
+    }
+}
+
 TEST_F(ReplyDispatchW3, OtherKeysGoTheNoReplyRoad)
 {
-    // The daily clock setting: nothing to free, and the PDU answered thirty seconds ago.
-    dispatch(entryOf({"", "", "1T01W", "03", "01", "", "", "", ""}), statusWordReply('1', "OK"));
-    EXPECT_TRUE(requests().isEmpty());
-    EXPECT_EQ(pduRecord(G, B, U).PrevState, -1);
+    struct Case
+    {
+        const char *key;
+        const char *word;
+    };
+    // A key of neither table, and a refused clock or label setting.
+    for (const Case &c : {Case {"1T02W", "OK"}, Case {"1T01W", "NA"}, Case {"2T03W", "NA"}}) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.word);
+        clearQueues();
+        pduRecord(G, B, U).PrevState = -1;
+        // Nothing to free, and the PDU answered thirty seconds ago.
+        pduRecord(G, B, U).SearchStatus = QStringLiteral("0");
+        pduRecord(G, B, U).LastReplyTime = QStringLiteral("2024/03/07 14:04:39");
+        dispatch(entryOf({"", "", c.key, "03", "01", "", "", "", ""}),
+                 statusWordReply('1', c.word));
+        EXPECT_TRUE(requests().isEmpty());
+        EXPECT_EQ(pduRecord(G, B, U).PrevState, -1);
 
-    // Searching, the same completion is a disconnection at once.
-    pduRecord(G, B, U).SearchStatus = QStringLiteral("1");
-    dispatch(entryOf({"", "", "1T01W", "03", "01", "", "", "", ""}), statusWordReply('1', "OK"));
-    EXPECT_EQ(pduRecord(G, B, U).PrevState, 0);
-    EXPECT_EQ(loop(), (QList<QStringList> {{"", "", "3T18W", "03", "01", "", "", "1", "SXS"}}));
+        // Searching, the same completion is a disconnection at once.
+        pduRecord(G, B, U).SearchStatus = QStringLiteral("1");
+        dispatch(entryOf({"", "", c.key, "03", "01", "", "", "", ""}),
+                 statusWordReply('1', c.word));
+        EXPECT_EQ(pduRecord(G, B, U).PrevState, 0);
+        EXPECT_EQ(loop(), (QList<QStringList> {{"", "", "3T18W", "03", "01", "", "", "1", "SXS"}}));
+    }
 }
 
 } // namespace

@@ -1,0 +1,264 @@
+// A dongle replaced on its address while the manager reads a PDU behind it: the link logs in
+// to the new dongle, and every device behind it is read as after a first connection, so the
+// rows and the model end up holding what the new devices tell and nothing of the old ones.
+#include "tests/core/core_fixture.h"
+
+#include "foundation/encryption.h"
+#include "link/fan_reply_tables.h"
+#include "link/mf_reply_tables.h"
+#include "tools/dongle-sim/population_sim.h"
+
+#include <QHostAddress>
+
+using namespace vxt;
+using namespace vxt::test;
+using namespace vxt::sim;
+
+namespace {
+
+constexpr int Long = 180000; // a first scan of every device on a loaded, sanitized machine
+
+struct PduAt
+{
+    int unit;
+    PduProtocol before;
+    PduProtocol after;
+};
+
+// The older PDU that is being read when the dongle goes, a newer one beside it, and a
+// position where a PDU of the other protocol answers after the swap.
+const PduAt Pdus[] = {
+    {0, PduProtocol::Older, PduProtocol::Older},
+    {1, PduProtocol::Newer, PduProtocol::Newer},
+    {2, PduProtocol::Older, PduProtocol::Newer},
+};
+constexpr int FanUnit = 3;
+constexpr int Outlets = 4;
+
+class DongleSwap : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The reply layouts the start-up builds.
+        InitLMCommandTable();
+        InitMFCommandTable();
+        InitFanCommandTable();
+        // The intervals a site runs with when the settings name none (the record's own 0
+        // counts every completion that is not decoded, such as a short schedule reply, as
+        // a disconnection at once).
+        currentSettings().Debug.debug_set_mf_disconnect_interval = 60;
+        currentSettings().Debug.debug_set_pdu_disconnect_interval = 60;
+        openStore();
+        for (const char *table :
+             {"tb_IPDongle", "tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
+              "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
+              "tb_Process", "tb_SMTPList", "tb_EventIPDGroup01"})
+            sql(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+        vxt->createLink(0);
+        address = ownLoopbackAddress(1);
+        configureGroup(0, "1", address, DoubleMD5Hex(QStringLiteral("admin")));
+        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
+        // Box 1 enabled, its devices found by its first scan.
+        MFRecord &box = mfRecord(0, 0);
+        box.GroupID = QStringLiteral("G01");
+        box.MFLevel = QStringLiteral("01");
+        box.MFID = QStringLiteral("G0101");
+        box.Enable = QStringLiteral("1");
+        ASSERT_TRUE(vxt->database().ToSET_MF(0, 0, {QStringLiteral("Enable")}, 1));
+    }
+
+    void TearDown() override
+    {
+        if (vxt && vxt->link(0))
+            vxt->link(0)->ToStop_IPD();
+        before.reset();
+        after.reset();
+        resetMFCommandTables();
+        resetFanCommandTables();
+        CoreTest::TearDown();
+    }
+
+    // One dongle with box 1 and its PDUs and fan unit; every text and reading carries the tag,
+    // so what one device told cannot be taken for the other's.
+    std::unique_ptr<PopulationSim> population(bool swapped, const QByteArray &tag,
+                                              int currentTenths, int circuitAlarmTenths)
+    {
+        PopulationSpec spec;
+        spec.driftMs = 0;
+        DongleSpec dongle;
+        dongle.address = QHostAddress(address);
+        BoxSpec box;
+        box.level = 0;
+        box.thSensors = 1;
+        for (const PduAt &at : Pdus)
+            box.pdus.append(PduSpec {at.unit, swapped ? at.after : at.before, Outlets, 2, 0});
+        box.fanUnits = {FanUnitSpec {FanUnit, 2}};
+        dongle.boxes = {box};
+        spec.dongles = {dongle};
+        auto sim = std::make_unique<PopulationSim>(spec);
+        sim->setExcursions(false);
+        BoxState &state = *sim->dongle(0).box(0);
+        state.name = tag + " box";
+        state.th[0].temperature = swapped ? 31.5 : 21.5;
+        for (PduState &pdu : state.pdus) {
+            pdu.name = tag + " PDU " + QByteArray::number(pdu.spec.unit + 1);
+            pdu.manufacturingCode = tag.left(1) + pdu.manufacturingCode.mid(1);
+            pdu.circuitAlarmTenths = circuitAlarmTenths;
+            for (int o = 0; o < pdu.outlets.size(); ++o) {
+                pdu.outlets[o].name = tag + " outlet " + QByteArray::number(o + 1);
+                pdu.outlets[o].currentTenths = currentTenths + o;
+            }
+        }
+        state.fanUnits[0].name = tag + " fans";
+        return sim;
+    }
+
+    static QString pduId(int unit) { return QStringLiteral("G01010%1").arg(unit + 1); }
+    static QString outletId(int unit, int outlet)
+    {
+        return pduId(unit) + QStringLiteral("0%1").arg(outlet + 1);
+    }
+
+    // What the rows and the model must hold for the devices of a population; empty when they
+    // do, else the first difference.
+    QString mismatch(PopulationSim &sim)
+    {
+        BoxState &box = *sim.dongle(0).box(0);
+        const auto differs
+            = [](const QString &where, const QString &seen, const QByteArray &wanted) -> QString {
+            return seen == QLatin1String(wanted)
+                ? QString()
+                : QStringLiteral("%1 is \"%2\", not \"%3\"")
+                      .arg(where, seen, QString::fromLatin1(wanted));
+        };
+        QStringList found;
+        found << differs("tb_MF Name", cell("tb_MF", "MFID", "G0101", "Name"), box.name)
+              << differs("tb_MFISensor Reading01",
+                         cell("tb_MFISensor", "ISensorID", "G010101", "Reading01"),
+                         temperatureText(box.th[0].temperature))
+              << differs("FanUnitRecord Name", fanUnitRecord(0, 0, FanUnit).Name,
+                         box.fanUnits[0].name)
+              << differs("tb_FanUnit Name", cell("tb_FanUnit", "FanUnitID", pduId(FanUnit), "Name"),
+                         box.fanUnits[0].name);
+        for (const PduAt &at : Pdus) {
+            const PduState &pdu = *box.pdu(at.unit);
+            const QString unit = QStringLiteral(" of PDU %1").arg(at.unit + 1);
+            found << differs("PDURecord Name" + unit, pduRecord(0, 0, at.unit).Name, pdu.name)
+                  << differs("tb_PDU Name" + unit, cell("tb_PDU", "PDUID", pduId(at.unit), "Name"),
+                             pdu.name)
+                  << differs("tb_PDU ManufacturingCode" + unit,
+                             cell("tb_PDU", "PDUID", pduId(at.unit), "ManufacturingCode"),
+                             pdu.manufacturingCode.left(8))
+                  << differs("PDUCircuitRecord AlarmAmp" + unit,
+                             pduCircuitRecord(0, 0, at.unit, 0).AlarmAmp,
+                             currentText(pdu.circuitAlarmTenths))
+                  << differs(
+                         "tb_PDUCircuitV1 AlarmAmp" + unit,
+                         cell("tb_PDUCircuitV1", "CircuitID", pduId(at.unit) + "01", "AlarmAmp"),
+                         currentText(pdu.circuitAlarmTenths));
+            for (int o = 0; o < Outlets; ++o) {
+                const QString outlet = QStringLiteral(" of outlet %1").arg(o + 1) + unit;
+                found << differs("PDUOutletRecord Name" + outlet,
+                                 pduOutletRecord(0, 0, at.unit, o).Name, pdu.outlets[o].name)
+                      << differs("tb_PDUOutletV1 Name" + outlet,
+                                 cell("tb_PDUOutletV1", "OutletID", outletId(at.unit, o), "Name"),
+                                 pdu.outlets[o].name)
+                      << differs(
+                             "tb_PDUOutletV1 LoadAmp" + outlet,
+                             cell("tb_PDUOutletV1", "OutletID", outletId(at.unit, o), "LoadAmp"),
+                             currentText(pdu.outlets[o].currentTenths));
+            }
+        }
+        found.removeAll(QString());
+        if (!found.isEmpty())
+            for (const PduAt &at : Pdus)
+                found << QStringLiteral("PDU %1: link Disconnected %2, SearchStatus \"%3\"")
+                             .arg(at.unit + 1)
+                             .arg(vxt->link(0)->pduLink(0, qint16(at.unit)).Disconnected)
+                             .arg(pduRecord(0, 0, at.unit).SearchStatus);
+        return found.join(QStringLiteral("\n"));
+    }
+
+    // Waits until the devices of the population are in the rows and the model; the last
+    // difference seen when they never are.
+    QString waitForDevicesOf(PopulationSim &sim)
+    {
+        QString last;
+        waitUntil(
+            [&] {
+                last = mismatch(sim);
+                return last.isEmpty();
+            },
+            Long);
+        return last;
+    }
+
+    // Any text of the old devices left in a device row of the group.
+    QString oldTextIn(const QString &table)
+    {
+        DbRowSet rows = db.connection().query(
+            QStringLiteral("SELECT * FROM \"%1\" WHERE CAST(\"%1\" AS text) LIKE '%Old %'")
+                .arg(table));
+        return rows.atEnd() ? QString() : table;
+    }
+
+    QString address;
+    std::unique_ptr<PopulationSim> before;
+    std::unique_ptr<PopulationSim> after;
+};
+
+TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
+{
+    setIcmpEchoFunction({});
+    before = population(false, "Old", 90, 160);
+    // Once armed, the first request of an older-protocol read goes unanswered and the test
+    // takes the dongle away: it is killed in the middle of that read.
+    bool armed = false;
+    bool midRead = false;
+    PopulationSim *old = before.get();
+    old->dongle(0).sim->setResponder([old, &armed, &midRead](
+                                         const SimRequest &request) -> std::optional<SimResponse> {
+        const bool olderRead = request.kind == SimRequest::Kind::Pdu && !request.command.isEmpty()
+            && (request.command.at(0) == 'h' || request.command.at(0) == 'i');
+        if (armed && olderRead && !midRead) {
+            midRead = true;
+            return SimResponse();
+        }
+        return midRead ? SimResponse() : old->respond(0, request);
+    });
+    ASSERT_TRUE(before->start()) << bindFailureMessage(address).toStdString();
+    vxt->lbx_GroupDead = {"0"};
+    vxt->ToEnableIPDGroup(0);
+
+    const QString first = waitForDevicesOf(*before);
+    ASSERT_TRUE(first.isEmpty()) << "the first dongle's devices: " << first.toStdString() << "\n"
+                                 << errorLines().join("\n").toStdString();
+    EXPECT_EQ(cell("tb_PDUOutletV1", "OutletID", outletId(0, 0), "LoadAmp"), "090");
+
+    armed = true;
+    ASSERT_TRUE(waitUntil([&] { return midRead; }, Long)) << "no older-protocol read went out";
+    before->stop();
+    after = population(true, "New", 30, 140);
+    ASSERT_TRUE(after->start()) << bindFailureMessage(address).toStdString();
+
+    const QString second = waitForDevicesOf(*after);
+    EXPECT_TRUE(second.isEmpty()) << "the new dongle's devices: " << second.toStdString() << "\n"
+                                  << errorLines().join("\n").toStdString();
+    for (const char *table :
+         {"tb_MF", "tb_PDU", "tb_PDUCircuitV1", "tb_PDUOutletV1", "tb_FanUnit", "tb_FanUnitFan"})
+        EXPECT_EQ(oldTextIn(QLatin1String(table)), QString()) << "an old device's text survived";
+    for (const PduAt &at : Pdus) {
+        const PDURecord &pdu = pduRecord(0, 0, at.unit);
+        EXPECT_EQ(pdu.OlderProtocol, at.after == PduProtocol::Older ? 1 : 0)
+            << "PDU " << at.unit + 1 << " is read in its own protocol";
+        EXPECT_EQ(pdu.PDUStatus, QStringLiteral("1")) << "PDU " << at.unit + 1;
+        EXPECT_EQ(pdu.SearchStatus, QStringLiteral("0"))
+            << "PDU " << at.unit + 1 << " left in search state";
+    }
+}
+
+} // namespace
