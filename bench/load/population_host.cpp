@@ -29,15 +29,15 @@ bool PopulationHost::start(int dongles, quint32 firstAddress, QString *error)
     shape.fanUnitsPerBox = FanUnitsPerBox;
     shape.outletsPerPdu = 24;
     shape.mixedProtocols = true;
-    sim::PopulationSpec spec = sim::uniformPopulation(shape);
-    spec.driftMs = 0;
-    for (sim::DongleSpec &dongle : spec.dongles) {
-        for (sim::BoxSpec &box : dongle.boxes) {
-            for (sim::PduSpec &pdu : box.pdus)
+    sim::PopulationPlan plan = sim::uniformPopulation(shape);
+    plan.driftMs = 0;
+    for (sim::DonglePlan &dongle : plan.dongles) {
+        for (sim::BoxPlan &box : dongle.boxes) {
+            for (sim::PduPlan &pdu : box.pdus)
                 pdu.outlets = pdu.unit < 2 ? 24 : 72;
         }
     }
-    population_ = std::make_unique<sim::PopulationSim>(spec);
+    population_ = std::make_unique<sim::PopulationSim>(plan);
     population_->setExcursions(false);
     for (int d = 0; d < population_->dongleCount(); ++d) {
         population_->dongle(d).sim->setResponder([this, d](const sim::SimRequest &request) {

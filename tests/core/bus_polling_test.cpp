@@ -65,21 +65,21 @@ protected:
     // Every box with a newer PDU at position 0, an older one at 1 and a fan unit at 2.
     void startPopulation()
     {
-        PopulationSpec spec;
-        spec.driftMs = 0;
-        DongleSpec dongle;
+        PopulationPlan plan;
+        plan.driftMs = 0;
+        DonglePlan dongle;
         dongle.address = QHostAddress(address);
         for (int b = 0; b < Boxes; ++b) {
-            BoxSpec box;
+            BoxPlan box;
             box.level = b;
             box.thSensors = 1;
-            box.pdus = {PduSpec {0, PduProtocol::Newer, Outlets, 1, 0},
-                        PduSpec {1, PduProtocol::Older, Outlets, 1, 0}};
-            box.fanUnits = {FanUnitSpec {2, 2}};
+            box.pdus = {PduPlan {0, PduProtocol::Newer, Outlets, 1, 0},
+                        PduPlan {1, PduProtocol::Older, Outlets, 1, 0}};
+            box.fanUnits = {FanUnitPlan {2, 2}};
             dongle.boxes.append(box);
         }
-        spec.dongles = {dongle};
-        sim = std::make_unique<PopulationSim>(spec);
+        plan.dongles = {dongle};
+        sim = std::make_unique<PopulationSim>(plan);
         sim->setExcursions(false);
         ASSERT_TRUE(sim->start()) << bindFailureMessage(address).toStdString();
     }
@@ -94,14 +94,14 @@ protected:
             if (cell("tb_MF", "MFID", mfId, "Name") != QLatin1String(box.name))
                 found << QStringLiteral("box %1").arg(b);
             for (const PduState &pdu : box.pdus) {
-                const QString id = mfId + levelOf(pdu.spec.unit);
+                const QString id = mfId + levelOf(pdu.plan.unit);
                 if (cell("tb_PDU", "PDUID", id, "Name") != QLatin1String(pdu.name))
-                    found << QStringLiteral("PDU %1 of box %2").arg(pdu.spec.unit).arg(b);
+                    found << QStringLiteral("PDU %1 of box %2").arg(pdu.plan.unit).arg(b);
             }
             for (const FanUnitState &fan : box.fanUnits) {
-                const QString id = mfId + levelOf(fan.spec.unit);
+                const QString id = mfId + levelOf(fan.plan.unit);
                 if (cell("tb_FanUnit", "FanUnitID", id, "Name") != QLatin1String(fan.name))
-                    found << QStringLiteral("fan unit %1 of box %2").arg(fan.spec.unit).arg(b);
+                    found << QStringLiteral("fan unit %1 of box %2").arg(fan.plan.unit).arg(b);
             }
         }
         return found;

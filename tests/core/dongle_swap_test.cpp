@@ -87,25 +87,25 @@ protected:
     std::unique_ptr<PopulationSim> population(bool swapped, const QByteArray &tag,
                                               int currentTenths, int circuitAlarmTenths)
     {
-        PopulationSpec spec;
-        spec.driftMs = 0;
-        DongleSpec dongle;
+        PopulationPlan plan;
+        plan.driftMs = 0;
+        DonglePlan dongle;
         dongle.address = QHostAddress(address);
-        BoxSpec box;
+        BoxPlan box;
         box.level = 0;
         box.thSensors = 1;
         for (const PduAt &at : Pdus)
-            box.pdus.append(PduSpec {at.unit, swapped ? at.after : at.before, Outlets, 2, 0});
-        box.fanUnits = {FanUnitSpec {FanUnit, 2}};
+            box.pdus.append(PduPlan {at.unit, swapped ? at.after : at.before, Outlets, 2, 0});
+        box.fanUnits = {FanUnitPlan {FanUnit, 2}};
         dongle.boxes = {box};
-        spec.dongles = {dongle};
-        auto sim = std::make_unique<PopulationSim>(spec);
+        plan.dongles = {dongle};
+        auto sim = std::make_unique<PopulationSim>(plan);
         sim->setExcursions(false);
         BoxState &state = *sim->dongle(0).box(0);
         state.name = tag + " box";
         state.th[0].temperature = swapped ? 31.5 : 21.5;
         for (PduState &pdu : state.pdus) {
-            pdu.name = tag + " PDU " + QByteArray::number(pdu.spec.unit + 1);
+            pdu.name = tag + " PDU " + QByteArray::number(pdu.plan.unit + 1);
             pdu.manufacturingCode = tag.left(1) + pdu.manufacturingCode.mid(1);
             pdu.circuitAlarmTenths = circuitAlarmTenths;
             for (int o = 0; o < pdu.outlets.size(); ++o) {

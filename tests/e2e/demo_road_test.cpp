@@ -92,28 +92,28 @@ protected:
             QStringLiteral("CREATE TRIGGER e2e_process AFTER INSERT OR DELETE ON "
                            "\"tb_Process\" FOR EACH ROW EXECUTE FUNCTION e2e_note_process()"));
 
-        PopulationSpec spec;
-        spec.driftMs = 0; // still readings: the stored texts must be the sent ones
+        PopulationPlan plan;
+        plan.driftMs = 0; // still readings: the stored texts must be the sent ones
         for (int d = 0; d < 2; ++d) {
-            DongleSpec dongle;
+            DonglePlan dongle;
             dongle.address = QHostAddress(test::ownLoopbackAddress(d + 1));
             dongle.password = "e2e-dongle";
-            spec.dongles.append(dongle);
+            plan.dongles.append(dongle);
         }
-        BoxSpec box0;
+        BoxPlan box0;
         box0.level = 0;
         box0.doors = 2;
         box0.waterSensors = 1;
-        box0.pdus = {PduSpec {0, PduProtocol::Newer, 8, 2, 0}};
-        box0.fanUnits = {FanUnitSpec {0, 4}};
-        BoxSpec box1;
+        box0.pdus = {PduPlan {0, PduProtocol::Newer, 8, 2, 0}};
+        box0.fanUnits = {FanUnitPlan {0, 4}};
+        BoxPlan box1;
         box1.level = 1;
         box1.thSensors = 1;
-        spec.dongles[0].boxes = {box0, box1};
-        BoxSpec other;
+        plan.dongles[0].boxes = {box0, box1};
+        BoxPlan other;
         other.level = 0;
-        spec.dongles[1].boxes = {other};
-        sim_ = std::make_unique<PopulationSim>(spec);
+        plan.dongles[1].boxes = {other};
+        sim_ = std::make_unique<PopulationSim>(plan);
         sim_->setExcursions(false);
         OutletState &watched = sim_->dongle(0).box(0)->pdu(0)->outlets[0];
         watched.currentTenths = 20;
@@ -121,7 +121,7 @@ protected:
         QString bindError;
         if (!sim_->start(&bindError))
             GTEST_SKIP()
-                << test::bindFailureMessage(spec.dongles[0].address.toString()).toStdString();
+                << test::bindFailureMessage(plan.dongles[0].address.toString()).toStdString();
 
         manager_.setProgram(QStringLiteral(VXT_MANAGER_PROGRAM));
         manager_.setArguments({QStringLiteral("--home"), home_.path()});
@@ -286,7 +286,7 @@ protected:
         ASSERT_TRUE(requestTaken(QStringLiteral("set02-") + level,
                                  requestInput(QStringLiteral("SET02"),
                                               {QString::number(group + 1), QStringLiteral("1"),
-                                               sim_->dongle(group).spec.address.toString(),
+                                               sim_->dongle(group).plan.address.toString(),
                                                QStringLiteral("e2e-dongle")})));
         ASSERT_TRUE(test::waitUntil(
             [&] {

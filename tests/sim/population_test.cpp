@@ -10,7 +10,7 @@ using namespace vxt::sim;
 
 TEST(PopulationFile, ReadsDonglesBoxesAndUnits)
 {
-    PopulationSpec spec;
+    PopulationPlan plan;
     QString error;
     ASSERT_TRUE(parsePopulation(QStringLiteral("drift 500  # fast\n"
                                                "seed 9\n"
@@ -22,12 +22,12 @@ TEST(PopulationFile, ReadsDonglesBoxesAndUnits)
                                                "dongle 127.0.40.8\n"
                                                "fault silent dongle=1 box=4 every=60 for=20\n"
                                                "fault drop dongle=2\n"),
-                                spec, error))
+                                plan, error))
         << error.toStdString();
-    EXPECT_EQ(spec.driftMs, 500);
-    EXPECT_EQ(spec.seed, 9u);
-    ASSERT_EQ(spec.dongles.size(), 2);
-    const DongleSpec &d = spec.dongles.first();
+    EXPECT_EQ(plan.driftMs, 500);
+    EXPECT_EQ(plan.seed, 9u);
+    ASSERT_EQ(plan.dongles.size(), 2);
+    const DonglePlan &d = plan.dongles.first();
     EXPECT_EQ(d.address, QHostAddress(QStringLiteral("127.0.40.7")));
     EXPECT_EQ(d.password, "pw");
     ASSERT_EQ(d.boxes.size(), 2);
@@ -41,15 +41,15 @@ TEST(PopulationFile, ReadsDonglesBoxesAndUnits)
     ASSERT_EQ(d.boxes[0].fanUnits.size(), 1);
     EXPECT_EQ(d.boxes[0].fanUnits[0].fans, 9);
     EXPECT_EQ(d.boxes[1].thSensors, 2); // the defaults
-    EXPECT_TRUE(spec.dongles[1].boxes.isEmpty());
-    ASSERT_EQ(spec.faults.size(), 2);
-    EXPECT_EQ(spec.faults[0].kind, FaultSpec::Kind::SilentBox);
-    EXPECT_EQ(spec.faults[0].dongle, 0);
-    EXPECT_EQ(spec.faults[0].box, 4);
-    EXPECT_EQ(spec.faults[0].everySeconds, 60);
-    EXPECT_EQ(spec.faults[0].forSeconds, 20);
-    EXPECT_EQ(spec.faults[1].kind, FaultSpec::Kind::DroppedDongle);
-    EXPECT_EQ(spec.faults[1].dongle, 1);
+    EXPECT_TRUE(plan.dongles[1].boxes.isEmpty());
+    ASSERT_EQ(plan.faults.size(), 2);
+    EXPECT_EQ(plan.faults[0].kind, FaultPlan::Kind::SilentBox);
+    EXPECT_EQ(plan.faults[0].dongle, 0);
+    EXPECT_EQ(plan.faults[0].box, 4);
+    EXPECT_EQ(plan.faults[0].everySeconds, 60);
+    EXPECT_EQ(plan.faults[0].forSeconds, 20);
+    EXPECT_EQ(plan.faults[1].kind, FaultPlan::Kind::DroppedDongle);
+    EXPECT_EQ(plan.faults[1].dongle, 1);
 }
 
 TEST(PopulationFile, RefusesWhatNoDongleCouldBe)
@@ -75,9 +75,9 @@ TEST(PopulationFile, RefusesWhatNoDongleCouldBe)
         {"dongle 127.0.40.1\nfault flood dongle=1\n", "silent or drop"},
     };
     for (const auto &c : cases) {
-        PopulationSpec spec;
+        PopulationPlan plan;
         QString error;
-        EXPECT_FALSE(parsePopulation(QString::fromLatin1(c.text), spec, error)) << c.text;
+        EXPECT_FALSE(parsePopulation(QString::fromLatin1(c.text), plan, error)) << c.text;
         EXPECT_TRUE(error.contains(QLatin1String(c.where))) << c.text << error.toStdString();
     }
 }
@@ -88,20 +88,20 @@ class PopulationReplies : public ::testing::Test
 protected:
     PopulationReplies()
     {
-        PopulationSpec spec;
-        spec.driftMs = 0;
-        DongleSpec dongle;
+        PopulationPlan plan;
+        plan.driftMs = 0;
+        DonglePlan dongle;
         dongle.address = QHostAddress(QStringLiteral("127.0.40.250"));
-        BoxSpec box;
+        BoxPlan box;
         box.level = 0;
         box.doors = 2;
         box.waterSensors = 1;
-        box.pdus = {PduSpec {1, PduProtocol::Newer, 10, 2, 0},
-                    PduSpec {3, PduProtocol::Older, 14, 2, 1}};
-        box.fanUnits = {FanUnitSpec {2, 5}};
+        box.pdus = {PduPlan {1, PduProtocol::Newer, 10, 2, 0},
+                    PduPlan {3, PduProtocol::Older, 14, 2, 1}};
+        box.fanUnits = {FanUnitPlan {2, 5}};
         dongle.boxes = {box};
-        spec.dongles = {dongle};
-        sim = std::make_unique<PopulationSim>(spec);
+        plan.dongles = {dongle};
+        sim = std::make_unique<PopulationSim>(plan);
     }
 
     QByteArray answer(const QByteArray &frame)
@@ -237,19 +237,19 @@ TEST_F(PopulationReplies, OlderPduFramesHaveTheirLengthsAndMarkTheLast)
 
 TEST(PopulationFaults, ASilentBoxFaultComesAndGoes)
 {
-    PopulationSpec spec;
+    PopulationPlan plan;
     QString error;
     // An address of this process, so that runs side by side do not share it.
     ASSERT_TRUE(parsePopulation(QStringLiteral("drift 0\ndongle %1\nbox 2\n"
                                                "fault silent dongle=1 box=2 every=2 for=1\n")
                                     .arg(vxt::test::ownLoopbackAddress(250)),
-                                spec, error))
+                                plan, error))
         << error.toStdString();
-    PopulationSim sim(spec);
+    PopulationSim sim(plan);
     QString bindError;
     if (!sim.start(&bindError))
         GTEST_SKIP()
-            << vxt::test::bindFailureMessage(spec.dongles[0].address.toString()).toStdString();
+            << vxt::test::bindFailureMessage(plan.dongles[0].address.toString()).toStdString();
     BoxState &box = *sim.dongle(0).box(2);
     EXPECT_FALSE(box.silent);
     EXPECT_TRUE(vxt::test::waitUntil([&] { return box.silent; }, 20000));

@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     QTextStream err(stderr);
-    vxt::sim::PopulationSpec spec;
+    vxt::sim::PopulationPlan plan;
     if (parser.isSet(file)) {
         QFile in(parser.value(file));
         if (!in.open(QIODevice::ReadOnly)) {
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
             return 2;
         }
         QString error;
-        if (!vxt::sim::parsePopulation(QString::fromUtf8(in.readAll()), spec, error)) {
+        if (!vxt::sim::parsePopulation(QString::fromUtf8(in.readAll()), plan, error)) {
             err << parser.value(file) << ": " << error << "\n";
             return 2;
         }
@@ -63,18 +63,18 @@ int main(int argc, char **argv)
             err << "the simulated dongles bind loopback addresses only\n";
             return 2;
         }
-        spec = vxt::sim::uniformPopulation(shape);
+        plan = vxt::sim::uniformPopulation(shape);
     }
     if (parser.isSet(drift))
-        spec.driftMs = parser.value(drift).toInt();
-    for (const vxt::sim::DongleSpec &d : spec.dongles) {
+        plan.driftMs = parser.value(drift).toInt();
+    for (const vxt::sim::DonglePlan &d : plan.dongles) {
         if (!d.address.isLoopback()) {
             err << "the simulated dongles bind loopback addresses only\n";
             return 2;
         }
     }
 
-    vxt::sim::PopulationSim sim(spec);
+    vxt::sim::PopulationSim sim(plan);
     QString error;
     if (!sim.start(&error)) {
         err << error << "\n";
@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     }
     for (int d = 0; d < sim.dongleCount(); ++d) {
         const vxt::sim::DongleState &dongle = sim.dongle(d);
-        err << "simulated dongle " << dongle.spec.address.toString() << ": " << dongle.boxes.size()
+        err << "simulated dongle " << dongle.plan.address.toString() << ": " << dongle.boxes.size()
             << " boxes\n";
         if (parser.isSet(verbose)) {
             QObject::connect(dongle.sim.get(), &vxt::sim::DongleSim::requestReceived, &sim,

@@ -40,9 +40,9 @@ QHostAddress nextAddress(const QHostAddress &address, int count)
     return QHostAddress(address.toIPv4Address() + quint32(count));
 }
 
-bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
+bool parsePopulation(const QString &text, PopulationPlan &plan, QString &error)
 {
-    spec = PopulationSpec();
+    plan = PopulationPlan();
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines.at(n);
@@ -64,9 +64,9 @@ bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
             if (!ok || first < 0)
                 return fail(QStringLiteral("a whole number must follow ") + kind);
             if (kind == QLatin1String("drift"))
-                spec.driftMs = first;
+                plan.driftMs = first;
             else
-                spec.seed = quint32(first);
+                plan.seed = quint32(first);
             continue;
         }
         QHash<QString, QString> options;
@@ -77,21 +77,21 @@ bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
             if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol
                 || !address.isLoopback())
                 return fail(QStringLiteral("a dongle needs a loopback IPv4 address"));
-            DongleSpec dongle;
+            DonglePlan dongle;
             dongle.address = address;
             if (options.contains(QStringLiteral("password")))
                 dongle.password = options.value(QStringLiteral("password")).toLatin1();
-            spec.dongles.append(dongle);
+            plan.dongles.append(dongle);
             continue;
         }
         if (kind == QLatin1String("box")) {
-            if (spec.dongles.isEmpty())
+            if (plan.dongles.isEmpty())
                 return fail(QStringLiteral("a box line needs a dongle line before it"));
-            BoxSpec box;
+            BoxPlan box;
             if (!ok || first < 0 || first > 15)
                 return fail(QStringLiteral("a box level is 0 to 15"));
             box.level = first;
-            for (const BoxSpec &other : spec.dongles.last().boxes) {
+            for (const BoxPlan &other : plan.dongles.last().boxes) {
                 if (other.level == first)
                     return fail(QStringLiteral("box %1 is there already").arg(first));
             }
@@ -101,21 +101,21 @@ bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
                 || !number(options, QStringLiteral("doors"), 0, 4, box.doors)
                 || !number(options, QStringLiteral("lamps"), 0, 2, box.lamps))
                 return fail(QStringLiteral("th, water, smoke and lamps are 0 to 2, doors 0 to 4"));
-            spec.dongles.last().boxes.append(box);
+            plan.dongles.last().boxes.append(box);
             continue;
         }
         if (kind == QLatin1String("pdu") || kind == QLatin1String("fan")) {
-            if (spec.dongles.isEmpty() || spec.dongles.last().boxes.isEmpty())
+            if (plan.dongles.isEmpty() || plan.dongles.last().boxes.isEmpty())
                 return fail(kind + QStringLiteral(" lines need a box line before them"));
             if (!ok || first < 0 || first > 3)
                 return fail(QStringLiteral("a unit level is 0 to 3"));
-            BoxSpec &box = spec.dongles.last().boxes.last();
+            BoxPlan &box = plan.dongles.last().boxes.last();
             if (kind == QLatin1String("pdu")) {
-                for (const PduSpec &other : box.pdus) {
+                for (const PduPlan &other : box.pdus) {
                     if (other.unit == first)
                         return fail(QStringLiteral("PDU %1 is there already").arg(first));
                 }
-                PduSpec pdu;
+                PduPlan pdu;
                 pdu.unit = first;
                 const QString protocol
                     = options.value(QStringLiteral("protocol"), QStringLiteral("newer"));
@@ -130,11 +130,11 @@ bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
                                                "0 to 2"));
                 box.pdus.append(pdu);
             } else {
-                for (const FanUnitSpec &other : box.fanUnits) {
+                for (const FanUnitPlan &other : box.fanUnits) {
                     if (other.unit == first)
                         return fail(QStringLiteral("fan unit %1 is there already").arg(first));
                 }
-                FanUnitSpec fan;
+                FanUnitPlan fan;
                 fan.unit = first;
                 if (!number(options, QStringLiteral("fans"), 1, 9, fan.fans))
                     return fail(QStringLiteral("fans are 1 to 9"));
@@ -144,24 +144,24 @@ bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
         }
         if (kind == QLatin1String("fault")) {
             const QString what = words.size() > 1 ? words.at(1) : QString();
-            FaultSpec fault;
+            FaultPlan fault;
             if (what == QLatin1String("silent"))
-                fault.kind = FaultSpec::Kind::SilentBox;
+                fault.kind = FaultPlan::Kind::SilentBox;
             else if (what == QLatin1String("drop"))
-                fault.kind = FaultSpec::Kind::DroppedDongle;
+                fault.kind = FaultPlan::Kind::DroppedDongle;
             else
                 return fail(QStringLiteral("a fault is silent or drop"));
             int dongle = 0;
-            if (!number(options, QStringLiteral("dongle"), 1, int(spec.dongles.size()), dongle)
+            if (!number(options, QStringLiteral("dongle"), 1, int(plan.dongles.size()), dongle)
                 || dongle == 0)
                 return fail(QStringLiteral("a fault names one of the dongles above it"));
             fault.dongle = dongle - 1;
-            if (fault.kind == FaultSpec::Kind::SilentBox) {
+            if (fault.kind == FaultPlan::Kind::SilentBox) {
                 fault.box = -1;
                 if (!number(options, QStringLiteral("box"), 0, 15, fault.box))
                     return fail(QStringLiteral("a box level is 0 to 15"));
                 bool found = false;
-                for (const BoxSpec &box : spec.dongles.at(fault.dongle).boxes)
+                for (const BoxPlan &box : plan.dongles.at(fault.dongle).boxes)
                     found = found || box.level == fault.box;
                 if (!found)
                     return fail(QStringLiteral("a silent fault names a box of its dongle"));
@@ -170,7 +170,7 @@ bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
                 || !number(options, QStringLiteral("for"), 1, 86400, fault.forSeconds)
                 || fault.forSeconds >= fault.everySeconds)
                 return fail(QStringLiteral("every and for are seconds, for shorter than every"));
-            spec.faults.append(fault);
+            plan.faults.append(fault);
             continue;
         }
         return fail(QStringLiteral("unknown line kind \"%1\"").arg(words.first()));
@@ -178,21 +178,21 @@ bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error)
     return true;
 }
 
-PopulationSpec uniformPopulation(const UniformPopulation &shape)
+PopulationPlan uniformPopulation(const UniformPopulation &shape)
 {
-    PopulationSpec spec;
+    PopulationPlan plan;
     for (int d = 0; d < shape.dongles; ++d) {
-        DongleSpec dongle;
+        DonglePlan dongle;
         dongle.address = nextAddress(shape.firstAddress, d);
         for (int b = 0; b < shape.boxesPerDongle && b < 16; ++b) {
-            BoxSpec box;
+            BoxPlan box;
             box.level = b;
             box.waterSensors = 2;
             box.smokeSensors = 2;
             box.doors = 4;
             box.lamps = 2;
             for (int u = 0; u < shape.pdusPerBox && u < 4; ++u) {
-                PduSpec pdu;
+                PduPlan pdu;
                 pdu.unit = u;
                 pdu.outlets = shape.outletsPerPdu;
                 pdu.circuits = 2;
@@ -201,18 +201,18 @@ PopulationSpec uniformPopulation(const UniformPopulation &shape)
                 box.pdus.append(pdu);
             }
             for (int u = 0; u < shape.fanUnitsPerBox && u < 4; ++u) {
-                FanUnitSpec fan;
+                FanUnitPlan fan;
                 fan.unit = u;
                 box.fanUnits.append(fan);
             }
             dongle.boxes.append(box);
         }
-        spec.dongles.append(dongle);
+        plan.dongles.append(dongle);
     }
-    return spec;
+    return plan;
 }
 
-PopulationSpec demoPopulation(const QHostAddress &firstAddress)
+PopulationPlan demoPopulation(const QHostAddress &firstAddress)
 {
     UniformPopulation shape;
     shape.firstAddress = firstAddress;

@@ -25,7 +25,7 @@ namespace vxt::sim {
 
 enum class PduProtocol { Older, Newer };
 
-struct PduSpec
+struct PduPlan
 {
     int unit = 0; // 0..3
     PduProtocol protocol = PduProtocol::Newer;
@@ -34,13 +34,13 @@ struct PduSpec
     int sensors = 2; // 0..2
 };
 
-struct FanUnitSpec
+struct FanUnitPlan
 {
     int unit = 0; // 0..3
     int fans = 6; // 1..9
 };
 
-struct BoxSpec
+struct BoxPlan
 {
     int level = 0; // 0..15; even levels on port 4000, odd on 4001
     int thSensors = 2; // 0..2
@@ -48,20 +48,20 @@ struct BoxSpec
     int smokeSensors = 0; // 0..2
     int doors = 0; // 0..4
     int lamps = 0; // 0..2
-    QList<PduSpec> pdus;
-    QList<FanUnitSpec> fanUnits;
+    QList<PduPlan> pdus;
+    QList<FanUnitPlan> fanUnits;
 };
 
-struct DongleSpec
+struct DonglePlan
 {
     QHostAddress address;
     QByteArray password = "admin";
-    QList<BoxSpec> boxes;
+    QList<BoxPlan> boxes;
 };
 
 // A fault that comes back: every `every` seconds (the first time after `every`), for `for`
 // seconds. dongle counts from 1 in the file and from 0 here.
-struct FaultSpec
+struct FaultPlan
 {
     enum class Kind { SilentBox, DroppedDongle };
     Kind kind = Kind::SilentBox;
@@ -71,16 +71,16 @@ struct FaultSpec
     int forSeconds = 60;
 };
 
-struct PopulationSpec
+struct PopulationPlan
 {
-    QList<DongleSpec> dongles;
-    QList<FaultSpec> faults;
+    QList<DonglePlan> dongles;
+    QList<FaultPlan> faults;
     int driftMs = 2000; // 0 keeps every reading still
     quint32 seed = 1;
 };
 
 // Reads a population file's text; on a fault returns false and says which line in error.
-bool parsePopulation(const QString &text, PopulationSpec &spec, QString &error);
+bool parsePopulation(const QString &text, PopulationPlan &plan, QString &error);
 
 // Every dongle alike: count dongles from firstAddress up, each with boxesPerDongle boxes that
 // carry the given PDUs (alternating protocols when mixed is set) and fan units.
@@ -94,11 +94,11 @@ struct UniformPopulation
     int outletsPerPdu = 8;
     bool mixedProtocols = true;
 };
-PopulationSpec uniformPopulation(const UniformPopulation &shape);
+PopulationPlan uniformPopulation(const UniformPopulation &shape);
 
 // The demo's population: two dongles from firstAddress, boxes on both bus ports, PDUs of
 // both protocols with circuits, outlets and sensors, fan units, box sensors and doors.
-PopulationSpec demoPopulation(const QHostAddress &firstAddress);
+PopulationPlan demoPopulation(const QHostAddress &firstAddress);
 
 // The address count steps after address (127.0.40.1 + 2 gives 127.0.40.3).
 QHostAddress nextAddress(const QHostAddress &address, int count = 1);

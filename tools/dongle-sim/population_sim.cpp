@@ -135,7 +135,7 @@ int PduState::circuitCurrentTenths(int circuit) const
 {
     int sum = 0;
     for (int i = 0; i < outlets.size(); ++i) {
-        if (i % spec.circuits == circuit && outlets.at(i).on)
+        if (i % plan.circuits == circuit && outlets.at(i).on)
             sum += outlets.at(i).currentTenths;
     }
     return sum;
@@ -144,7 +144,7 @@ int PduState::circuitCurrentTenths(int circuit) const
 PduState *BoxState::pdu(int unit)
 {
     for (PduState &p : pdus) {
-        if (p.spec.unit == unit)
+        if (p.plan.unit == unit)
             return &p;
     }
     return nullptr;
@@ -153,7 +153,7 @@ PduState *BoxState::pdu(int unit)
 FanUnitState *BoxState::fanUnit(int unit)
 {
     for (FanUnitState &f : fanUnits) {
-        if (f.spec.unit == unit)
+        if (f.plan.unit == unit)
             return &f;
     }
     return nullptr;
@@ -162,20 +162,20 @@ FanUnitState *BoxState::fanUnit(int unit)
 BoxState *DongleState::box(int level)
 {
     for (BoxState &b : boxes) {
-        if (b.spec.level == level)
+        if (b.plan.level == level)
             return &b;
     }
     return nullptr;
 }
 
-PopulationSim::PopulationSim(const PopulationSpec &spec, QObject *parent)
-    : QObject(parent), spec_(spec), random_(spec.seed)
+PopulationSim::PopulationSim(const PopulationPlan &plan, QObject *parent)
+    : QObject(parent), plan_(plan), random_(plan.seed)
 {
-    for (int d = 0; d < spec.dongles.size(); ++d) {
-        const DongleSpec &ds = spec.dongles.at(d);
+    for (int d = 0; d < plan.dongles.size(); ++d) {
+        const DonglePlan &ds = plan.dongles.at(d);
         auto dongle = std::make_unique<DongleState>();
         dongle->index = d;
-        dongle->spec = ds;
+        dongle->plan = ds;
         dongle->sim = std::make_unique<DongleSim>(ds.address);
         DongleInfo info;
         const quint32 ip = ds.address.toIPv4Address();
@@ -186,9 +186,9 @@ PopulationSim::PopulationSim(const PopulationSpec &spec, QObject *parent)
         info.serial = "SN" + QByteArray::number(ip & 0xFFFF).rightJustified(6, '0');
         info.ip = {quint8(ip >> 24), quint8(ip >> 16), quint8(ip >> 8), quint8(ip)};
         dongle->sim->setInfo(info);
-        for (const BoxSpec &bs : ds.boxes) {
+        for (const BoxPlan &bs : ds.boxes) {
             BoxState box;
-            box.spec = bs;
+            box.plan = bs;
             box.name = "Box " + QByteArray::number(d + 1) + "-" + QByteArray::number(bs.level + 1);
             box.manufacturingCode = "ECB" + QByteArray::number(d + 1).rightJustified(3, '0')
                 + twoDigits(bs.level) + "SIM";
@@ -196,9 +196,9 @@ PopulationSim::PopulationSim(const PopulationSpec &spec, QObject *parent)
                 box.th[s].temperature = 22.0 + s + bs.level * 0.3;
                 box.th[s].humidity = 40 + 3 * s;
             }
-            for (const PduSpec &ps : bs.pdus) {
+            for (const PduPlan &ps : bs.pdus) {
                 PduState pdu;
-                pdu.spec = ps;
+                pdu.plan = ps;
                 pdu.name = "PDU " + QByteArray::number(bs.level + 1) + "-"
                     + QByteArray::number(ps.unit + 1);
                 pdu.manufacturingCode = (ps.protocol == PduProtocol::Newer ? "N" : "O")
@@ -214,9 +214,9 @@ PopulationSim::PopulationSim(const PopulationSpec &spec, QObject *parent)
                     pdu.sensors[s].temperature = 26.0 + s;
                 box.pdus.append(pdu);
             }
-            for (const FanUnitSpec &fs : bs.fanUnits) {
+            for (const FanUnitPlan &fs : bs.fanUnits) {
                 FanUnitState fan;
-                fan.spec = fs;
+                fan.plan = fs;
                 fan.name = "Fans " + QByteArray::number(bs.level + 1) + "-"
                     + QByteArray::number(fs.unit + 1);
                 fan.manufacturingCode = "FU" + QByteArray::number(d + 1).rightJustified(2, '0')
@@ -234,7 +234,7 @@ PopulationSim::PopulationSim(const PopulationSpec &spec, QObject *parent)
         });
         dongles_.push_back(std::move(dongle));
     }
-    driftTimer_.setInterval(spec.driftMs > 0 ? spec.driftMs : 1000);
+    driftTimer_.setInterval(plan.driftMs > 0 ? plan.driftMs : 1000);
     connect(&driftTimer_, &QTimer::timeout, this, &PopulationSim::drift);
 }
 
@@ -249,14 +249,14 @@ bool PopulationSim::start(QString *error)
         if (!dongle->sim->start()) {
             if (error != nullptr)
                 *error = QStringLiteral("cannot bind %1 (UDP 8890, TCP 4000 and 4001)")
-                             .arg(dongle->spec.address.toString());
+                             .arg(dongle->plan.address.toString());
             stop();
             return false;
         }
         dongle->down = false;
     }
     running_ = true;
-    if (spec_.driftMs > 0)
+    if (plan_.driftMs > 0)
         driftTimer_.start();
     startFaults();
     return true;
@@ -265,7 +265,7 @@ bool PopulationSim::start(QString *error)
 void PopulationSim::startFaults()
 {
     faultTimers_.clear();
-    for (const FaultSpec &fault : spec_.faults) {
+    for (const FaultPlan &fault : plan_.faults) {
         auto every = std::make_unique<QTimer>();
         every->setInterval(fault.everySeconds * 1000);
         connect(every.get(), &QTimer::timeout, this, [this, fault] {
@@ -278,11 +278,11 @@ void PopulationSim::startFaults()
     }
 }
 
-void PopulationSim::applyFault(const FaultSpec &fault, bool on)
+void PopulationSim::applyFault(const FaultPlan &fault, bool on)
 {
     if (!running_ || fault.dongle < 0 || fault.dongle >= dongleCount())
         return;
-    if (fault.kind == FaultSpec::Kind::SilentBox)
+    if (fault.kind == FaultPlan::Kind::SilentBox)
         setBoxSilent(fault.dongle, fault.box, on);
     else
         setDongleDown(fault.dongle, on);
@@ -339,7 +339,7 @@ void PopulationSim::drift()
                 th.temperature = walk(th.temperature, high ? th.temperatureAlarm + 3.0 : 24.0, 0.3);
                 th.humidity = int(std::lround(walk(th.humidity, 45, 1.5)));
             }
-            for (int k = 0; k < box.spec.doors; ++k) {
+            for (int k = 0; k < box.plan.doors; ++k) {
                 if (excursions_ && random_.bounded(1000) < 10)
                     box.doorOpen[size_t(k)] = !box.doorOpen[size_t(k)];
             }
@@ -352,7 +352,7 @@ void PopulationSim::drift()
                         = std::max(0, int(std::lround(walk(outlet.currentTenths, centre, 2.0))));
                     if (outlet.on)
                         outlet.wattHours += quint32(outlet.currentTenths * pdu.voltage / 10
-                                                        * std::max(spec_.driftMs, 1) / 3600000
+                                                        * std::max(plan_.driftMs, 1) / 3600000
                                                     + 1);
                 }
                 for (ThSensorState &s : pdu.sensors)
@@ -389,32 +389,32 @@ SimResponse PopulationSim::boxResponse(DongleState &dongle, BoxState &box,
     SimResponse response;
     const QByteArray &echo = request.command;
     const QByteArray address = request.box;
-    const BoxSpec &spec = box.spec;
+    const BoxPlan &plan = box.plan;
     if (echo == "MFIO") {
         QByteArray r = boxHead(address, echo);
         for (int s = 0; s < 2; ++s) {
-            const bool present = s < spec.thSensors;
+            const bool present = s < plan.thSensors;
             const ThSensorState &th = box.th[size_t(s)];
             r += present ? boolDigit(th.temperature >= th.temperatureAlarm) : "-";
             r += present ? temperatureText(th.temperature) : "----";
         }
         for (int s = 0; s < 2; ++s) {
-            const bool present = s < spec.thSensors;
+            const bool present = s < plan.thSensors;
             const ThSensorState &th = box.th[size_t(s)];
             r += present ? boolDigit(th.humidity >= th.humidityAlarm) : "-";
             r += present ? humidityText(th.humidity) : "---";
         }
         for (int s = 0; s < 2; ++s) {
-            const bool present = s < spec.waterSensors;
+            const bool present = s < plan.waterSensors;
             r += present ? "0" : "1"; // the connection byte is "0" when connected
             r += present ? boolDigit(box.water[size_t(s)]) : "-";
         }
         r += "0000";
         for (int k = 0; k < 4; ++k)
-            r += k < spec.doors ? boolDigit(box.doorOpen[size_t(k)]) : "-";
+            r += k < plan.doors ? boolDigit(box.doorOpen[size_t(k)]) : "-";
         r += "0000";
         for (int s = 0; s < 2; ++s)
-            r += s < spec.smokeSensors ? boolDigit(box.smoke[size_t(s)]) : "-";
+            r += s < plan.smokeSensors ? boolDigit(box.smoke[size_t(s)]) : "-";
         r += "000";
         r += boolDigit(box.lampOn[0]) + boolDigit(box.lampOn[1]);
         r += "0"; // beacon
@@ -445,17 +445,17 @@ SimResponse PopulationSim::boxResponse(DongleState &dongle, BoxState &box,
         };
         int pduBits = 0;
         for (const PduState &p : box.pdus)
-            pduBits |= 1 << p.spec.unit;
+            pduBits |= 1 << p.plan.unit;
         int fanBits = 0;
         for (const FanUnitState &f : box.fanUnits)
-            fanBits |= 1 << f.spec.unit;
-        enable[1] = hex(mask(spec.waterSensors, 0));
-        enable[3] = hex(mask(spec.doors, 0));
-        enable[5] = hex(mask(spec.smokeSensors, 0));
-        enable[8] = hex(mask(spec.thSensors, 0));
+            fanBits |= 1 << f.plan.unit;
+        enable[1] = hex(mask(plan.waterSensors, 0));
+        enable[3] = hex(mask(plan.doors, 0));
+        enable[5] = hex(mask(plan.smokeSensors, 0));
+        enable[8] = hex(mask(plan.thSensors, 0));
         enable[10] = hex(pduBits);
         enable[11] = hex(fanBits);
-        enable[12] = hex(mask(spec.lamps, 0));
+        enable[12] = hex(mask(plan.lamps, 0));
         QList<QByteArray> items;
         items << box.name << box.location;
         static const char *sensorNames[10] = {"TH 1",    "TH 2",   "Smoke 1", "Smoke 2", "Water 1",
@@ -499,7 +499,7 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
         return response;
     const char code = request.command.at(0);
     const int outletCount = int(pdu->outlets.size());
-    if (pdu->spec.protocol == PduProtocol::Older)
+    if (pdu->plan.protocol == PduProtocol::Older)
         return olderPduResponse(dongle, *pdu, request);
     if (code != 0x73)
         return response;
@@ -510,7 +510,7 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
     const char layout = '3';
     if (first.function == '0' && first.reg == 0x0030) {
         const QByteArray identity = QByteArray(1, layout) + "1"
-            + QByteArray::number(pdu->spec.circuits) + twoDigits(outletCount)
+            + QByteArray::number(pdu->plan.circuits) + twoDigits(outletCount)
             + QByteArray::number(pdu->voltage).rightJustified(3, '0') + "16";
         response.chunks = {w3Reply(unit, {w3Field0('0', "0030", identity)})};
         return response;
@@ -522,7 +522,7 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
             + text16("FW 2.1") + text16("SIM-PDU") + text16(QByteArray::number(outletCount)) + "0"
             + text16("1P230");
         QList<QByteArray> circuits;
-        for (int c = 0; c < pdu->spec.circuits; ++c)
+        for (int c = 0; c < pdu->plan.circuits; ++c)
             circuits << QByteArray::number(c) + text16("") + currentText(pdu->circuitAlarmTenths)
                     + "120" + "000" + "160";
         QList<QByteArray> sensors = {QByteArray("0----"), QByteArray("2----")};
@@ -531,7 +531,7 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
             const OutletState &outlet = pdu->outlets.at(o);
             outlets << twoDigits(o) + text16(outlet.name) + currentText(outlet.alarmTenths)
                     + currentText(outlet.alarmTenths * 8 / 10) + "000" + "1" + "0" + "3"
-                    + QByteArray::number(o % pdu->spec.circuits) + "0"
+                    + QByteArray::number(o % pdu->plan.circuits) + "0"
                     + QByteArray::number(o + 1).rightJustified(3, '0');
         }
         response.chunks = {w3Reply(unit,
@@ -545,10 +545,10 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
         QByteArray pduPart = QByteArray("1") + layout + "00" + now + "0"
             + pdu->manufacturingCode.left(8).leftJustified(8, ' ') + QByteArray(12, '0');
         QList<QByteArray> circuits;
-        for (int c = 0; c < pdu->spec.circuits; ++c) {
+        for (int c = 0; c < pdu->plan.circuits; ++c) {
             const int amps = pdu->circuitCurrentTenths(c);
             quint32 wh = 0;
-            for (int o = c; o < outletCount; o += pdu->spec.circuits)
+            for (int o = c; o < outletCount; o += pdu->plan.circuits)
                 wh += pdu->outlets.at(o).wattHours;
             circuits << QByteArray::number(c)
                     + QByteArray::number(pdu->voltage).rightJustified(4, '0') + "500" + "099"
@@ -617,13 +617,13 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
             + QByteArray::number(pdu.voltage).rightJustified(4, '0') + "500" + "099";
         int loadBits = 0;
         for (int c = 0; c < 2; ++c) {
-            if (c >= pdu.spec.circuits) {
+            if (c >= pdu.plan.circuits) {
                 status += QByteArray(55, '-');
                 continue;
             }
             const int amps = pdu.circuitCurrentTenths(c);
             quint32 wh = 0;
-            for (int o = c; o < outletCount; o += pdu.spec.circuits)
+            for (int o = c; o < outletCount; o += pdu.plan.circuits)
                 wh += pdu.outlets.at(o).wattHours;
             const QByteArray power
                 = QByteArray::number(amps * pdu.voltage / 10).rightJustified(7, '0');
@@ -642,14 +642,14 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
         }
         status += onOff;
         for (int s = 0; s < 2; ++s) {
-            const bool present = s < pdu.spec.sensors;
+            const bool present = s < pdu.plan.sensors;
             status += present ? temperatureText(pdu.sensors[size_t(s)].temperature) : "----";
             status += present ? humidityText(pdu.sensors[size_t(s)].humidity) : "---";
         }
         status += QByteArray(17 + 16 + 17 + 16, '-');
         status += nibble(0);
         status += nibble(0);
-        status += pdu.spec.sensors > 0 ? "3" : "0";
+        status += pdu.plan.sensors > 0 ? "3" : "0";
         status += nibble(0);
         QList<QByteArray> bodies = {status};
         for (int first = 0; first < outletCount; first += 6) {
@@ -672,7 +672,7 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
         for (int o = 0; o < outletCount; ++o) {
             types += "1";
             control += "3";
-            circuits += QByteArray::number(o % pdu.spec.circuits);
+            circuits += QByteArray::number(o % pdu.plan.circuits);
         }
         auto perOutlet = [](QByteArray bytes) {
             return (bytes + "-").leftJustified(49, '-');
@@ -683,7 +683,7 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
             + "0000" + text16("") + pdu.groupLabel.left(3).leftJustified(3, '0') + text16("Inlet")
             + text16("Outlet side");
         for (int c = 0; c < 2; ++c)
-            settings += c < pdu.spec.circuits ? currentText(pdu.circuitAlarmTenths) + "120000160"
+            settings += c < pdu.plan.circuits ? currentText(pdu.circuitAlarmTenths) + "120000160"
                                               : QByteArray(12, '-');
         for (const ThSensorState &sensor : pdu.sensors) {
             settings += temperatureText(sensor.temperatureAlarm)

@@ -36,7 +36,7 @@ struct OutletState
 
 struct PduState
 {
-    PduSpec spec;
+    PduPlan plan;
     QByteArray name;
     QByteArray location = "Rack";
     QByteArray groupLabel = "000";
@@ -50,7 +50,7 @@ struct PduState
 
 struct FanUnitState
 {
-    FanUnitSpec spec;
+    FanUnitPlan plan;
     QByteArray name;
     QByteArray location = "Rack top";
     QByteArray sensorLocation = "Exhaust";
@@ -63,7 +63,7 @@ struct FanUnitState
 
 struct BoxState
 {
-    BoxSpec spec;
+    BoxPlan plan;
     QByteArray name;
     QByteArray location = "Server room";
     QByteArray manufacturingCode;
@@ -83,7 +83,7 @@ struct BoxState
 struct DongleState
 {
     int index = 0;
-    DongleSpec spec;
+    DonglePlan plan;
     std::unique_ptr<DongleSim> sim;
     QList<BoxState> boxes;
     bool down = false;
@@ -104,7 +104,7 @@ class PopulationSim : public QObject
     Q_OBJECT
 
 public:
-    explicit PopulationSim(const PopulationSpec &spec, QObject *parent = nullptr);
+    explicit PopulationSim(const PopulationPlan &plan, QObject *parent = nullptr);
     ~PopulationSim() override;
 
     // Binds every dongle; false with error set (and nothing bound) when one cannot bind.
@@ -113,7 +113,7 @@ public:
 
     int dongleCount() const { return int(dongles_.size()); }
     DongleState &dongle(int index) { return *dongles_.at(size_t(index)); }
-    const PopulationSpec &spec() const { return spec_; }
+    const PopulationPlan &plan() const { return plan_; }
 
     // A silent box answers nothing until it speaks again.
     void setBoxSilent(int dongle, int level, bool silent);
@@ -140,9 +140,9 @@ private:
     SimResponse fanResponse(DongleState &dongle, BoxState &box, const SimRequest &request);
     double walk(double value, double centre, double step);
     void startFaults();
-    void applyFault(const FaultSpec &fault, bool on);
+    void applyFault(const FaultPlan &fault, bool on);
 
-    PopulationSpec spec_;
+    PopulationPlan plan_;
     std::vector<std::unique_ptr<DongleState>> dongles_;
     QTimer driftTimer_;
     std::vector<std::unique_ptr<QTimer>> faultTimers_;
