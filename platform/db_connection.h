@@ -4,8 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,6 +14,8 @@
 namespace vxt {
 
 class DbConnection;
+class DbSession;
+class DbStatement;
 
 // A statement that failed because the connection to the server is gone, or one refused
 // while the connection waits for its next attempt to come back. The connection has already
@@ -31,7 +32,7 @@ class DbRowSet
 public:
     DbRowSet() = default;
 
-    bool isOpen() const { return query_ != nullptr; }
+    bool isOpen() const { return statement_ != nullptr; }
     bool atEnd() const { return atEnd_; }
     // The column's value as text; NULL reads as the empty text. An unknown column fails.
     QString value(const QString &column) const;
@@ -52,9 +53,7 @@ private:
     int columnIndex(const QString &column) const;
     // Fails without a current row or for a place outside the columns.
     void checkPlace(int place) const;
-    std::shared_ptr<QSqlQuery> query_;
-    // The columns, taken once: the query builds a new record on every call.
-    QSqlRecord columns_;
+    std::shared_ptr<DbStatement> statement_;
     bool atEnd_ = true;
 };
 
@@ -94,6 +93,9 @@ public:
     bool isOpen() const;
     // True while the connection is gone and waits for its next attempt.
     bool isLost() const { return lost_; }
+    // Counts the session's returns after a loss: what a holder knows of the server's rows
+    // may be stale once it changes.
+    quint64 sessionNumber() const { return returns_; }
     void close();
 
     // Runs a statement; values are bound to its "?" markers. Gives the count of affected rows.
@@ -107,22 +109,26 @@ public:
 private:
     // Runs the statement: one with values on the statement prepared for its text, which is
     // kept for the next run of the same text (unless a row set still reads its rows).
-    std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &values);
+    std::shared_ptr<DbStatement> run(const QString &sql, const QVariantList &values, bool rows);
     // Fails unless the connection can take a statement now; brings a lost one back when its
     // pause is over.
     void makeUsable();
+    // Opens the session on the kept connection string; throws the driver's failure.
+    void connectSession();
     // After a failed statement: true when the connection itself no longer answers.
     bool connectionGone();
     [[noreturn]] void lose(const Failure &failure);
 
     // Prepared statements by their text; they belong to the session and go with it.
     static constexpr qsizetype preparedLimit = 1024;
-    QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+    QHash<QString, std::shared_ptr<DbStatement>> prepared_;
 
-    QString name_;
+    std::shared_ptr<DbSession> session_; // the driver's connection, while connected
+    QByteArray connectionString_;
     QString label_ = QStringLiteral("DbConnection");
     bool opened_ = false;
     bool lost_ = false;
+    quint64 returns_ = 0;
     qint64 pauseMs_ = firstPauseMs;
     QDateTime lostAt_;
     QDateTime nextAttempt_;

@@ -24,6 +24,8 @@ TEST(DbConnection, CreatesInsertsAndReadsBackByColumnName)
     ASSERT_FALSE(rows.atEnd());
     EXPECT_EQ(rows.value(QStringLiteral("Name")), values[1].toString());
     EXPECT_THROW(rows.value(QStringLiteral("Missing")), Failure);
+    // A name matches whatever its case, as an unquoted name comes back folded.
+    EXPECT_EQ(rows.value(QStringLiteral("NAME")), values[1].toString());
     rows.moveNext();
     ASSERT_FALSE(rows.atEnd());
     EXPECT_EQ(rows.value(QStringLiteral("Idx")), QStringLiteral("02"));
@@ -104,6 +106,55 @@ TEST(DbConnection, ARowSetKeepsItsRowsWhileItsStatementRunsAgain)
     // Run again after the row sets are gone, with other values.
     DbRowSet again = conn.query(select, {QStringLiteral("c")});
     EXPECT_EQ(again.value(QStringLiteral("Idx")), QStringLiteral("a"));
+}
+
+} // namespace
+} // namespace vxt
+
+namespace vxt {
+namespace {
+
+// Rows come from the driver many at a time into buffers of a bounded width: values longer
+// than that, rows past a block, NULLs and numbers bound as markers still read back whole.
+TEST(DbConnection, ReadsLongValuesAndManyRowsWhole)
+{
+    test::TestDatabase db;
+    VXT_REQUIRE_DATABASE(db);
+    DbConnection &conn = db.connection();
+    conn.execute(QStringLiteral("CREATE TABLE \"tb_Wide\" (\"Idx\" integer, \"Short\" "
+                                "varchar(8), \"Free\" varchar, \"Text\" text)"));
+    const QString insert = QStringLiteral("INSERT INTO \"tb_Wide\" VALUES (?, ?, ?, ?)");
+    const auto longText = [](int i) {
+        return QStringLiteral("ä%1-").arg(i).repeated(300 + i); // far past any cell buffer
+    };
+    constexpr int rows = 150;
+    for (int i = 0; i < rows; ++i)
+        conn.execute(insert,
+                     {i, QStringLiteral("s%1").arg(i),
+                      i % 3 == 0 ? QVariant() : QVariant(longText(i)), longText(i)});
+
+    DbRowSet set = conn.query(
+        QStringLiteral("SELECT * FROM \"tb_Wide\" WHERE \"Idx\" >= ? ORDER BY \"Idx\""), {0});
+    int seen = 0;
+    for (; !set.atEnd(); set.moveNext(), ++seen) {
+        EXPECT_EQ(set.value(QStringLiteral("Idx")), QString::number(seen));
+        EXPECT_EQ(set.value(QStringLiteral("Short")), QStringLiteral("s%1").arg(seen));
+        EXPECT_EQ(set.isNull(QStringLiteral("Free")), seen % 3 == 0);
+        EXPECT_EQ(set.value(QStringLiteral("Free")), seen % 3 == 0 ? QString() : longText(seen));
+        EXPECT_EQ(set.valueAt(3), longText(seen));
+        EXPECT_EQ(set.valueAt(3), longText(seen)) << "a second read of the same long value";
+    }
+    EXPECT_EQ(seen, rows);
+    EXPECT_THROW(set.valueAt(0), Failure) << "no current row past the end";
+
+    // A LIMIT takes its count from a bound number; a statement without rows reads as empty.
+    DbRowSet limited = conn.query(
+        QStringLiteral("SELECT \"Idx\" FROM \"tb_Wide\" ORDER BY \"Idx\" DESC LIMIT ?"), {2});
+    EXPECT_EQ(limited.value(QStringLiteral("Idx")), QString::number(rows - 1));
+    limited.moveNext();
+    limited.moveNext();
+    EXPECT_TRUE(limited.atEnd());
+    EXPECT_TRUE(conn.query(QStringLiteral("DELETE FROM \"tb_Wide\" WHERE \"Idx\" < 0")).atEnd());
 }
 
 } // namespace
