@@ -61,7 +61,7 @@ qint64 U_Database::countLogRows(const QString &table, const LogKeys &keys)
     }
 }
 
-void U_Database::deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n)
+qint64 U_Database::deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n)
 {
     QStringList columns;
     QVariantList values;
@@ -69,13 +69,14 @@ void U_Database::deleteOldestLogRows(const QString &table, const LogKeys &keys, 
         columns << quoted(column);
         values << bindable(value);
     }
-    values << QVariant(n);
-    // Idx last keeps the choice among rows of one second the same on every run.
-    execute("DELETE FROM "_L1 + quoted(table) + " WHERE "_L1 + quoted(u"Idx") + " IN (SELECT "_L1
-                + quoted(u"Idx") + " FROM "_L1 + quoted(table) + keyCondition(columns)
-                + " ORDER BY "_L1 + quoted(u"Date") + " ASC, "_L1 + quoted(u"Time") + " ASC, "_L1
-                + quoted(u"Idx") + " ASC LIMIT ?)"_L1,
-            values);
+    // Idx last keeps the choice among rows of one second the same on every run. n stands as
+    // its digits: the server then plans for the rows it takes, not for an unknown share.
+    return execute("DELETE FROM "_L1 + quoted(table) + " WHERE "_L1 + quoted(u"Idx")
+                       + " IN (SELECT "_L1 + quoted(u"Idx") + " FROM "_L1 + quoted(table)
+                       + keyCondition(columns) + " ORDER BY "_L1 + quoted(u"Date") + " ASC, "_L1
+                       + quoted(u"Time") + " ASC, "_L1 + quoted(u"Idx") + " ASC LIMIT "_L1
+                       + QString::number(n) + u')',
+                   values);
 }
 
 qint64 U_Database::insertLogRow(const QString &table, const QStringList &values)
@@ -90,40 +91,63 @@ qint64 U_Database::insertLogRow(const QString &table, const QStringList &values)
     return execute(sql + u')', bound);
 }
 
-qint64 U_Database::drawLogIdxAndCount(const QDateTime &moment, const QString &table,
-                                      const LogKeys &keys, QString &key)
+std::optional<U_Database::KnownCount> U_Database::knownCount(const LogRow &row,
+                                                             std::pair<quint64, quint32> &key)
 {
-    QStringList columns;
-    QVariantList values;
-    for (const auto &[column, value] : keys) {
-        columns << quoted(column);
-        values << bindable(value);
+    const quint64 session = connection().sessionNumber();
+    if (session != knownCountsSession_) {
+        knownCounts_.clear();
+        takenKeys_.clear();
+        knownCountsSession_ = session;
     }
-    // The key check and the count read the table in one statement: one round trip a row
-    // less, and nothing written differs.
-    const QString sql = "SELECT (SELECT COUNT("_L1 + quoted(u"Idx") + ") FROM "_L1 + quoted(table)
-        + keyCondition(columns) + ") AS "_L1 + quoted(u"TotalLog") + ", (SELECT COUNT(*) FROM "_L1
-        + quoted(table) + " WHERE "_L1 + quoted(u"Idx") + " = ?) AS "_L1 + quoted(u"Taken");
-    values << QVariant();
-    for (;;) {
-        key = ToMake_LogIdx(moment);
-        values.last() = bindable(key);
-        const DbRowSet rows = connection().query(sql, values);
-        bool ok = !rows.atEnd();
-        const qint64 count = ok ? rows.value(u"TotalLog"_s).toLongLong(&ok) : 0;
-        if (!ok)
-            throw Failure(u"13"_s, u"Type mismatch"_s);
-        if (rows.value(u"Taken"_s) == "0"_L1)
-            return count;
-    }
+    QString device = row.table;
+    for (const auto &[column, value] : row.keys)
+        device += QChar(0x1f) + column + QChar(0x1f) + value;
+    key = {quint64(qHash(device, size_t(0x9e3779b97f4a7c15ULL))),
+           quint32(qHash(device, size_t(0x51afd7ed558ccd03ULL)))};
+    const auto known = knownCounts_.constFind(key.first);
+    if (known == knownCounts_.cend() || known->check != key.second)
+        return std::nullopt;
+    const qint64 age = row.moment.toSecsSinceEpoch() - qint64(known->readAt);
+    if (age < 0 || age > KnownCountSeconds)
+        return std::nullopt;
+    return *known;
 }
 
 qint64 U_Database::runLogRow(LogRow &row, qint16 &step, const LogRowSteps &steps)
 {
     step = steps.key;
+    std::pair<quint64, quint32> device;
+    const std::optional<KnownCount> known = knownCount(row, device);
+    // Until its statements are through, what the device holds is in doubt.
+    knownCounts_.remove(device.first);
     qint64 count = 0;
+    qint64 readAt = row.moment.toSecsSinceEpoch();
     if (row.key.isEmpty()) {
-        count = drawLogIdxAndCount(row.moment, row.table, row.keys, row.key);
+        // The keys of the second and the count the store keeps answer the key check and the
+        // count; what it does not know yet it reads in one statement.
+        const QString second = row.moment.toString(u"yyyyMMddHHmmss"_s);
+        if (second != takenKeysSecond_) {
+            takenKeys_.clear();
+            takenKeysSecond_ = second;
+        }
+        auto taken = takenKeys_.find(row.table);
+        if (taken == takenKeys_.end()) {
+            QSet<QString> keys
+                = readTakenKeys(row.table, second, row.keys, known ? nullptr : &count);
+            taken = takenKeys_.insert(row.table, std::move(keys));
+        } else if (!known) {
+            step = steps.count;
+            count = countLogRows(row.table, row.keys);
+        }
+        if (known) {
+            count = known->rows;
+            readAt = known->readAt;
+        }
+        step = steps.key;
+        do {
+            row.key = ToMake_LogIdx(row.moment);
+        } while (taken->contains(row.key));
     } else {
         if (ToCheck_LogIdxExists(row.table, row.key))
             return 1; // the insert reached the table before the connection went
@@ -132,20 +156,71 @@ qint64 U_Database::runLogRow(LogRow &row, qint16 &step, const LogRowSteps &steps
     }
     step = steps.trim;
     if (count > LogRowLimit)
-        deleteOldestLogRows(row.table, row.keys, count - LogRowLimit);
+        count -= deleteOldestLogRows(row.table, row.keys, count - LogRowLimit);
     step = steps.insert;
     row.values[0] = row.key;
-    if (steps.onInsert == InsertFailure::Passes)
-        return insertLogRow(row.table, row.values);
-    try {
-        return insertLogRow(row.table, row.values);
-    } catch (const DbConnectionLost &) {
-        throw;
-    } catch (const std::exception &failure) {
-        if (steps.onInsert == InsertFailure::Logged)
-            logFailure(databaseSource(steps.insertSource), steps.insertStep, failure);
-        return 0;
+    qint64 added = 0;
+    // The table's keys of the second are in doubt until the insert is through.
+    QSet<QString> taken = takenKeys_.take(row.table);
+    if (steps.onInsert == InsertFailure::Passes) {
+        added = insertLogRow(row.table, row.values);
+    } else {
+        try {
+            added = insertLogRow(row.table, row.values);
+        } catch (const DbConnectionLost &) {
+            throw;
+        } catch (const std::exception &failure) {
+            // The server refused the row: the table is as it was.
+            if (steps.onInsert == InsertFailure::Logged)
+                logFailure(databaseSource(steps.insertSource), steps.insertStep, failure);
+            knownCounts_.insert(device.first, {device.second, qint32(count), quint32(readAt)});
+            return 0;
+        }
     }
+    knownCounts_.insert(device.first, {device.second, qint32(count + added), quint32(readAt)});
+    if (row.key.startsWith(takenKeysSecond_)) {
+        taken.insert(row.key);
+        takenKeys_.insert(row.table, std::move(taken));
+    }
+    return added;
+}
+
+QSet<QString> U_Database::readTakenKeys(const QString &table, const QString &second,
+                                        const LogKeys &keys, qint64 *count)
+{
+    QStringList columns;
+    QVariantList values;
+    for (const auto &[column, value] : keys) {
+        columns << quoted(column);
+        values << bindable(value);
+    }
+    QString sql = u"SELECT "_s;
+    if (count) {
+        sql += "(SELECT COUNT("_L1 + quoted(u"Idx") + ") FROM "_L1 + quoted(table)
+            + keyCondition(columns) + ") AS "_L1 + quoted(u"TotalLog") + ", "_L1;
+    } else {
+        values.clear();
+    }
+    // Keys are digits only: every key of the second lies between these two.
+    sql += "(SELECT string_agg("_L1 + quoted(u"Idx") + ", ',') FROM "_L1 + quoted(table)
+        + " WHERE "_L1 + quoted(u"Idx") + " BETWEEN ? AND ?) AS "_L1 + quoted(u"Taken");
+    values << QVariant(second + QString(LogIdxLength - second.size(), u'0'))
+           << QVariant(second + QString(LogIdxLength - second.size(), u'9'));
+    const DbRowSet rows = connection().query(sql, values);
+    if (rows.atEnd())
+        throw Failure(u"3021"_s, u"No current record"_s);
+    if (count) {
+        bool ok = false;
+        *count = rows.value(u"TotalLog"_s).toLongLong(&ok);
+        if (!ok)
+            throw Failure(u"13"_s, u"Type mismatch"_s);
+    }
+    QSet<QString> taken;
+    const QString list = rows.value(u"Taken"_s);
+    if (!list.isEmpty())
+        for (const QString &key : list.split(u','))
+            taken.insert(key);
+    return taken;
 }
 
 qint64 U_Database::writeLogRow(LogRow row, qint16 &step, const LogRowSteps &steps)

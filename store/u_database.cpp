@@ -28,6 +28,8 @@ void U_Database::toOpenConn(const QString &ConnectionStr, const QString &LG_Data
     runProcedure(databaseSource(u"toOpenConn"), [&](qint16 &step) {
         step = 99;
         reportConnectionsInErrorLog();
+        knownCounts_.clear();
+        takenKeys_.clear();
         connection_ = std::make_unique<DbConnection>();
         connection_->setLabel(QStringLiteral("U_Database"));
         rowSet_ = std::make_unique<DbRowSet>();

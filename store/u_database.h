@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLatin1StringView>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vxt {
@@ -85,6 +87,9 @@ public:
     void ToGET_FanUnitFan(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
     void ToGET_FanUnitSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel);
     void ToGET_MFOutletSchedule(qint16 M_GroupLevel, qint16 M_MFLevel);
+    // ToGET_MFOutletSchedule of every box of every group, in one SELECT: the same records
+    // filled, and a row that stops a box's read stops only that box.
+    void readAllOutletSchedules();
     bool ToSET_PDU(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
                    const QStringList &M_FieldChanged, qint16 M_FieldNum);
     bool ToSET_PDUCircuitV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel,
@@ -179,13 +184,10 @@ private:
     // Key columns and the device's level texts that pick a device's rows (none: the table).
     using LogKeys = QList<std::pair<QLatin1StringView, QString>>;
     bool ToCheck_LogIdxExists(const QString &table, const QString &key);
-    // Draws keys for the moment until no row of the table holds one, reading the device's
-    // row count with each check; gives the count of the check that found the key free.
-    qint64 drawLogIdxAndCount(const QDateTime &moment, const QString &table, const LogKeys &keys,
-                              QString &key);
     qint64 countLogRows(const QString &table, const LogKeys &keys);
-    // Deletes the n oldest rows (by Date, then Time) of the device, in one statement.
-    void deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n);
+    // Deletes the n oldest rows (by Date, then Time) of the device, in one statement; the
+    // count of deleted rows.
+    qint64 deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n);
     // One insert naming no columns; the count of added rows.
     qint64 insertLogRow(const QString &table, const QStringList &values);
 
@@ -223,6 +225,30 @@ private:
     qint64 runLogRow(LogRow &row, qint16 &step, const LogRowSteps &steps);
     // Keeps a row for the connection's return: 1, or 0 when its table's bound is reached.
     qint64 keepLogRow(LogRow &&row);
+    // The rows each device holds, once read: the store is the tables' only writer, so a count
+    // follows from its own trims and inserts. A device's entry goes when one of its
+    // statements fails, all go when the session changes, and each is read again after
+    // KnownCountSeconds, which bounds how long rows written from outside can go uncounted.
+    static constexpr qint64 KnownCountSeconds = 3600;
+    struct KnownCount // small: a full site has a few hundred thousand devices
+    {
+        quint32 check = 0; // a second hash of the device, against a clash of the first
+        qint32 rows = 0;
+        quint32 readAt = 0; // seconds since the epoch of the read it follows from
+    };
+    QHash<quint64, KnownCount> knownCounts_;
+    quint64 knownCountsSession_ = 0;
+    // The keys the rows of the current second hold in each table, read once per table and
+    // second (a key begins with its row's second); with the kept counts, a row of a device
+    // and second already seen costs its writes alone.
+    QString takenKeysSecond_;
+    QHash<QString, QSet<QString>> takenKeys_;
+    // Reads the keys of the second in the table, and the device's count when `count` is set.
+    QSet<QString> readTakenKeys(const QString &table, const QString &second, const LogKeys &keys,
+                                qint64 *count);
+    // The device's count when known, with the time of its read; the key pair of its entry
+    // in `key`.
+    std::optional<KnownCount> knownCount(const LogRow &row, std::pair<quint64, quint32> &key);
 
 public:
     // Writes the rows kept while the connection was gone, oldest first. True when none is

@@ -158,7 +158,8 @@ void runWrites(benchmark::State &state, const std::function<void(DbConnection &)
 void noSeed(DbConnection &) { }
 
 // Round robin over the log writers, over the 16 boxes and 4 units of group 0: no device
-// reaches its limit, so every row costs a key check, a count and an insert.
+// reaches its limit, so a row costs its insert, and a read where the store does not know yet
+// the device's count or the keys its table holds in that second.
 void mixedLogRows(benchmark::State &state)
 {
     runWrites(state, noSeed, [](U_Database &store, int i) {
@@ -194,7 +195,8 @@ void mixedLogRows(benchmark::State &state)
 }
 BENCHMARK(mixedLogRows)->Iterations(Rows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One box at its limit: every row also deletes the oldest one.
+// One box at its limit: every row also deletes the oldest one, which the server finds by
+// reading the box's rows in order.
 void boxLogRowsAtLimit(benchmark::State &state)
 {
     runWrites(

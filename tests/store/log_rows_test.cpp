@@ -423,6 +423,9 @@ TEST_F(LogRows, AWriteTrimsTheDeviceToItsLimitAndLeavesOtherDevicesAlone)
         seedRows(table, c.seeded, QStringLiteral("seed"), {{"MFLevel", "03"}});
         // Older rows of another box: a trim that ignored the key would take these first.
         seedRows(table, 5, QStringLiteral("other"), {{"MFLevel", "04"}}, 2010);
+        // Rows written from outside count once the store's session begins again.
+        store.toCloseConn();
+        store.toOpenConn(db.connectionString(), QStringLiteral("P"));
         store.ToSET_MFLog(G, B);
         EXPECT_EQ(countWhere(table, QStringLiteral("\"MFLevel\" = '03'")), 2001);
         EXPECT_EQ(countWhere(table, QStringLiteral("\"MFLevel\" = '04'")), 5);
@@ -505,6 +508,64 @@ TEST_F(LogRows, EveryFamilyTrimsByItsOwnKeysAndEventTablesAsAWhole)
     // Each event table is trimmed on its own: the group table of group 2 kept nothing away.
     EXPECT_EQ(countOf("tb_EventIPDGroup02"), 0);
     EXPECT_TRUE(errorLogLines(folder).isEmpty());
+}
+
+// The store counts a device's rows once and follows the count through its own trims and
+// inserts; rows written from outside count again after an hour or a new session.
+TEST_F(LogRows, AKeptCountFollowsTrimsAndIsReadAgainAfterAnHourOrANewSession)
+{
+    mfRecord(G, B).MFLevel = QStringLiteral("03");
+    const QString table = QStringLiteral("tb_MFLogGroup01");
+    const QString device = QStringLiteral("\"MFLevel\" = '03'");
+    const auto seedGone = [&](int n) {
+        return countWhere(table,
+                          QStringLiteral("\"Idx\" LIKE 'seed%' AND \"Idx\" <= 'seed%1'")
+                              .arg(n, 6, 10, QLatin1Char('0')))
+            == 0;
+    };
+    seedRows(table, 1990, QStringLiteral("seed"), {{"MFLevel", "03"}});
+    // From below the limit through it: each row past 2001 takes the oldest seed with it.
+    for (int i = 0; i < 14; ++i)
+        store.ToSET_MFLog(G, B);
+    EXPECT_EQ(countWhere(table, device), 2001);
+    EXPECT_TRUE(seedGone(3));
+    EXPECT_FALSE(seedGone(4));
+    // A refused insert comes after its trim: the device holds one row less, and the next
+    // row, counted again, trims nothing.
+    db.connection().execute(QStringLiteral("ALTER TABLE \"tb_MFLogGroup01\" ADD CONSTRAINT "
+                                           "no_name CHECK (\"Name\" <> 'refused')"));
+    mfRecord(G, B).Name = QStringLiteral("refused");
+    EXPECT_THROW(store.ToSET_MFLog(G, B), Failure);
+    db.connection().execute(
+        QStringLiteral("ALTER TABLE \"tb_MFLogGroup01\" DROP CONSTRAINT no_name"));
+    mfRecord(G, B).Name = QStringLiteral("box");
+    EXPECT_EQ(countWhere(table, device), 2000);
+    store.ToSET_MFLog(G, B);
+    EXPECT_EQ(countWhere(table, device), 2001);
+    EXPECT_TRUE(seedGone(4));
+    EXPECT_FALSE(seedGone(5));
+
+    // Rows from outside: within the hour the kept count holds; after it they are counted.
+    seedRows(table, 100, QStringLiteral("late"), {{"MFLevel", "03"}}, 1990);
+    store.ToSET_MFLog(G, B);
+    EXPECT_EQ(countWhere(table, device), 2101);
+    Clock::advance(3601 * 1000);
+    store.ToSET_MFLog(G, B);
+    EXPECT_EQ(countWhere(table, device), 2001);
+    EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" LIKE 'late%'")), 0) << "the oldest go";
+
+    // A new session after the server ended the old one counts again as well.
+    seedRows(table, 50, QStringLiteral("later"), {{"MFLevel", "03"}}, 1980);
+    db.connection().execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                           "pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+                                           "datname = current_database()"));
+    store.ToSET_MFLog(G, B); // finds the session gone and keeps the row
+    EXPECT_EQ(store.keptRowCount(), 1);
+    Clock::advance(DbConnection::firstPauseMs);
+    store.ToSET_MFLog(G, B); // writes the kept row, then its own
+    EXPECT_EQ(store.keptRowCount(), 0);
+    EXPECT_EQ(countWhere(table, device), 2001);
+    EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" LIKE 'later%'")), 0);
 }
 
 TEST_F(LogRows, AKeyThatARowHoldsIsDrawnAgain)
