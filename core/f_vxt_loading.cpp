@@ -200,9 +200,8 @@ void F_VXT::VXT_StartUpLoading()
         database_.ToGET_BackupSetting();
         progressCaption(u"Deleting database caching ... "_s);
         step = 24;
-        for (int g = 0; g < GroupCount; ++g)
-            for (int b = 0; b < BoxCount; ++b)
-                database_.ToGET_MFOutletSchedule(qint16(g), qint16(b));
+        // Every box of every group in one SELECT: the same records as one read per box.
+        database_.readAllOutletSchedules();
         progressCaption(u"Deleting database caching ... "_s);
 
         step = 26;

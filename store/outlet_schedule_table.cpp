@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "store/u_database.h"
 
+#include <vector>
+
 namespace vxt {
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,16 @@ MFOutletScheduleRecord defaultSchedule(qint16 group, qint16 box, qint16 schedule
     return r;
 }
 
+// The number written by the two ASCII digits at `at`; -1 when they are not both digits.
+int twoDigitNumber(const QString &text, qsizetype at)
+{
+    const char16_t high = text.at(at).unicode();
+    const char16_t low = text.at(at + 1).unicode();
+    if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
+        return -1;
+    return (high - u'0') * 10 + (low - u'0');
+}
+
 } // namespace
 
 void U_Database::ToGET_MFOutletSchedule(qint16 M_GroupLevel, qint16 M_MFLevel)
@@ -86,6 +98,63 @@ void U_Database::ToGET_MFOutletSchedule(qint16 M_GroupLevel, qint16 M_MFLevel)
                  [&](int schedule) -> MFOutletScheduleRecord & {
                      return mfOutletScheduleRecord(M_GroupLevel, M_MFLevel, schedule);
                  });
+    });
+}
+
+void U_Database::readAllOutletSchedules()
+{
+    quietly([&] {
+        // One scan of the table: within a box the rows come in the order of the box's own read.
+        DbRowSet &rows
+            = openRowSet("SELECT * FROM "_L1 + quoted(tb_MFOutletSchedule.name) + " ORDER BY "_L1
+                         + quoted(u"MFID") + " ASC, "_L1 + quoted(u"ScheduleLevel") + " ASC "_L1);
+        std::vector<int> places;
+        for (const DeviceColumn<MFOutletScheduleRecord> &column : tb_MFOutletSchedule.columns)
+            places.push_back(rows.columnAt(column.name));
+        const int levelPlace = rows.columnAt("ScheduleLevel"_L1);
+        const int boxPlace = rows.columnAt("MFID"_L1);
+        if (boxPlace < 0)
+            throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: MFID"));
+        const auto text = [&](int place, QLatin1StringView name) {
+            if (place < 0)
+                throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + name);
+            if (rows.isNullAt(place))
+                throw Failure(QStringLiteral("94"), QStringLiteral("Invalid use of Null: ") + name);
+            return rows.valueAt(place);
+        };
+        // A box whose read stopped takes no further row, as its own read would end there.
+        std::vector<bool> stopped(std::size_t(GroupCount * BoxCount), false);
+        for (; !rows.atEnd(); rows.moveNext()) {
+            if (rows.isNullAt(boxPlace))
+                continue;
+            // Only the ids a box's own read asks for: the group and box levels as two digits.
+            const QString mfId = rows.valueAt(boxPlace);
+            if (mfId.size() != 4)
+                continue;
+            const int groupLevel = twoDigitNumber(mfId, 0);
+            const int boxLevel = twoDigitNumber(mfId, 2);
+            if (groupLevel < 1 || groupLevel > GroupCount || boxLevel < 1 || boxLevel > BoxCount)
+                continue;
+            const qint16 g = qint16(groupLevel - 1);
+            const qint16 b = qint16(boxLevel - 1);
+            const std::size_t box = std::size_t(g * BoxCount + b);
+            if (stopped[box])
+                continue;
+            try {
+                const int index = int(levelToInt16(text(levelPlace, "ScheduleLevel"_L1))) - 1;
+                if (index < 0 || index >= MFOutletScheduleCount)
+                    throw IndexOutOfRange();
+                MFOutletScheduleRecord &element = mfOutletScheduleRecord(g, b, qint16(index));
+                for (std::size_t i = 0; i < places.size(); ++i) {
+                    const DeviceColumn<MFOutletScheduleRecord> &column
+                        = tb_MFOutletSchedule.columns[i];
+                    element.*(column.field) = text(places[i], column.name);
+                }
+            } catch (const std::exception &) {
+                stopped[box] = true;
+            }
+        }
+        closeRowSet();
     });
 }
 

@@ -109,10 +109,20 @@ TEST_F(Startup, TheLoadingStepBringsTheManagerToRunningAndTheNextTickHidesTheWin
     sql(QStringLiteral("INSERT INTO \"tb_Process\" VALUES ('old', '01', '01', '-')"));
     sql(QStringLiteral("INSERT INTO \"tb_Request\" (\"RequestID\", \"Status\") VALUES ('r', '1')"));
     answeringAddresses << inet_addr(loopbackAddress(81).toLatin1().constData());
+    // Stored schedules of the first and the last box reach the model.
+    sql(QStringLiteral("DELETE FROM \"tb_MFOutletSchedule\" WHERE \"MFID\" IN ('0101', '5016')"));
+    for (const char *row : {"'010102', '0101', '02', 'first'", "'501606', '5016', '06', 'last'"})
+        sql(QStringLiteral("INSERT INTO \"tb_MFOutletSchedule\" VALUES (%1, '1', '0', '0', '-', "
+                           "'01', '01', '00', '00', '0', '', '', '', '', '0000', 'stamp')")
+                .arg(QLatin1StringView(row)));
 
     vxt->Form_Load();
     systemState().StartupStep = 8;
     tickUntilStep(10);
+    EXPECT_EQ(mfOutletScheduleRecord(0, 0, 1).Name, "first");
+    EXPECT_EQ(mfOutletScheduleRecord(49, 15, 5).Name, "last");
+    EXPECT_EQ(mfOutletScheduleRecord(49, 15, 5).Enable, "1");
+    EXPECT_EQ(mfOutletScheduleRecord(0, 0, 0).Name, "OutletSchedule_1");
     EXPECT_GT(systemState().StartupStep, 4050) << "every caption advanced the step";
     EXPECT_EQ(serviceState(), "1");
     EXPECT_EQ(vxt->lbx_GroupProcess, QStringList({"2"}));

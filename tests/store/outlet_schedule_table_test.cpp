@@ -242,5 +242,92 @@ TEST_F(OutletScheduleTable, ReadFormsTheBoxIdFromTheLevelsAndStopsAtABadLevel)
     EXPECT_TRUE(store.ToSET_MFOutletSchedule(2, 2, 0, {QStringLiteral("Enable")}, 1));
 }
 
+// The one read of the whole table must leave the model exactly as one read per box of every
+// group: a row that stops one box (a level that is no number or out of range, a NULL column)
+// stops only that box, and rows whose MFID names no box are passed over.
+TEST_F(OutletScheduleTable, TableReadFillsTheSameRecordsAsOneReadPerBox)
+{
+    const auto row = [&](const QString &mfId, const QString &level) {
+        insertRow("tb_MFOutletSchedule",
+                  {{"ScheduleID", mfId + level},
+                   {"MFID", mfId},
+                   {"ScheduleLevel", level},
+                   {"Name", "n" + mfId + level},
+                   {"Hour", level},
+                   {"LastDateModified", Stamp}});
+    };
+    for (const char *level : {"06", "01", "02", "03", "04", "05"})
+        row("0301", level); // box 1 of group 3: all six, stored out of order
+    row("0302", "01");
+    row("0302", "03");
+    row("0302", "x"); // stops after 01 and 03
+    row("0303", "00");
+    row("0303", "02"); // stops at once
+    row("0304", "01");
+    row("0304", "02");
+    row("0304", "07"); // stops after 01 and 02
+    row("0305", "01");
+    row("0305", "02");
+    db.connection().execute(QStringLiteral("UPDATE \"tb_MFOutletSchedule\" SET \"Weekday\" = NULL "
+                                           "WHERE \"ScheduleID\" = '030501'"));
+    row("0316", "06");
+    row("0401", "01");
+    row("5016", "03");
+    for (const char *noBox : {"0317", "5101", "0001", "030", "03011", " 0301", "0a01"})
+        row(noBox, "02");
+
+    const auto prepare = [] {
+        resetDeviceModel();
+        mfOutletScheduleRecord(2, 6, 0).Name = QStringLiteral("kept");
+    };
+    using Records = std::vector<MFOutletScheduleRecord>;
+    const auto snapshot = [] {
+        Records records;
+        for (int g = 0; g < GroupCount; ++g)
+            for (int b = 0; b < BoxCount; ++b)
+                for (int s = 0; s < MFOutletScheduleCount; ++s)
+                    records.push_back(mfOutletScheduleRecord(g, b, s));
+        return records;
+    };
+    prepare();
+    for (qint16 g = 0; g < GroupCount; ++g)
+        for (qint16 b = 0; b < BoxCount; ++b)
+            store.ToGET_MFOutletSchedule(g, b);
+    const Records perBox = snapshot();
+    prepare();
+    store.readAllOutletSchedules();
+    const Records whole = snapshot();
+    ASSERT_EQ(whole.size(), perBox.size());
+    for (std::size_t i = 0; i < perBox.size(); ++i)
+        for (const ColumnField<MFOutletScheduleRecord> &c : scheduleColumns)
+            EXPECT_EQ(whole[i].*(c.field), perBox[i].*(c.field)) << "record " << i << " " << c.name;
+
+    // What both reads gave, spelled out.
+    const auto name = [](int g, int b, int s) {
+        return mfOutletScheduleRecord(g, b, s).Name;
+    };
+    for (int s = 0; s < MFOutletScheduleCount; ++s)
+        EXPECT_EQ(name(2, 0, s), "n03010" + QString::number(s + 1));
+    EXPECT_EQ(name(2, 1, 0), "n030201");
+    EXPECT_EQ(name(2, 1, 1), "OutletSchedule_2");
+    EXPECT_EQ(name(2, 1, 2), "n030203");
+    EXPECT_EQ(name(2, 2, 1), "OutletSchedule_2");
+    EXPECT_EQ(name(2, 3, 1), "n030402");
+    EXPECT_EQ(name(2, 4, 0), "n030501"); // copied up to the NULL column
+    EXPECT_EQ(mfOutletScheduleRecord(2, 4, 0).Hour, "01");
+    EXPECT_EQ(mfOutletScheduleRecord(2, 4, 0).Weekday, "0");
+    EXPECT_EQ(name(2, 4, 1), "OutletSchedule_2");
+    EXPECT_EQ(name(2, 6, 0), "kept");
+    EXPECT_EQ(mfOutletScheduleRecord(2, 15, 5).ScheduleID.left(6), "031606");
+    EXPECT_EQ(name(3, 0, 0), "n040101");
+    EXPECT_EQ(name(49, 15, 2), "n501603");
+    EXPECT_EQ(name(2, 0, 1), "n030102"); // not overwritten by " 0301" or "03011"
+    EXPECT_EQ(name(2, 16 - 1, 1), "OutletSchedule_2");
+
+    // The next member finds the shared row set closed.
+    mfOutletScheduleRecord(2, 2, 0).LastDateModified = Stamp;
+    EXPECT_TRUE(store.ToSET_MFOutletSchedule(2, 2, 0, {QStringLiteral("Enable")}, 1));
+}
+
 } // namespace
 } // namespace vxt
