@@ -235,6 +235,64 @@ TEST_F(PopulationReplies, OlderPduFramesHaveTheirLengthsAndMarkTheLast)
     EXPECT_TRUE(answer(relay("PH", w3("03", "0003000000\x1F"))).isEmpty());
 }
 
+// A reading that stands still keeps the stamp it had; a reading that moves is stamped anew.
+// (Stamps rewritten on every answer would make the manager write every outlet every time.)
+TEST_F(PopulationReplies, ReadingStampsMoveOnlyWithTheirReadings)
+{
+    const QByteArray old = "240101000000";
+    for (PduState *pdu : {sim->dongle(0).box(0)->pdu(1), sim->dongle(0).box(0)->pdu(3)}) {
+        for (OutletState &outlet : pdu->outlets) {
+            outlet.peakStamp = {outlet.currentTenths, old};
+            outlet.energyStamp = {outlet.wattHours / 100, old};
+        }
+        pdu->outlets[1].currentTenths += 3;
+    }
+    // Older protocol: outlet blocks of 41 bytes behind a 9-byte frame head; peak then energy.
+    const QList<QByteArray> status = frames(answer(relay("PH", "03hG\r\n")));
+    ASSERT_EQ(status.size(), 4);
+    EXPECT_EQ(status[1].mid(9 + 3, 12), old);
+    EXPECT_EQ(status[1].mid(9 + 19, 12), old);
+    EXPECT_NE(status[1].mid(9 + 41 + 3, 12), old); // outlet 2's current moved
+    EXPECT_EQ(status[1].mid(9 + 41 + 19, 12), old); // its energy did not
+    const QList<QByteArray> again = frames(answer(relay("PH", "03hG\r\n")));
+    ASSERT_EQ(again.size(), 4);
+    EXPECT_EQ(again[1], status[1]);
+
+    // Newer protocol: the outlet section is the fourth field, one record per outlet: number,
+    // current, on/off, peak stamp, peak, energy stamp.
+    const auto outletRecords = [&] {
+        const QByteArray reply = answer(relay("PH",
+                                              w3("01",
+                                                 "200280001"
+                                                 "1\x1F")));
+        const QList<QByteArray> fields = reply.mid(11, reply.size() - 16).split('\x1F');
+        return fields.size() == 4 ? fields[3].split('\x1E') : QList<QByteArray>();
+    };
+    const QList<QByteArray> outlets = outletRecords();
+    ASSERT_EQ(outlets.size(), 10);
+    EXPECT_EQ(outlets[0].mid(6, 12), old);
+    EXPECT_EQ(outlets[0].mid(21, 12), old);
+    EXPECT_NE(outlets[1].mid(6, 12), old);
+    EXPECT_EQ(outlets[1].mid(21, 12), old);
+    EXPECT_EQ(outletRecords(), outlets);
+}
+
+// The newer PDU's schedule read gets its records, at the length of a real reply (a short
+// acknowledgement would be refused and the PDU counted as silent).
+TEST_F(PopulationReplies, NewerPduAnswersItsScheduleRead)
+{
+    const QByteArray reply = answer(relay("PH",
+                                          w3("01",
+                                             "200220001"
+                                             "0\x1F")));
+    EXPECT_GE(reply.size(), 256);
+    EXPECT_EQ(reply.mid(11, 5), "20022");
+    const QList<QByteArray> records = reply.mid(20, reply.size() - 25).split('\x1E');
+    ASSERT_GE(records.size(), 6);
+    EXPECT_EQ(records[0].size(), 25);
+    EXPECT_TRUE(records[0].startsWith("01"));
+}
+
 TEST(PopulationFaults, ASilentBoxFaultComesAndGoes)
 {
     PopulationPlan plan;

@@ -212,6 +212,8 @@ PopulationSim::PopulationSim(const PopulationPlan &plan, QObject *parent)
                 }
                 for (int s = 0; s < 2; ++s)
                     pdu.sensors[s].temperature = 26.0 + s;
+                pdu.circuitPeakStamps.resize(std::max(ps.circuits, 2));
+                pdu.circuitEnergyStamps.resize(std::max(ps.circuits, 2));
                 box.pdus.append(pdu);
             }
             for (const FanUnitPlan &fs : bs.fanUnits) {
@@ -552,7 +554,8 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
                 wh += pdu->outlets.at(o).wattHours;
             circuits << QByteArray::number(c)
                     + QByteArray::number(pdu->voltage).rightJustified(4, '0') + "500" + "099"
-                    + "0000" + "0" + currentText(amps) + now + currentText(amps) + now
+                    + "0000" + "0" + currentText(amps) + pdu->circuitPeakStamps[c].at(amps, now)
+                    + currentText(amps) + pdu->circuitEnergyStamps[c].at(wh / 100, now)
                     + QByteArray::number(wh / 100).rightJustified(8, '0')
                     + QByteArray::number(amps * pdu->voltage / 10).rightJustified(7, '0')
                     + QByteArray::number(amps * pdu->voltage / 10).rightJustified(7, '0')
@@ -561,10 +564,11 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
         QList<QByteArray> sensors = {QByteArray("0----"), QByteArray("2----")};
         QList<QByteArray> outlets;
         for (int o = 0; o < outletCount; ++o) {
-            const OutletState &outlet = pdu->outlets.at(o);
+            OutletState &outlet = pdu->outlets[o];
             const int amps = outlet.on ? outlet.currentTenths : 0;
-            outlets << twoDigits(o) + currentText(amps) + boolDigit(outlet.on) + now
-                    + currentText(amps) + now
+            outlets << twoDigits(o) + currentText(amps) + boolDigit(outlet.on)
+                    + outlet.peakStamp.at(amps, now) + currentText(amps)
+                    + outlet.energyStamp.at(outlet.wattHours / 100, now)
                     + QByteArray::number(outlet.wattHours / 100).rightJustified(8, '0')
                     + QByteArray::number(amps * pdu->voltage / 10).rightJustified(7, '0')
                     + QByteArray::number(amps * pdu->voltage / 10).rightJustified(7, '0')
@@ -573,6 +577,16 @@ SimResponse PopulationSim::pduResponse(DongleState &dongle, BoxState &box,
         response.chunks = {w3Reply(unit,
                                    {w3Field0('2', "0028", pduPart), circuits.join(RecordSeparator),
                                     sensors.join(RecordSeparator), outlets.join(RecordSeparator)})};
+        return response;
+    }
+    if (first.function == '2' && first.reg == 0x0022) {
+        // The outlet schedules: records of number, month, date, hour, minute, weekday, action,
+        // control and the outlets' bits, all unset. A PDU keeps more records than the manager
+        // reads, so the reply has the length of a real one.
+        QList<QByteArray> schedules;
+        for (int n = 1; n <= 10; ++n)
+            schedules << twoDigits(n) + "00000000" + "000" + QByteArray(12, '0');
+        response.chunks = {w3Reply(unit, {w3Field0('2', "0022", schedules.join(RecordSeparator))})};
         return response;
     }
     // Settings and actions: apply what the simulator keeps, then acknowledge with "OK".
@@ -627,8 +641,11 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
                 wh += pdu.outlets.at(o).wattHours;
             const QByteArray power
                 = QByteArray::number(amps * pdu.voltage / 10).rightJustified(7, '0');
-            status += "0" + currentText(amps) + stamped(now, currentText(amps))
-                + stamped(now, QByteArray::number(wh / 100).rightJustified(8, '0')) + power + power;
+            status += "0" + currentText(amps)
+                + stamped(pdu.circuitPeakStamps[c].at(amps, now), currentText(amps))
+                + stamped(pdu.circuitEnergyStamps[c].at(wh / 100, now),
+                          QByteArray::number(wh / 100).rightJustified(8, '0'))
+                + power + power;
             if (amps >= pdu.circuitAlarmTenths)
                 loadBits |= 1 << (c == 0 ? 2 : 0);
         }
@@ -655,10 +672,11 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
         for (int first = 0; first < outletCount; first += 6) {
             QByteArray frame;
             for (int o = first; o < std::min(first + 6, outletCount); ++o) {
-                const OutletState &outlet = pdu.outlets.at(o);
+                OutletState &outlet = pdu.outlets[o];
                 const int amps = outlet.on ? outlet.currentTenths : 0;
-                frame += currentText(amps) + stamped(now, currentText(amps))
-                    + stamped(now,
+                frame += currentText(amps)
+                    + stamped(outlet.peakStamp.at(amps, now), currentText(amps))
+                    + stamped(outlet.energyStamp.at(outlet.wattHours / 100, now),
                               QByteArray::number(outlet.wattHours / 100).rightJustified(8, '0'))
                     + nibble((amps >= outlet.alarmTenths ? 1 << 2 : 0) | (outlet.on ? 1 : 0));
             }

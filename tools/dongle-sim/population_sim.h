@@ -24,6 +24,22 @@ struct ThSensorState
     int excursionTicks = 0; // ticks left above the alarm threshold
 };
 
+// The time stamp a device gives a reading (its peak or its energy count): the time the
+// reading last changed, so a reading that stands still keeps its stamp.
+struct ReadingStamp
+{
+    qint64 value = -1;
+    QByteArray stamp;
+    const QByteArray &at(qint64 reading, const QByteArray &now)
+    {
+        if (stamp.isEmpty() || reading != value) {
+            value = reading;
+            stamp = now;
+        }
+        return stamp;
+    }
+};
+
 struct OutletState
 {
     QByteArray name;
@@ -32,6 +48,8 @@ struct OutletState
     int alarmTenths = 100;
     quint32 wattHours = 0;
     int excursionTicks = 0;
+    ReadingStamp peakStamp;
+    ReadingStamp energyStamp;
 };
 
 struct PduState
@@ -44,6 +62,8 @@ struct PduState
     int voltage = 230;
     int circuitAlarmTenths = 160; // every circuit's alarm threshold
     QList<OutletState> outlets;
+    QList<ReadingStamp> circuitPeakStamps; // one per circuit
+    QList<ReadingStamp> circuitEnergyStamps;
     std::array<ThSensorState, 2> sensors;
     int circuitCurrentTenths(int circuit) const;
 };
