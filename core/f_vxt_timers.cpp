@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -63,25 +64,37 @@ int digitsAt(const QString &text, qsizetype at, int count)
     return value;
 }
 
+// A moment as seconds on the wall clock's own count (days and time of day, no time zone):
+// the difference of two stamps as their texts read. Converting local moments to absolute time
+// asks the C library for the zone on every call, and the log tick compares a stamp of every
+// device each second.
+qint64 wallSeconds(const QDate &date, const QTime &time)
+{
+    return date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+}
+
+qint64 wallSeconds(const QDateTime &moment)
+{
+    return wallSeconds(moment.date(), moment.time());
+}
+
 // The stamps the manager writes itself, "yyyy/MM/dd HH:mm:ss", read without the general
-// format parser: the log tick reads one for every device each second.
-QDateTime wholeStamp(const QString &text)
+// format parser.
+std::optional<qint64> wholeStampSeconds(const QString &text)
 {
     if (text.size() != 19 || text.at(4) != u'/' || text.at(7) != u'/' || text.at(10) != u' '
         || text.at(13) != u':' || text.at(16) != u':')
-        return {};
+        return std::nullopt;
     const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
     const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
     if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+        return std::nullopt;
+    return wallSeconds(date, time);
 }
 
 QDateTime parseStamp(const QString &text)
 {
-    QDateTime moment = wholeStamp(text);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_s);
+    QDateTime moment = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_s);
     if (!moment.isValid())
         moment = QDateTime(QDate::fromString(text, u"yyyy/MM/dd"_s), QTime(0, 0));
     if (!moment.isValid())
@@ -89,16 +102,23 @@ QDateTime parseStamp(const QString &text)
     return moment;
 }
 
+qint64 stampSeconds(const QString &text)
+{
+    if (const std::optional<qint64> seconds = wholeStampSeconds(text))
+        return *seconds;
+    return wallSeconds(parseStamp(text));
+}
+
 // Due when strictly more than the interval lies between the last row and the tick's moment.
 bool logDue(const QString &lastLogTime, const QString &logInterval, qint16 debugInterval,
-            const QDateTime &tickTime)
+            qint64 tickSeconds)
 {
     // A stored interval beyond 64 bits is as unreadable as one that is no number.
     const qint64 interval = debugInterval >= 1
         ? qint64(debugInterval)
         : wholeNumberIn(logInterval, std::numeric_limits<qint64>::min(),
                         std::numeric_limits<qint64>::max(), Failure(u"13"_s, u"Type mismatch"_s));
-    return std::llabs(parseStamp(lastLogTime).secsTo(tickTime)) > interval;
+    return std::llabs(tickSeconds - stampSeconds(lastLogTime)) > interval;
 }
 
 } // namespace
@@ -302,6 +322,7 @@ void F_VXT::tmr_Log_Timer()
         const DebugSettings &debug = currentSettings().Debug;
         step = 1;
         const QDateTime tickTime = Clock::now();
+        const qint64 tickSeconds = wallSeconds(tickTime);
         const auto stamp = [] {
             return DateToText(Clock::now(), 0);
         };
@@ -322,7 +343,7 @@ void F_VXT::tmr_Log_Timer()
                 const qint16 b = qint16(x1);
                 step = 5;
                 if (logDue(box.LastLogTime, box.LogInterval, debug.debug_mf_log_todb_interval,
-                           tickTime)) {
+                           tickSeconds)) {
                     box.LastLogTime = stamp();
                     database_.ToSET_MFLog(g, b);
                     yield();
@@ -337,7 +358,7 @@ void F_VXT::tmr_Log_Timer()
                         continue;
                     const qint16 u = qint16(x2);
                     if (logDue(pdu.LastLogTime, pdu.LogInterval, debug.debug_pdu_log_todb_interval,
-                               tickTime)) {
+                               tickSeconds)) {
                         pdu.LastLogTime = stamp();
                         database_.ToSET_PDULog(g, b, u, pdu.RTCStatus);
                         yield();
@@ -349,7 +370,7 @@ void F_VXT::tmr_Log_Timer()
                         if (outlet.OutletID == u"-")
                             continue;
                         if (logDue(outlet.LastLogTime, outlet.LogInterval,
-                                   debug.debug_outlet_log_todb_interval, tickTime)) {
+                                   debug.debug_outlet_log_todb_interval, tickSeconds)) {
                             outlet.LastLogTime = stamp();
                             database_.ToSET_PDUOutletLog(g, b, u, qint16(x3),
                                                          pduRecord(x0, x1, x2).RTCStatus);
@@ -365,7 +386,7 @@ void F_VXT::tmr_Log_Timer()
                         continue;
                     const qint16 u = qint16(x2);
                     if (logDue(unit.LastLogTime, unit.LogInterval,
-                               debug.debug_fanunit_log_todb_interval, tickTime)) {
+                               debug.debug_fanunit_log_todb_interval, tickSeconds)) {
                         unit.LastLogTime = stamp();
                         database_.ToSET_FanUnitLog(g, b, u);
                         yield();
@@ -375,7 +396,7 @@ void F_VXT::tmr_Log_Timer()
                         if (fan.FanID == u"-")
                             continue;
                         if (logDue(fan.LastLogTime, fan.LogInterval,
-                                   debug.debug_fanunitfan_log_todb_interval, tickTime)) {
+                                   debug.debug_fanunitfan_log_todb_interval, tickSeconds)) {
                             fan.LastLogTime = stamp();
                             database_.ToSET_FanUnitFanLog(g, b, u, qint16(x3));
                             yield();

@@ -39,7 +39,11 @@ qint16 replyAddress(const QStringList &fields)
 
 QString deviceKey(const QString &code, int box, int unit, int item)
 {
-    QString key = code + levelText(box) + levelText(unit);
+    QString key;
+    key.reserve(code.size() + 6);
+    key += code;
+    key += levelText(box);
+    key += levelText(unit);
     if (item >= 0)
         key += levelText(item);
     return key;

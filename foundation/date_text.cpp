@@ -17,17 +17,38 @@ QString DateToText(const QDateTime &value, qint16 mode)
         return QString();
     const QDate date = value.date();
     const QTime time = value.time();
-    const QString datePart = padded(date.year(), 4) + QLatin1Char('/') + padded(date.month(), 2)
-        + QLatin1Char('/') + padded(date.day(), 2);
-    const QString timePart = padded(time.hour(), 2) + QLatin1Char(':') + padded(time.minute(), 2)
-        + QLatin1Char(':') + padded(time.second(), 2);
+    if (date.year() < 0 || date.year() > 9999) {
+        const QString datePart = padded(date.year(), 4) + QLatin1Char('/') + padded(date.month(), 2)
+            + QLatin1Char('/') + padded(date.day(), 2);
+        const QString timePart = padded(time.hour(), 2) + QLatin1Char(':')
+            + padded(time.minute(), 2) + QLatin1Char(':') + padded(time.second(), 2);
+        return mode == 0 ? datePart + QLatin1Char(' ') + timePart : mode == 1 ? datePart : timePart;
+    }
+    // Written in place: every reply takes the current time as text.
+    char16_t text[19];
+    const auto two = [](char16_t *at, int n) {
+        at[0] = char16_t(u'0' + n / 10);
+        at[1] = char16_t(u'0' + n % 10);
+    };
+    two(text, date.year() / 100);
+    two(text + 2, date.year() % 100);
+    text[4] = u'/';
+    two(text + 5, date.month());
+    text[7] = u'/';
+    two(text + 8, date.day());
+    text[10] = u' ';
+    two(text + 11, time.hour());
+    text[13] = u':';
+    two(text + 14, time.minute());
+    text[16] = u':';
+    two(text + 17, time.second());
     switch (mode) {
     case 0:
-        return datePart + QLatin1Char(' ') + timePart;
+        return QString(reinterpret_cast<const QChar *>(text), 19);
     case 1:
-        return datePart;
+        return QString(reinterpret_cast<const QChar *>(text), 10);
     default:
-        return timePart;
+        return QString(reinterpret_cast<const QChar *>(text + 11), 8);
     }
 }
 

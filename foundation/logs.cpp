@@ -204,6 +204,11 @@ void LogSocketDebug(const QString &address, const QString &line, bool, bool toFi
     } catch (...) { }
 }
 
+bool SocketDebugOn()
+{
+    return isOn(switches().wsk_debug_log_tofile);
+}
+
 void LogSmtpDebug(const QString &line, bool, bool toFile)
 {
     try {

@@ -20,6 +20,8 @@ void LogRequest(const QString &requestCode, const QString &requestId, const QStr
                 const QString &requestContent, bool toConsole = true, bool toFile = true);
 void LogSocketDebug(const QString &address, const QString &line, bool toConsole, bool toFile,
                     qint16 channel);
+// True while the socket debug log is written: a caller may skip building its lines otherwise.
+bool SocketDebugOn();
 void LogSmtpDebug(const QString &line, bool toConsole = true, bool toFile = true);
 void LogDisconnectDebug(const QString &tag, const QString &line, bool toConsole = true,
                         bool toFile = true);

@@ -122,8 +122,20 @@ QString MixDigitsToDateTime(const QString &field, qint16 flag)
     const QString c = characters(field);
     if (flag != 0)
         return c.mid(13);
-    return QStringLiteral("20") + c.mid(0, 2) + u'/' + c.mid(2, 2) + u'/' + c.mid(4, 2) + u' '
-        + c.mid(6, 2) + u':' + c.mid(8, 2) + u':' + c.mid(10, 2);
+    // "20YY/MM/DD HH:NN:SS" from YYMMDDhhmmss, written in place; a shorter text leaves its
+    // missing characters out, as the pieces of it would.
+    static constexpr char16_t separators[] = u" // ::";
+    QString text;
+    text.reserve(19);
+    text.append(u"20");
+    const qsizetype n = c.size();
+    for (int k = 0; k < 6; ++k) {
+        if (k > 0)
+            text.append(QChar(separators[k]));
+        if (2 * k < n)
+            text.append(c.constData() + 2 * k, std::min<qsizetype>(2, n - 2 * k));
+    }
+    return text;
 }
 
 QString MixBitPair(const QString &field, qint16 pair)

@@ -14,9 +14,14 @@ const QString &endOfFrame()
     return text;
 }
 
-QString upToFirstEnd(const QString &text)
+// The frame end as bytes; the pure notation holds one token per byte, so a byte pattern is
+// found in the bytes exactly where its tokens would be found in the notation.
+const QByteArray FrameEnd("\x03\r\n", 3);
+
+// The notation of the bytes up to and with the first frame end.
+QString upToFirstEnd(const QByteArray &bytes)
 {
-    return text.left(text.indexOf(endOfFrame()) + endOfFrame().size());
+    return BytesToMixText(bytes.left(bytes.indexOf(FrameEnd) + FrameEnd.size()));
 }
 
 ChannelReply taken(ReplyAction action, const char *marker, const QString &reply)
@@ -68,24 +73,24 @@ ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QSt
         return taken(ReplyAction::Drop, "C09", QString());
     if (bytes.size() < 11)
         return {};
-    const QString p = BytesToMixText(bytes);
+    // The bytes are decided on as they are; only a reply taken is written in frame notation.
     const QByteArray kind = bytes.left(2);
     const QString address = QString::fromLatin1(bytes.mid(3, 2));
-    const bool ended = p.contains(endOfFrame());
+    const bool ended = bytes.contains(FrameEnd);
 
     if (kind == "MF") {
         if (address != box)
             return {};
-        if (p.contains(QStringLiteral("<4D><46><47><54>")))
-            return taken(ReplyAction::Check, "C01", joinTextItemPieces(p));
+        if (bytes.contains("MFGT"))
+            return taken(ReplyAction::Check, "C01", joinTextItemPieces(BytesToMixText(bytes)));
         if (!ended)
             return {};
-        return taken(ReplyAction::Check, "C02", upToFirstEnd(p));
+        return taken(ReplyAction::Check, "C02", upToFirstEnd(bytes));
     }
     if (kind == "FA") {
         if (address != unit || !ended)
             return {};
-        return taken(ReplyAction::Check, "C03", upToFirstEnd(p));
+        return taken(ReplyAction::Check, "C03", upToFirstEnd(bytes));
     }
     if (kind == "PH") {
         if (address != unit)
@@ -94,18 +99,18 @@ ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QSt
         if (code == 'i' || code == 'h') {
             if (!multiFrameComplete(bytes))
                 return {};
-            return taken(ReplyAction::Check, "C04", p);
+            return taken(ReplyAction::Check, "C04", BytesToMixText(bytes));
         }
         if (code == 'g') {
-            if (!p.contains(QStringLiteral("<67><02><4F><4B><03><0D><0A>")))
+            if (!bytes.contains(QByteArray("g\x02OK\x03\r\n", 7)))
                 return {};
-            return taken(ReplyAction::Return, "C05", p);
+            return taken(ReplyAction::Return, "C05", BytesToMixText(bytes));
         }
         if (!ended)
             return {};
         if (code == 's')
-            return taken(ReplyAction::Return, "C06", upToFirstEnd(p));
-        return taken(ReplyAction::Check, "C07", upToFirstEnd(p));
+            return taken(ReplyAction::Return, "C06", upToFirstEnd(bytes));
+        return taken(ReplyAction::Check, "C07", upToFirstEnd(bytes));
     }
     return taken(ReplyAction::Drop, "C08", QString());
 }

@@ -167,11 +167,13 @@ void U_IPD::sendCurrent(int number)
     // A send on a closed socket is lost; the resends and the give-up follow.
     if (ch.socket->state() == QAbstractSocket::ConnectedState)
         ch.socket->write(MixTextToPlainText(r.mid(5)).toLatin1());
-    LogSocketDebug(DongleAddress,
-                   DateToText(Clock::now(), 0)
-                       + QStringLiteral(" tmr_%1.wsk_TCP%1.SendData = ").arg(channelName(number))
-                       + CMixXXtoMixXX(r),
-                   true, true, qint16(number));
+    if (SocketDebugOn())
+        LogSocketDebug(
+            DongleAddress,
+            DateToText(Clock::now(), 0)
+                + QStringLiteral(" tmr_%1.wsk_TCP%1.SendData = ").arg(channelName(number))
+                + CMixXXtoMixXX(r),
+            true, true, qint16(number));
 }
 
 void U_IPD::toReturn_DeviceData(int number)
@@ -211,13 +213,16 @@ void U_IPD::channelDataArrival(int number)
     // A failure here ends the arrival quietly; the request runs on into its resend.
     try {
         BusChannel &ch = channel(number);
-        const QString marker
-            = QStringLiteral(" wsk_TCP%1_DataArrival.GetData ").arg(channelName(number));
+        // The line is built only while the socket debug log is written.
         const auto logTaken = [&](const QString &code, const QByteArray &bytes) {
-            LogSocketDebug(DongleAddress,
-                           DateToText(Clock::now(), 0) + marker + code + QStringLiteral("= ")
-                               + BytesToDisplayText(bytes),
-                           true, true, qint16(number));
+            if (!SocketDebugOn())
+                return;
+            LogSocketDebug(
+                DongleAddress,
+                DateToText(Clock::now(), 0)
+                    + QStringLiteral(" wsk_TCP%1_DataArrival.GetData ").arg(channelName(number))
+                    + code + QStringLiteral("= ") + BytesToDisplayText(bytes),
+                true, true, qint16(number));
         };
         if (number == 1) {
             logTaken(QStringLiteral("C05"), ch.socket->readAll());

@@ -564,6 +564,44 @@ TEST_F(OutletStatusReply, EnergyLoadStatusAndOnOff)
                               {energyKey, QStringLiteral("ops"), qint16(-1)}}));
 }
 
+// The row's version (xmin) moves with every UPDATE, even one that rewrites the same values: an
+// identical repeated frame must send no statement for its outlets, a moved time stamp must.
+TEST_F(OutletStatusReply, RepeatedFrameWritesNoRowAndAMovedStampDoes)
+{
+    const auto rowVersion = [&](const char *outletId) {
+        DbRowSet rows = db.connection().query(
+            QStringLiteral("SELECT xmin::text AS v FROM \"tb_PDUOutletV1\" WHERE \"OutletID\" = ?"),
+            {QString::fromLatin1(outletId)});
+        return rows.atEnd() ? QString() : rows.value(QStringLiteral("v"));
+    };
+    const auto decode = [&](const QList<OutletStatus> &blocks) {
+        QStringList fields
+            = older_pdu::cutBlockFrame(older_pdu::outletStatusFrameWidths(),
+                                       frames::reply(frames::outletStatusFrame(1, blocks)));
+        return toUpdateData_H68Outlet(objects, G, B, 0, entry(QStringLiteral("0x60W"), B, 1),
+                                      fields);
+    };
+    QList<OutletStatus> blocks(6, OutletStatus());
+    ASSERT_EQ(decode(blocks), -1);
+    const QString first = rowVersion("01040201");
+    const QString second = rowVersion("01040202");
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+
+    Clock::advance(5000);
+    ASSERT_EQ(decode(blocks), -1);
+    EXPECT_EQ(rowVersion("01040201"), first);
+    EXPECT_EQ(rowVersion("01040202"), second);
+
+    // Only the time of the energy reading moves, and only for the second outlet.
+    blocks[1].energyTime = "240307140500";
+    ASSERT_EQ(decode(blocks), -1);
+    EXPECT_EQ(rowVersion("01040201"), first);
+    EXPECT_NE(rowVersion("01040202"), second);
+    EXPECT_EQ(cell("tb_PDUOutletV1", "OutletID", "01040202", "kWhTimestamp"),
+              QStringLiteral("2024/03/07 14:05:00"));
+}
+
 TEST_F(OutletStatusReply, FramesPastTheLastOutletChangeNothing)
 {
     identifyOutlet(1, 71);
