@@ -8,7 +8,12 @@
 // process (this program started with --population N), so that the CPU and memory measured
 // here are the manager's own.
 //
-// Usage: vxt_load_bench [--dongles 10,50] [--window SECONDS]
+// Usage: vxt_load_bench [--dongles 10,50] [--window SECONDS] [--loopback 127.0.70]
+//                       [--measure startup] [--window-after first]
+// "--measure startup" stops each run once the first start has brought the service to "1" and
+// prints the start-up alone: about a minute for 10 and 50 dongles. "--window-after first" takes
+// the steady-state window on the first manager once its first reads are done, and the second
+// start gives the start-up figures only.
 
 #include "bench/load/population_host.h"
 #include "bench/load/round_trip_proxy.h"
@@ -35,6 +40,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -48,9 +54,21 @@ using vxt::test::TestDatabase;
 
 namespace {
 
-// The benchmark's own loopback range: dongles from .1 up, the database relay on .250.
-const quint32 FirstDongleAddress = QHostAddress(QStringLiteral("127.0.70.1")).toIPv4Address();
-const QString RelayAddress = QStringLiteral("127.0.70.250");
+// The benchmark's own loopback range (three octets, --loopback): dongles from .1 up, the
+// database relay on .250.
+QString loopbackPrefix = QStringLiteral("127.0.70");
+// --measure startup
+bool startupAlone = false;
+
+quint32 firstDongleAddress()
+{
+    return QHostAddress(loopbackPrefix + QStringLiteral(".1")).toIPv4Address();
+}
+
+QString relayAddress()
+{
+    return loopbackPrefix + QStringLiteral(".250");
+}
 
 QString env(const char *name, const char *fallback)
 {
@@ -123,7 +141,8 @@ public:
     bool start(int dongles)
     {
         process_.setProgram(QCoreApplication::applicationFilePath());
-        process_.setArguments({QStringLiteral("--population"), QString::number(dongles)});
+        process_.setArguments({QStringLiteral("--population"), QString::number(dongles),
+                               QStringLiteral("--loopback"), loopbackPrefix});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         if (!process_.waitForStarted(10000))
@@ -173,13 +192,13 @@ int runPopulation(int dongles)
     bench::PopulationHost host;
     QTextStream out(stdout);
     QString error;
-    if (!host.start(dongles, FirstDongleAddress, &error)) {
+    if (!host.start(dongles, firstDongleAddress(), &error)) {
         out << "failed: " << error << "\n";
         return 1;
     }
     const QString pgHost = env("PGHOST", "localhost");
     bench::RoundTripProxy proxy(pgHost, quint16(env("PGPORT", "5432").toUInt()));
-    if (!proxy.listen(QHostAddress(RelayAddress))) {
+    if (!proxy.listen(QHostAddress(relayAddress()))) {
         out << "failed to bind the database relay\n";
         return 1;
     }
@@ -300,6 +319,24 @@ QList<StatementKind> readStatements(DbConnection &connection)
     return kinds;
 }
 
+// The most called statements of this database since the last reset, by their own text.
+QList<StatementKind> readStatementTexts(DbConnection &connection, int limit)
+{
+    QList<StatementKind> texts;
+    DbRowSet rows = connection.query(
+        QStringLiteral(
+            "SELECT left(regexp_replace(query, '\\s+', ' ', 'g'), 150) AS text, calls, "
+            "total_exec_time AS ms FROM pg_stat_statements WHERE dbid = (SELECT oid FROM "
+            "pg_database WHERE datname = current_database()) AND query NOT LIKE '%pg_stat%' "
+            "AND query NOT LIKE '%pg_database%' ORDER BY calls DESC LIMIT ")
+        + QString::number(limit));
+    for (; !rows.atEnd(); rows.moveNext())
+        texts.append({rows.value(QStringLiteral("text")).trimmed(),
+                      rows.value(QStringLiteral("calls")).toDouble(),
+                      rows.value(QStringLiteral("ms")).toDouble()});
+    return texts;
+}
+
 double transactionsOf(DbConnection &connection)
 {
     DbRowSet rows = connection.query(QStringLiteral(
@@ -312,8 +349,9 @@ double transactionsOf(DbConnection &connection)
 class LoadRun
 {
 public:
-    LoadRun(int dongles, int windowSeconds, bool statements)
-        : dongles_(dongles), windowSeconds_(windowSeconds), statements_(statements)
+    LoadRun(int dongles, int windowSeconds, bool statements, bool windowAfterFirst = false)
+        : dongles_(dongles), windowSeconds_(windowSeconds), statements_(statements),
+          windowAfterFirst_(windowAfterFirst)
     { }
 
     bool run(QTextStream &out);
@@ -323,16 +361,20 @@ private:
     void configure(quint16 proxyPort);
     // Builds the main window and drives its start-up steps without the step timer's own
     // intervals; the time until the service is running.
-    double startManager();
+    // stepSeconds, when given, receives the time of each tick by the step it began with.
+    double startManager(QMap<int, double> *stepSeconds = nullptr);
     void stopManager();
     // Waits until every simulated request has come back a few times and no new request has
     // appeared for a while.
     bool waitForSteadyPolling(int timeoutMs);
     QString serviceState();
+    // The first start alone, on the seeded site: its time, connections, statements and memory.
+    bool measureStartupAlone(QTextStream &out, DbConnection &admin, bool statements);
 
     int dongles_;
     int windowSeconds_;
     bool statements_;
+    bool windowAfterFirst_;
     TestDatabase db_;
     test::ProgramFolder folder_;
     Population population_;
@@ -347,7 +389,7 @@ void LoadRun::seed()
         const QString level = QString::number(g + 1).rightJustified(2, u'0');
         c.execute(QStringLiteral("UPDATE \"tb_IPDGroup\" SET \"Enable\" = '1', \"IPAddress\" = ?, "
                                  "\"DevicePw\" = ?, \"Status\" = '0' WHERE \"GroupLevel\" = ?"),
-                  {QHostAddress(FirstDongleAddress + quint32(g)).toString(), digest, level});
+                  {QHostAddress(firstDongleAddress() + quint32(g)).toString(), digest, level});
         for (int b = 0; b < bench::PopulationHost::BoxesPerDongle; ++b) {
             const QString box = QString::number(b + 1).rightJustified(2, u'0');
             // Every column filled, as the manager's own rows are.
@@ -375,7 +417,7 @@ void LoadRun::configure(quint16 proxyPort)
     settings.Debug.show_error_popmsg = QStringLiteral("0");
     settings.Debug.show_track_popmsg = QStringLiteral("0");
     DBConnectionSettings &dbSettings = settings.DB;
-    dbSettings.Host = RelayAddress;
+    dbSettings.Host = relayAddress();
     dbSettings.Port = QString::number(proxyPort);
     dbSettings.UserName = qEnvironmentVariable("PGUSER");
     dbSettings.UserPassword = qEnvironmentVariable("PGPASSWORD");
@@ -386,7 +428,7 @@ void LoadRun::configure(quint16 proxyPort)
         "Uid=[UserName];Pwd=[UserPassword];");
     dbSettings.OdbcConnectionString
         = QStringLiteral("Driver={PostgreSQL UNICODE};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;")
-              .arg(RelayAddress, QString::number(proxyPort), db_.name(), dbSettings.UserName,
+              .arg(relayAddress(), QString::number(proxyPort), db_.name(), dbSettings.UserName,
                    dbSettings.UserPassword);
     SystemState &state = systemState();
     state.ApachePort = QStringLiteral("8080");
@@ -394,7 +436,7 @@ void LoadRun::configure(quint16 proxyPort)
     state.WebBrowserPath = QStringLiteral("#NULL");
 }
 
-double LoadRun::startManager()
+double LoadRun::startManager(QMap<int, double> *stepSeconds)
 {
     resetDeviceModel();
     resetSystemState();
@@ -414,8 +456,13 @@ double LoadRun::startManager()
     vxt_->Form_Load();
     {
         const QSignalBlocker blocker(vxt_->Timer1);
-        while (vxt_->Timer1.isActive() && state.StartupStep < 99)
+        while (vxt_->Timer1.isActive() && state.StartupStep < 99) {
+            const qint64 tickStart = clock.nsecsElapsed();
+            const int step = state.StartupStep + 1;
             vxt_->Timer1_Timer();
+            if (stepSeconds)
+                (*stepSeconds)[step] += (clock.nsecsElapsed() - tickStart) / 1e9;
+        }
     }
     return clock.nsecsElapsed() / 1e9;
 }
@@ -467,9 +514,10 @@ bool LoadRun::waitForSteadyPolling(int timeoutMs)
                             << " info queries, "
                             << report.value(QStringLiteral("channel_connections")) << " channels, "
                             << requests << " requests, median count "
-                            << report.value(QStringLiteral("median_count")) << ", cycle "
+                            << report.value(QStringLiteral("median_count")) << " (polls "
+                            << report.value(QStringLiteral("repeat_median_count")) << "), cycle "
                             << report.value(QStringLiteral("cycle_median_ms")) << " ms\n";
-        if (steady >= 2 && report.value(QStringLiteral("median_count")) >= 3)
+        if (steady >= 2 && report.value(QStringLiteral("repeat_median_count")) >= 3)
             return true;
     }
     return false;
@@ -478,6 +526,74 @@ bool LoadRun::waitForSteadyPolling(int timeoutMs)
 QString fixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
+}
+
+bool LoadRun::measureStartupAlone(QTextStream &out, DbConnection &admin, bool statements)
+{
+    // The checks of steps 5 and 7 pause 1 ms after each of their 150 tables and 800 boxes: a
+    // wait of their own, measured here to be counted apart.
+    QElapsedTimer pauseClock;
+    pauseClock.start();
+    for (int i = 0; i < 100; ++i)
+        QThread::msleep(1);
+    const double pauses = 950 * (pauseClock.nsecsElapsed() / 1e9) / 100;
+    if (statements)
+        resetStatements(admin);
+    const double connectionsBefore = population_.ask("report").value(QStringLiteral("connections"));
+    const double cpuBefore = cpuSeconds();
+    QMap<int, double> stepSeconds;
+    const double startup = startManager(&stepSeconds);
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double connectionsOpened
+        = population_.ask("report").value(QStringLiteral("connections")) - connectionsBefore;
+    const double rss = memoryMiB("VmRSS:");
+    QList<StatementKind> kinds;
+    if (statements)
+        kinds = readStatements(admin);
+    const QString service = serviceState();
+    stopManager();
+    population_.stop();
+
+    double calls = 0;
+    double serverMs = 0;
+    for (const StatementKind &k : kinds) {
+        calls += k.calls;
+        serverMs += k.serverMs;
+    }
+    out << "\n== " << dongles_ << " dongles: start-up alone (boxes stored, no devices yet) ==\n";
+    const auto row = [&](const QString &figure, const QString &value, const QString &target,
+                         const QString &reference) {
+        out << "  " << figure.leftJustified(46) << value.rightJustified(12) << "  "
+            << target.leftJustified(14) << reference << "\n";
+    };
+    row(QStringLiteral("start-up work to Service \"") + service + QStringLiteral("\" (s)"),
+        fixed(startup, 2), QStringLiteral("< 5"),
+        QStringLiteral("+ 11 s of the step timer; CPU ") + fixed(cpu, 2) + QStringLiteral(" s"));
+    row(QStringLiteral("  of which the checks' 950 pauses of 1 ms (s)"), fixed(pauses, 2),
+        QStringLiteral("-"), QStringLiteral("measured apart"));
+    const auto stepRow = [&](int step, const char *what) {
+        row(QStringLiteral("  step %1, %2 (s)").arg(step).arg(QLatin1StringView(what)),
+            fixed(stepSeconds.value(step), 2), QStringLiteral("-"), QStringLiteral("-"));
+    };
+    stepRow(3, "schema check");
+    stepRow(5, "kWh column check");
+    stepRow(7, "default schedule rows");
+    stepRow(10, "loading procedure");
+    row(QStringLiteral("connections opened at start-up"), fixed(connectionsOpened, 0),
+        QStringLiteral("reuse"), QStringLiteral("-"));
+    if (statements)
+        row(QStringLiteral("start-up statements / server ms"), fixed(calls, 0), QStringLiteral("-"),
+            fixed(serverMs, 0) + QStringLiteral(" ms on the server"));
+    row(QStringLiteral("resident memory after start-up (MiB)"), fixed(rss, 0),
+        QStringLiteral("< 200"), QStringLiteral("-"));
+    if (statements) {
+        out << "  start-up statements by kind (calls, server ms):\n";
+        for (qsizetype i = 0; i < kinds.size() && i < 8; ++i)
+            out << "    " << kinds[i].kind.leftJustified(40) << " " << fixed(kinds[i].calls, 0)
+                << "  " << fixed(kinds[i].serverMs, 0) << "\n";
+    }
+    out.flush();
+    return true;
 }
 
 bool LoadRun::run(QTextStream &out)
@@ -501,6 +617,8 @@ bool LoadRun::run(QTextStream &out)
     configure(population_.proxyPort());
     DbConnection &admin = db_.connection();
     const bool statements = statements_ && statementStatistics(admin);
+    if (startupAlone)
+        return measureStartupAlone(out, admin, statements);
 
     // First start on a site whose devices are not stored yet: every reply's first arrival
     // writes its rows.
@@ -511,9 +629,49 @@ bool LoadRun::run(QTextStream &out)
     QTextStream(stderr) << "  started in " << firstStart << " s; process "
                         << vxt_->lbx_GroupProcess.join(u',') << " alive "
                         << vxt_->lbx_GroupAlive.join(u',') << "\n";
+    // The steady-state window: the CPU, statements and answers of the running manager.
+    struct Window
+    {
+        double cpu = 0;
+        double seconds = 0;
+        double transactions = 0;
+        double rss = 0;
+        double peak = 0;
+        Report before;
+        Report after;
+        QList<StatementKind> statements;
+        QList<StatementKind> texts;
+    };
+    const auto measureWindow = [&] {
+        Window w;
+        if (statements)
+            resetStatements(admin);
+        const double transactionsBefore = transactionsOf(admin);
+        w.before = population_.ask("reset");
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer window;
+        window.start();
+        runFor(windowSeconds_ * 1000);
+        w.cpu = cpuSeconds() - cpuBefore;
+        w.seconds = window.nsecsElapsed() / 1e9;
+        w.after = population_.ask("report");
+        w.transactions = transactionsOf(admin) - transactionsBefore - 1;
+        if (statements) {
+            w.statements = readStatements(admin);
+            w.texts = readStatementTexts(admin, 6);
+        }
+        w.rss = memoryMiB("VmRSS:");
+        w.peak = memoryMiB("VmHWM:");
+        return w;
+    };
+
     // Eight boxes a channel, each with two older PDUs whose probes wait 2 x 10 s: minutes.
     const bool firstSteady = waitForSteadyPolling(900000);
     const double firstFill = total.nsecsElapsed() / 1e9;
+    // --window-after first: the window is taken on this manager, once its first reads are done.
+    std::optional<Window> early;
+    if (windowAfterFirst_)
+        early = measureWindow();
     stopManager();
 
     // Start-up at full population.
@@ -528,28 +686,25 @@ bool LoadRun::run(QTextStream &out)
     if (statements)
         startupStatements = readStatements(admin);
     QTextStream(stderr) << "  second start in " << startup << " s, service " << service << "\n";
-    const bool steady = waitForSteadyPolling(900000);
-
-    // Steady state.
-    if (statements)
-        resetStatements(admin);
-    const double transactionsBefore = transactionsOf(admin);
-    const Report before = population_.ask("reset");
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer window;
-    window.start();
-    runFor(windowSeconds_ * 1000);
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double seconds = window.nsecsElapsed() / 1e9;
-    const Report after = population_.ask("report");
-    const double transactions = transactionsOf(admin) - transactionsBefore - 1;
-    QList<StatementKind> steadyStatements;
-    if (statements)
-        steadyStatements = readStatements(admin);
-    const double rss = memoryMiB("VmRSS:");
-    const double peak = memoryMiB("VmHWM:");
+    bool steady = true;
+    Window w;
+    if (early) {
+        w = *early;
+    } else {
+        steady = waitForSteadyPolling(900000);
+        w = measureWindow();
+    }
     stopManager();
     population_.stop();
+    const double cpu = w.cpu;
+    const double seconds = w.seconds;
+    const double transactions = w.transactions;
+    const double rss = w.rss;
+    const double peak = w.peak;
+    const Report &before = w.before;
+    const Report &after = w.after;
+    const QList<StatementKind> &steadyStatements = w.statements;
+    const QList<StatementKind> &steadyTexts = w.texts;
 
     const double answeredBox = after.value(QStringLiteral("answered_box"));
     const double answeredPdu = after.value(QStringLiteral("answered_pdu"));
@@ -593,6 +748,9 @@ bool LoadRun::run(QTextStream &out)
         QStringLiteral("-"),
         fixed(answeredBox / seconds, 1) + u'/' + fixed(answeredPdu / seconds, 1) + u'/'
             + fixed(answeredFan / seconds, 1));
+    row(QStringLiteral("requests the devices left unanswered"),
+        fixed(after.value(QStringLiteral("unanswered")), 0), QStringLiteral("-"),
+        QStringLiteral("in the window"));
     row(QStringLiteral("manager CPU per answered request (ms)"),
         fixed(answered > 0 ? cpu * 1000 / answered : 0, 3), QStringLiteral("<= 0.25"),
         fixed(100 * cpu / seconds, 1) + QStringLiteral(" % of one core"));
@@ -635,6 +793,9 @@ bool LoadRun::run(QTextStream &out)
         for (qsizetype i = 0; i < steadyStatements.size() && i < 8; ++i)
             out << "    " << steadyStatements[i].kind.leftJustified(40) << " "
                 << fixed(steadyStatements[i].calls, 0) << "\n";
+        out << "  most called steady-state statements:\n";
+        for (const StatementKind &t : steadyTexts)
+            out << "    " << fixed(t.calls, 0).rightJustified(7) << "  " << t.kind << "\n";
         out << "  start-up statements by kind (calls, server ms):\n";
         for (qsizetype i = 0; i < startupStatements.size() && i < 8; ++i)
             out << "    " << startupStatements[i].kind.leftJustified(40) << " "
@@ -671,11 +832,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 3 && arguments[1] == u"--population")
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == u"--loopback")
+            loopbackPrefix = arguments[i + 1];
+    }
+    if (arguments.size() >= 3 && arguments[1] == u"--population")
         return runPopulation(arguments[2].toInt());
 
     QList<int> sizes {10, 50};
     int windowSeconds = 20;
+    bool windowAfterFirst = false;
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == u"--dongles") {
             sizes.clear();
@@ -683,10 +849,14 @@ int main(int argc, char **argv)
                 sizes << n.toInt();
         } else if (arguments[i] == u"--window") {
             windowSeconds = arguments[i + 1].toInt();
+        } else if (arguments[i] == u"--measure") {
+            startupAlone = arguments[i + 1] == u"startup";
+        } else if (arguments[i] == u"--window-after") {
+            windowAfterFirst = arguments[i + 1] == u"first";
         }
     }
     QTextStream out(stdout);
-    out << "load benchmark: the manager against simulated dongles on 127.0.70.x\n";
+    out << "load benchmark: the manager against simulated dongles on " << loopbackPrefix << ".x\n";
     {
         TestDatabase db;
         test::ProgramFolder folder;
@@ -702,7 +872,7 @@ int main(int argc, char **argv)
     for (int n : sizes) {
         if (n < 1 || n > GroupCount)
             continue;
-        LoadRun run(n, windowSeconds, true);
+        LoadRun run(n, windowSeconds, true, windowAfterFirst);
         ok = run.run(out) && ok;
     }
     return ok ? 0 : 1;

@@ -94,8 +94,12 @@ QString PopulationHost::report() const
     QMap<QPair<int, int>, int> channelOfBox;
     qint64 leastCount = -1;
     std::vector<double> counts;
+    // The polls alone: the reads a box's first scan makes once would hold the median at 1.
+    std::vector<double> repeatCounts;
     for (const RequestStats &stats : requests_) {
         counts.push_back(double(stats.count));
+        if (stats.count >= 2)
+            repeatCounts.push_back(double(stats.count));
         waitByChannel[{stats.dongle, stats.port}] += stats.waitMs;
         channelOfBox[{stats.dongle, stats.box}] = stats.port;
         if (leastCount < 0 || stats.count < leastCount)
@@ -127,7 +131,7 @@ QString PopulationHost::report() const
     return QStringLiteral("info_queries=%1 channel_connections=%2 ").arg(queries).arg(channels)
         + QStringLiteral("answered_box=%1 answered_pdu=%2 answered_fan=%3 unanswered=%4 "
                          "requests=%5 least_count=%6 median_count=%11 boxes=%7 cycle_median_ms=%8 "
-                         "cycle_max_ms=%9 minimum_median_ms=%10")
+                         "cycle_max_ms=%9 minimum_median_ms=%10 repeat_median_count=%12")
               .arg(answeredBox_)
               .arg(answeredPdu_)
               .arg(answeredFan_)
@@ -138,7 +142,8 @@ QString PopulationHost::report() const
               .arg(median(cycles), 0, 'f', 1)
               .arg(cycleMax, 0, 'f', 1)
               .arg(median(minimums), 0, 'f', 1)
-              .arg(median(counts), 0, 'f', 1);
+              .arg(median(counts), 0, 'f', 1)
+              .arg(median(repeatCounts), 0, 'f', 1);
 }
 
 } // namespace vxt::bench
