@@ -464,7 +464,7 @@ TEST_F(LinkEvents, AStartedGroupLogsInToItsDongleAndStoresItsIdentityAndBoxes)
 TEST_F(LinkEvents, ADongleSwappedMidReadHasEveryDeviceReadAgain)
 {
     setIcmpEchoFunction({});
-    const QString address = QStringLiteral("127.0.20.10");
+    const QString address = loopbackAddress(72);
     configureGroup(0, "1", address, DoubleMD5Hex(QStringLiteral("admin")));
     ASSERT_TRUE(vxt->database().ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
     storeBox(0, 0, "1");
