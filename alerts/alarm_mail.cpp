@@ -143,7 +143,7 @@ struct MailTarget
 {
     QStringList parts; // identification parts: subject parts and body lines
     QString readingLine; // second body line, empty when the family has none
-    QString *lastMailTime = nullptr;
+    ModelText *lastMailTime = nullptr;
 };
 
 QString withLocation(const QString &name, const QString &location)

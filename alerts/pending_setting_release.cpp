@@ -102,7 +102,7 @@ const QHash<QString, Release> &releases()
     return table;
 }
 
-QString &slotOf(const Release &release, int group, const EventKeyParts &k)
+ModelText &slotOf(const Release &release, int group, const EventKeyParts &k)
 {
     switch (release.array) {
     case MarkArray::MF:

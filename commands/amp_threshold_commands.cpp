@@ -24,7 +24,7 @@ struct AmpMember
 };
 
 // The model's threshold of the member's kind.
-template<typename Record> const QString &modelThreshold(const Record &record, int threshold)
+template<typename Record> const ModelText &modelThreshold(const Record &record, int threshold)
 {
     if (threshold == ThresholdAlarm)
         return record.AlarmAmp;
@@ -52,7 +52,7 @@ void changeAmpThreshold(ManagerObjects &objects, const AmpMember &member, const 
         checkLevelBound(pdu, UnitCount);
         checkLevelBound(item, circuit ? PDUCircuitCount : PDUOutletCount);
         // Circuit slots 0-2 and outlet slots 1-3 hold alarm, alert and low.
-        QString &slot = circuit
+        ModelText &slot = circuit
             ? PDUCircuitPendingMarks(group, box, pdu, item)[member.threshold]
             : PDUOutletPendingMarks(group, box, pdu, item)[member.threshold + 1];
         if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu))

@@ -74,7 +74,7 @@ void queueCommandEntry(ManagerObjects &objects, qint16 group, qint16 box, const 
     objects.link(group).ToSETRequestList(box, entry, true);
 }
 
-PendingMark::PendingMark(QString &slot, const QString &value) : slot_(slot)
+PendingMark::PendingMark(ModelText &slot, const QString &value) : slot_(slot)
 {
     slot_ = value;
 }

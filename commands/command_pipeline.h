@@ -59,7 +59,7 @@ void queueCommandEntry(ManagerObjects &objects, qint16 group, qint16 box, const 
 class PendingMark
 {
 public:
-    PendingMark(QString &slot, const QString &value);
+    PendingMark(ModelText &slot, const QString &value);
     ~PendingMark();
     PendingMark(const PendingMark &) = delete;
     PendingMark &operator=(const PendingMark &) = delete;
@@ -68,7 +68,7 @@ public:
     void keep() { kept_ = true; }
 
 private:
-    QString &slot_;
+    ModelText &slot_;
     bool kept_ = false;
 };
 

@@ -61,8 +61,8 @@ void changeEnable(ManagerObjects &objects, const MaskMember &m, const QString &r
         step = s.bounds;
         checkLevelBound(group, GroupCount);
         checkLevelBound(box, BoxCount);
-        QString *slot = nullptr;
-        const QString *current = nullptr;
+        ModelText *slot = nullptr;
+        const ModelText *current = nullptr;
         if (m.kind == UnitKind::InsideSensor) {
             checkLevelBound(index, MFISensorCount);
             slot = &MFISensorPendingMarks(group, box, index)[0];

@@ -48,7 +48,7 @@ void changeFanSensor(ManagerObjects &objects, const SensorMember &member, const 
         const int slotNumber = member.setting == SensorSetting::Control ? 0
             : member.setting == SensorSetting::CFMDriven                ? 1
                                                                         : 2;
-        QString &slot = FanUnitSensorPendingMarks(group, box, unit, sensor)[slotNumber];
+        ModelText &slot = FanUnitSensorPendingMarks(group, box, unit, sensor)[slotNumber];
         if (slot != noValueText())
             return;
 

@@ -25,7 +25,7 @@ bool switchFan(ManagerObjects &objects, const QString &code, const QString &want
                qint16 group, qint16 box, qint16 unit, qint16 fan, const QString &value)
 {
     checkLevelBound(fan, FanUnitFanCount);
-    QString &slot = FanUnitFanPendingMarks(group, box, unit, fan)[FanSwitchSlot];
+    ModelText &slot = FanUnitFanPendingMarks(group, box, unit, fan)[FanSwitchSlot];
     if (slot != noValueText() || value != wanted
         || fanUnitFanRecord(group, box, unit, fan).FanOnOff == value)
         return false;
@@ -112,7 +112,7 @@ void changeFanUnit(ManagerObjects &objects, const UnitMember &member, const QStr
         const int slotNumber = airflow            ? AirflowSlot
             : member.setting == UnitSetting::Name ? NameSlot
                                                   : LocationSlot;
-        QString &slot = FanUnitPendingMarks(group, box, unit)[slotNumber];
+        ModelText &slot = FanUnitPendingMarks(group, box, unit)[slotNumber];
         if (slot != noValueText())
             return;
 

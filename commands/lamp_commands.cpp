@@ -69,7 +69,7 @@ void driveLamp(ManagerObjects &objects, const LampMember &m, const QString &requ
         checkLevelBound(group, GroupCount);
         checkLevelBound(box, BoxCount);
         checkLevelBound(lamp, MFOSensorCount);
-        QString &slot = MFOSensorPendingMarks(group, box, lamp)[m.disable ? 0 : 1];
+        ModelText &slot = MFOSensorPendingMarks(group, box, lamp)[m.disable ? 0 : 1];
         if (slot != noValueText())
             return;
         step = s.guard;

@@ -44,8 +44,8 @@ void resetMeter(ManagerObjects &objects, const ResetMember &member, const QStrin
         const bool circuit = member.target == Target::Circuit;
         checkLevelBound(item, circuit ? PDUCircuitCount : PDUOutletCount);
 
-        QString &slot = circuit ? PDUCircuitPendingMarks(group, box, pdu, item)[member.slot]
-                                : PDUOutletPendingMarks(group, box, pdu, item)[member.slot];
+        ModelText &slot = circuit ? PDUCircuitPendingMarks(group, box, pdu, item)[member.slot]
+                                  : PDUOutletPendingMarks(group, box, pdu, item)[member.slot];
         const QString &timestamp = circuit
             ? (member.meter == Meter::Peak
                    ? pduCircuitRecord(group, box, pdu, item).PeakAmpTimestamp

@@ -30,7 +30,7 @@ void changeBoxText(ManagerObjects &objects, QStringView name, bool location,
         step = 2;
         checkLevelBound(group, GroupCount);
         checkLevelBound(box, BoxCount);
-        QString &slot = MFPendingMarks(group, box)[location ? 2 : 1];
+        ModelText &slot = MFPendingMarks(group, box)[location ? 2 : 1];
         if (slot != noValueText())
             return;
 
@@ -114,8 +114,8 @@ void changeSensorLocation(ManagerObjects &objects, QStringView name, SensorKind 
             throw IndexOutOfRange();
         const bool outside = kind == SensorKind::Outside;
         checkLevelBound(qint16(index), outside ? MFOSensorCount : MFISensorCount);
-        QString &slot = outside ? MFOSensorPendingMarks(group, box, index)[2]
-                                : MFISensorPendingMarks(group, box, index)[1];
+        ModelText &slot = outside ? MFOSensorPendingMarks(group, box, index)[2]
+                                  : MFISensorPendingMarks(group, box, index)[1];
         if (slot != noValueText())
             return;
 

@@ -52,7 +52,7 @@ void ToChange_POName(ManagerObjects &objects, const QString &requestId, const QS
 
         step = 2;
         checkOutletBounds(t);
-        QString &slot = PDUOutletPendingMarks(t.group, t.box, t.pdu, t.outlet)[OutletNameSlot];
+        ModelText &slot = PDUOutletPendingMarks(t.group, t.box, t.pdu, t.outlet)[OutletNameSlot];
         if (slot != noValueText() || !hasPDUAnsweredSinceReset(t.group, t.box, t.pdu))
             return;
 
@@ -97,7 +97,7 @@ void ToChange_POPowerUpDelay(ManagerObjects &objects, const QString &requestId,
 
         step = 4;
         checkOutletBounds(t);
-        QString &slot = PDUOutletPendingMarks(t.group, t.box, t.pdu, t.outlet)[OutletDelaySlot];
+        ModelText &slot = PDUOutletPendingMarks(t.group, t.box, t.pdu, t.outlet)[OutletDelaySlot];
         if (slot != noValueText() || !hasPDUAnsweredSinceReset(t.group, t.box, t.pdu))
             return;
 

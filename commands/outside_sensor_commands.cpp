@@ -32,10 +32,10 @@ int linkIndexOf(qint16 triggerPoint)
     return 0;
 }
 
-QString &linkField(MFOSensorRecord &r, int index)
+ModelText &linkField(MFOSensorRecord &r, int index)
 {
-    QString *fields[] = {&r.Evt01, &r.Evt02, &r.Evt03, &r.Evt04, &r.Evt05, &r.Evt06,
-                         &r.Evt07, &r.Evt08, &r.Evt09, &r.Evt10, &r.Evt11, &r.Evt12};
+    ModelText *fields[] = {&r.Evt01, &r.Evt02, &r.Evt03, &r.Evt04, &r.Evt05, &r.Evt06,
+                           &r.Evt07, &r.Evt08, &r.Evt09, &r.Evt10, &r.Evt11, &r.Evt12};
     if (index < 0 || index >= 12)
         throw IndexOutOfRange();
     return *fields[index];
@@ -98,7 +98,7 @@ void changeLink(ManagerObjects &objects, QStringView name, const QString &wanted
         checkLevelBound(box, BoxCount);
         checkLevelBound(point, MFOSensorCount);
         checkLevelBound(linkIndex, 12);
-        QString &slot = MFOSensorPendingMarks(group, box, point)[linkIndex + 3];
+        ModelText &slot = MFOSensorPendingMarks(group, box, point)[linkIndex + 3];
         if (slot != noValueText())
             return;
         step = steps.state;

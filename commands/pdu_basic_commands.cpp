@@ -51,7 +51,7 @@ void switchOutlet(ManagerObjects &objects, QStringView name, const QString &code
         checkLevelBound(pdu, UnitCount);
         checkLevelBound(outlet, PDUOutletCount);
 
-        QString &slot = PDUOutletPendingMarks(group, box, pdu, outlet)[OutletSwitchSlot];
+        ModelText &slot = PDUOutletPendingMarks(group, box, pdu, outlet)[OutletSwitchSlot];
         if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu) || value != wanted
             || pduOutletRecord(group, box, pdu, outlet).OutletOnOffStatus == value)
             return;
@@ -71,7 +71,7 @@ void switchOutlet(ManagerObjects &objects, QStringView name, const QString &code
 
 // The PDU's name (slot 2) or location (slot 3).
 void changePDUText(ManagerObjects &objects, QStringView name, const QString &code, int slotNumber,
-                   QString PDURecord::*field, const QString &olderKey, const QString &newerKey,
+                   ModelText PDURecord::*field, const QString &olderKey, const QString &newerKey,
                    const QString &requestId, const QString &userId, const QString &record)
 {
     runProcedure(procedureSource(name), [&](qint16 &step) {
@@ -87,7 +87,7 @@ void changePDUText(ManagerObjects &objects, QStringView name, const QString &cod
         checkLevelBound(group, GroupCount);
         checkLevelBound(box, BoxCount);
         checkLevelBound(pdu, UnitCount);
-        QString &slot = PDUPendingMarks(group, box, pdu)[slotNumber];
+        ModelText &slot = PDUPendingMarks(group, box, pdu)[slotNumber];
         if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu))
             return;
 

@@ -50,7 +50,7 @@ void changeSensor(ManagerObjects &objects, QStringView name, const QString &code
         checkLevelBound(box, BoxCount);
         checkLevelBound(pdu, UnitCount);
         checkLevelBound(sensor, PDUSensorCount);
-        QString &slot = PDUSensorPendingMarks(
+        ModelText &slot = PDUSensorPendingMarks(
             group, box, pdu, sensor)[location ? SensorLocationSlot : SensorSwitchSlot];
         if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu))
             return;

@@ -23,7 +23,7 @@ struct SensorThresholdMember
     int slot;
 };
 
-const QString &modelThreshold(const PDUSensorRecord &sensor, const SensorThresholdMember &m)
+const ModelText &modelThreshold(const PDUSensorRecord &sensor, const SensorThresholdMember &m)
 {
     if (m.quantity == Quantity::Temperature)
         return m.threshold == ThresholdAlarm ? sensor.TempAlarm : sensor.TempAlert;
@@ -52,7 +52,7 @@ void changeSensorThreshold(ManagerObjects &objects, const SensorThresholdMember 
         checkLevelBound(box, BoxCount);
         checkLevelBound(pdu, UnitCount);
         checkLevelBound(sensor, PDUSensorCount);
-        QString &slot = PDUSensorPendingMarks(group, box, pdu, sensor)[member.slot];
+        ModelText &slot = PDUSensorPendingMarks(group, box, pdu, sensor)[member.slot];
         if (slot != noValueText() || !hasPDUAnsweredSinceReset(group, box, pdu))
             return;
 

@@ -191,7 +191,7 @@ void F_VXT::U_IPD_EventToReturnIPDData(qint16 group)
         dongle.GroupID = owner.GroupID;
         dongle.GroupLevel = owner.GroupLevel;
         QStringList changed;
-        const std::pair<QString IPDongleRecord::*, std::pair<QString, const char *>> fields[] = {
+        const std::pair<ModelText IPDongleRecord::*, std::pair<QString, const char *>> fields[] = {
             {&IPDongleRecord::Name, {ipd->IPDName(), "Name"}},
             {&IPDongleRecord::Pw, {ipd->IPDPw(), "Pw"}},
             {&IPDongleRecord::Location, {ipd->IPDLocation(), "Location"}},
@@ -269,7 +269,7 @@ void reportGroupColumn(U_Database &database, qint16 group, GroupStatusColumn whi
                        const QString &value)
 {
     const bool power = which == GroupStatusColumn::Power;
-    QString IPDGroupRecord::*field
+    ModelText IPDGroupRecord::*field
         = power ? &IPDGroupRecord::PwStatus : &IPDGroupRecord::SearchStatus;
     const QString column = power ? u"PwStatus"_s : u"SearchStatus"_s;
     runProcedure(procedureSource(power ? u"U_IPD_EventToReturnIPDGroupPwStatus"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/model_text.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -13,6 +15,22 @@ class ColumnChanges
 public:
     // True when the field changed.
     bool set(QString &field, const QString &value, const QString &column)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        names_ << column;
+        return true;
+    }
+    bool set(ModelText &field, const QString &value, const QString &column)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        names_ << column;
+        return true;
+    }
+    bool set(ModelText &field, const ModelText &value, const QString &column)
     {
         if (field == value)
             return false;

@@ -57,7 +57,7 @@ QString followUpEntry(const QString &commandKey, int box, int unit, const QStrin
 }
 
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
-                    const QString &key, QString &slot, qint16 setFlag, FreeSlot freeSlot)
+                    const QString &key, ModelText &slot, qint16 setFlag, FreeSlot freeSlot)
 {
     if (entry.completionKey != key)
         return;
@@ -112,7 +112,7 @@ void connectionEvents(ManagerObjects &objects, qint16 group, const QString &stat
         sendAlarmMail(objects, group, lossKey);
 }
 
-void alarmStateEvents(ManagerObjects &objects, qint16 group, QString &state,
+void alarmStateEvents(ManagerObjects &objects, qint16 group, ModelText &state,
                       const QString &reported, const QString &column, ColumnChanges &changed,
                       const QString &returnKey, const QString &oneKey, const QString &twoKey)
 {

@@ -58,7 +58,7 @@ enum class FreeSlot {
 // event for the requester, with setFlag when the slot was still taken; a free slot is handled
 // as freeSlot says.
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
-                    const QString &key, QString &slot, qint16 setFlag = 1,
+                    const QString &key, ModelText &slot, qint16 setFlag = 1,
                     FreeSlot freeSlot = FreeSlot::Confirms);
 // The same with the slot's state as it was before the decoder had to reset it.
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
@@ -85,7 +85,7 @@ void connectionEvents(ManagerObjects &objects, qint16 group, const QString &stat
 // A reported alarm state into its field: back to "0" from a known state writes the return
 // event with its mail; a change to "1" (or "2", where it has a key) writes its event; while
 // "1" or "2" lasts its mail goes out on every reply.
-void alarmStateEvents(ManagerObjects &objects, qint16 group, QString &state,
+void alarmStateEvents(ManagerObjects &objects, qint16 group, ModelText &state,
                       const QString &reported, const QString &column, ColumnChanges &changed,
                       const QString &returnKey, const QString &oneKey,
                       const QString &twoKey = QString());

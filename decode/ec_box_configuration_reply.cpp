@@ -121,7 +121,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                     sensor.Enable = bit;
                     changed.add(QStringLiteral("Enable"));
                 }
-                QString &slot = MFISensorPendingMarks(group, box, i)[0];
+                ModelText &slot = MFISensorPendingMarks(group, box, i)[0];
                 confirmSetting(objects, group, answered, pointKey("MFS11", i), slot);
                 confirmSetting(objects, group, answered, pointKey("MFS10", i), slot);
                 step = 16;
@@ -164,7 +164,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                 pdu.MFID = mf.MFID;
                 pdu.PDULevel = levelText(k + 1);
                 pdu.PDUID = pdu.MFID + pdu.PDULevel;
-                QString &slot = PDUPendingMarks(group, box, k)[0];
+                ModelText &slot = PDUPendingMarks(group, box, k)[0];
                 if (enableMaskBit(mask, 11, 1 << k) == One) {
                     if (pdu.Enable != One) {
                         if (pdu.Enable == Zero)
@@ -208,7 +208,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                 fu.MFID = mf.MFID;
                 fu.FanUnitLevel = levelText(l + 1);
                 fu.FanUnitID = fu.MFID + fu.FanUnitLevel;
-                QString &slot = FanUnitPendingMarks(group, box, l)[0];
+                ModelText &slot = FanUnitPendingMarks(group, box, l)[0];
                 if (enableMaskBit(mask, 12, 1 << l) == One) {
                     if (fu.Enable != One) {
                         if (fu.Enable == Zero)
@@ -250,7 +250,7 @@ qint16 toAnalyzeData_HxxMFGT(ManagerObjects &objects, qint16 group, const QStrin
                     ? NoValue
                     : MixBytesToText(replyField(fields, 8 * m + 22), 16);
                 changed.set(sensor.Location, location, QStringLiteral("Location"));
-                QString &slot = MFISensorPendingMarks(group, box, m)[1];
+                ModelText &slot = MFISensorPendingMarks(group, box, m)[1];
                 confirmSetting(objects, group, answered, pointKey("DRS01", m), slot);
                 confirmSetting(objects, group, answered, pointKey("SSS01", m), slot);
                 if (!changed.isEmpty())

@@ -30,7 +30,7 @@ int maskColumnOf(const QString &selector)
     return 0;
 }
 
-QString MFOSensorRecord::*const maskFields[12]
+ModelText MFOSensorRecord::*const maskFields[12]
     = {&MFOSensorRecord::Evt01, &MFOSensorRecord::Evt02, &MFOSensorRecord::Evt03,
        &MFOSensorRecord::Evt04, &MFOSensorRecord::Evt05, &MFOSensorRecord::Evt06,
        &MFOSensorRecord::Evt07, &MFOSensorRecord::Evt08, &MFOSensorRecord::Evt09,
@@ -97,7 +97,7 @@ qint16 toAnalyzeData_HxxMFGC(ManagerObjects &objects, qint16 group, const QStrin
                 const MFOSensorRecord saved = lamp;
                 changed.set(lamp.OperationMode, MixBytesToText(replyField(fields, 5 + point), 1),
                             QStringLiteral("OperationMode"));
-                QString &slot = MFOSensorPendingMarks(group, box, point)[1];
+                ModelText &slot = MFOSensorPendingMarks(group, box, point)[1];
                 for (const char *code : {"MFS41", "MFS42", "MFS43"})
                     confirmSetting(objects, group, answered,
                                    deviceKey(QLatin1String(code), box, point), slot);
@@ -141,7 +141,7 @@ qint16 toAnalyzeData_HxxMFGO(ManagerObjects &objects, qint16 group, const QStrin
                 if (value == NoValue)
                     value = QStringLiteral("0");
                 changed.set(output.*maskFields[d], value, column);
-                QString &slot = MFOSensorPendingMarks(group, box, point)[3 + d];
+                ModelText &slot = MFOSensorPendingMarks(group, box, point)[3 + d];
                 for (const char *code : {"MSO01", "MSO02"})
                     confirmSetting(objects, group, answered,
                                    deviceKey(QLatin1String(code), box, point, d), slot);

@@ -213,7 +213,8 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                     } else {
                         status = One;
                     }
-                    alert = sensor.TempAlert == NoValue ? QStringLiteral("0000") : sensor.TempAlert;
+                    alert = sensor.TempAlert == NoValue ? QStringLiteral("0000")
+                                                        : sensor.TempAlert.toString();
                 } else {
                     replyField(fields, 7) = noValueField();
                     replyField(fields, 9) = noValueField();

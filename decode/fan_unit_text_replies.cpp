@@ -32,7 +32,7 @@ FanUnitRecord *answeringUnit(qint16 group, qint16 box, qint16 unit)
 struct UnitText
 {
     const char16_t *procedure;
-    QString FanUnitRecord::*field;
+    ModelText FanUnitRecord::*field;
     const char *column;
     const char *code;
     int slot; // of the unit's pending marks
@@ -168,7 +168,7 @@ qint16 toAnalyzeData_F29FAGT(ManagerObjects &objects, qint16 group, qint16 box,
                             step = 5;
                             const QString key = deviceKey(QStringLiteral("FSS03"), box, unit, 0);
                             if (answered.completionKey == key) {
-                                QString &slot = FanUnitSensorPendingMarks(group, box, unit, 0)[2];
+                                ModelText &slot = FanUnitSensorPendingMarks(group, box, unit, 0)[2];
                                 step = slot == NoValue ? 6 : 7;
                                 confirmSetting(objects, group, answered, key, slot);
                             }

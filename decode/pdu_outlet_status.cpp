@@ -98,7 +98,7 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
                 changes.set(outlet.OutletLoadAmpStatus, load,
                             QStringLiteral("OutletLoadAmpStatus"));
             }
-            const QString &stored = outlet.OutletLoadAmpStatus;
+            const ModelText &stored = outlet.OutletLoadAmpStatus;
             if (stored == QStringLiteral("1") || stored == QStringLiteral("2")
                 || stored == QStringLiteral("3"))
                 sendAlarmMail(objects, group, deviceKey(loadCodes[stored.toInt()], box, unit, o));

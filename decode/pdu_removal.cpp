@@ -16,7 +16,8 @@ const QString Dash = QStringLiteral("-");
 const QString Zero = QStringLiteral("0");
 
 void setAll(ColumnChanges &changes,
-            std::initializer_list<std::pair<QString *, const char *>> fields, const QString &value)
+            std::initializer_list<std::pair<ModelText *, const char *>> fields,
+            const QString &value)
 {
     for (const auto &[field, column] : fields)
         changes.set(*field, value, QString::fromLatin1(column));

@@ -39,7 +39,7 @@ qint16 toUpdateData_H67PDU(ManagerObjects &objects, qint16 group, qint16 box,
         step = 7;
         differs |= MixBytesToText(replyField(fields, 11), 1) != record.Action;
         step = 8;
-        const QString *outlets[] = {&record.P1, &record.P2, &record.P3, &record.P4};
+        const ModelText *outlets[] = {&record.P1, &record.P2, &record.P3, &record.P4};
         const QString stored = *outlets[unit];
         step = 9;
         differs |= MixLowNibbleBitsReversed(replyField(fields, 13)) != stored;

@@ -31,9 +31,9 @@ struct SettingsCall
 };
 
 // One row: the field's text into the record field, then the confirmation of its setting.
-void applyRow(SettingsCall &call, ColumnChanges &changes, QString &recordField, int field,
+void applyRow(SettingsCall &call, ColumnChanges &changes, ModelText &recordField, int field,
               qint16 length, const QString &column, const QString &code = QString(),
-              QString *slot = nullptr, int item = -1)
+              ModelText *slot = nullptr, int item = -1)
 {
     changes.set(recordField, MixBytesToText(replyField(call.fields, field), length), column);
     if (slot)
@@ -213,7 +213,7 @@ qint16 toUpdateData_H69Outlet(ManagerObjects &objects, qint16 group, qint16 box,
             applyRow(call, changes, outlet.LowAmp, 10 + base, 3, QStringLiteral("LowAmp"),
                      QStringLiteral("POS07"), &marks[3], n);
             changes.set(outlet.MaxAmp,
-                        measured ? pduCircuitRecord(group, box, unit, 0).MaxAmp : Dash,
+                        measured ? pduCircuitRecord(group, box, unit, 0).MaxAmp : ModelText(Dash),
                         QStringLiteral("MaxAmp"));
             if (!changes.isEmpty())
                 outlet.LastDateModified = now;

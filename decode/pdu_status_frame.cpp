@@ -108,7 +108,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     changes.set(circuit.LoadAmp, MixBytesToText(replyField(fields, 12 + base), 3),
                 QStringLiteral("LoadAmp"));
     const bool loaded = !circuit.LoadAmp.contains(u'-') && circuit.LoadAmp != QStringLiteral("000");
-    changes.set(circuit.PowerFactor, loaded ? pdu.PowerFactor : QStringLiteral("000"),
+    changes.set(circuit.PowerFactor, loaded ? pdu.PowerFactor.toString() : QStringLiteral("000"),
                 QStringLiteral("PowerFactor"));
 
     step = 11;
@@ -182,7 +182,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     }
 
     step = 21;
-    const QString &status = circuit.CircuitLoadAmpStatus;
+    const ModelText &status = circuit.CircuitLoadAmpStatus;
     if (status == QStringLiteral("1") || status == QStringLiteral("2")
         || status == QStringLiteral("3"))
         sendAlarmMail(call.objects, group, deviceKey(loadCodes[status.toInt()], box, unit, c));
@@ -194,7 +194,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
 }
 
 // A reading-status change of a sensor: the events of its codes (normal, alarm, rising alert).
-void readingStatus(StatusCall &call, int s, QString &stored, const QString &value,
+void readingStatus(StatusCall &call, int s, ModelText &stored, const QString &value,
                    const QString &column, const QString (&codes)[3], ColumnChanges &changes)
 {
     if (value != stored) {
@@ -240,7 +240,7 @@ bool sensorSection(StatusCall &call)
             changes.set(sensor.SensorControl, control, QStringLiteral("SensorControl"));
         }
 
-        QString &enableMark = PDUSensorPendingMarks(group, box, unit, s)[0];
+        ModelText &enableMark = PDUSensorPendingMarks(group, box, unit, s)[0];
         confirmSetting(call.objects, group, call.answered,
                        deviceKey(QStringLiteral("PSS01"), box, unit, s), enableMark);
         confirmSetting(call.objects, group, call.answered,
@@ -341,7 +341,7 @@ void outletSwitchingSection(StatusCall &call, qint16 &step)
         if (o < 48 && position >= 0)
             changes.set(outlet.OutletOnOffStatus, bits.mid(position, 1),
                         QStringLiteral("OutletOnOffStatus"));
-        QString &switching = PDUOutletPendingMarks(group, box, unit, o)[8];
+        ModelText &switching = PDUOutletPendingMarks(group, box, unit, o)[8];
         confirmSetting(call.objects, group, call.answered,
                        deviceKey(QStringLiteral("PPS03"), box, unit, o), switching);
         confirmSetting(call.objects, group, call.answered,

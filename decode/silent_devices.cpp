@@ -15,7 +15,7 @@ const QString NoValue = noValueText();
 const QString Zero = QStringLiteral("0");
 
 // Stores value unless the field already holds it, listing the column.
-void clearTo(QString &field, const QString &value, ColumnChanges &changed, const char *column)
+void clearTo(ModelText &field, const QString &value, ColumnChanges &changed, const char *column)
 {
     changed.set(field, value, QLatin1String(column));
 }

@@ -17,7 +17,7 @@ const QString Dash = QStringLiteral("-");
 
 struct Cleared
 {
-    QString *field;
+    ModelText *field;
     const char *column;
     const char *value;
 };

@@ -47,27 +47,27 @@ qint16 w3Number(const QString &text);
 
 // The texts of the identity reply (register "0030"), held in the PDU record's configuration
 // fields in this order.
-inline QString &OutletLayoutCode(PDURecord &pdu)
+inline ModelText &OutletLayoutCode(PDURecord &pdu)
 {
     return pdu.ModelCodeChar1;
 }
-inline QString &PhaseCount(PDURecord &pdu)
+inline ModelText &PhaseCount(PDURecord &pdu)
 {
     return pdu.ModelCodeChar2;
 }
-inline QString &CircuitCount(PDURecord &pdu)
+inline ModelText &CircuitCount(PDURecord &pdu)
 {
     return pdu.ModelCodeChar3;
 }
-inline QString &OutletCount(PDURecord &pdu)
+inline ModelText &OutletCount(PDURecord &pdu)
 {
     return pdu.ModelCodeChar4;
 }
-inline QString &RatedVoltage(PDURecord &pdu)
+inline ModelText &RatedVoltage(PDURecord &pdu)
 {
     return pdu.ModelCodeChar5;
 }
-inline QString &RatedCurrent(PDURecord &pdu)
+inline ModelText &RatedCurrent(PDURecord &pdu)
 {
     return pdu.ModelCodeChar6;
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int ScheduleRecords = 6;
 
-QString &outletsOfPDU(MFOutletScheduleRecord &schedule, qint16 pdu)
+ModelText &outletsOfPDU(MFOutletScheduleRecord &schedule, qint16 pdu)
 {
     switch (pdu) {
     case 0:
@@ -75,7 +75,7 @@ qint16 toUpdateData_H73PDUFn0022_Data(ManagerObjects &objects, qint16 group, qin
 
             step = 2;
             MFOutletScheduleRecord &schedule = mfOutletScheduleRecord(group, box, s);
-            const std::pair<int, QString *> compared[] = {
+            const std::pair<int, ModelText *> compared[] = {
                 {1, &schedule.Month},         {2, &schedule.Date},    {3, &schedule.Hour},
                 {4, &schedule.Minute},        {5, &schedule.Weekday}, {6, &schedule.Action},
                 {7, &schedule.OutletControl},

@@ -14,7 +14,7 @@ namespace {
 
 const QString Dash = QStringLiteral("-");
 
-void clearField(ColumnChanges &changes, QString &field, const char *column)
+void clearField(ColumnChanges &changes, ModelText &field, const char *column)
 {
     changes.set(field, Dash, QString::fromLatin1(column));
 }

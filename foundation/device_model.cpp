@@ -7,6 +7,8 @@
 
 namespace vxt {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using IPDGroupArray = GroupArray<IPDGroupRecord>;
@@ -34,8 +36,8 @@ template<typename Array> Array &model()
 // agree with each other and a pass over the whole model does not format a date per field.
 struct ResetMoments
 {
-    QString now = nowText();
-    QString yesterday = yesterdayText();
+    ModelText now = nowText();
+    ModelText yesterday = yesterdayText();
 };
 
 // A record with every field at its reset value except the dates, copied over the element.
@@ -133,25 +135,28 @@ void resetRecord(FanUnitSensorRecord &r, const ResetMoments &m)
 void resetSchedule(MFOutletScheduleRecord &r, int group, int box, int schedule,
                    const ResetMoments &m)
 {
-    static const QString noSlots(48, QLatin1Char('0'));
-    r.MFID = twoDigits(group + 1) + twoDigits(box + 1);
-    r.ScheduleLevel = twoDigits(schedule + 1);
-    r.ScheduleID = r.MFID + r.ScheduleLevel;
+    // One shared block for the slot texts of every schedule.
+    static const ModelText noSlots = QString(48, QLatin1Char('0'));
+    const QString mfId = twoDigits(group + 1) + twoDigits(box + 1);
+    const QString level = twoDigits(schedule + 1);
+    r.MFID = mfId;
+    r.ScheduleLevel = level;
+    r.ScheduleID = mfId + level;
     r.Name = QStringLiteral("OutletSchedule_") + QString::number(schedule + 1);
-    r.Enable = QStringLiteral("0");
-    r.OutletControl = QStringLiteral("0");
-    r.Action = QStringLiteral("0");
-    r.Year = noValueText();
-    r.Month = QStringLiteral("01");
-    r.Date = QStringLiteral("01");
-    r.Hour = QStringLiteral("00");
-    r.Minute = QStringLiteral("00");
-    r.Weekday = QStringLiteral("0");
+    r.Enable = "0"_L1;
+    r.OutletControl = "0"_L1;
+    r.Action = "0"_L1;
+    r.Year = "-"_L1;
+    r.Month = "01"_L1;
+    r.Date = "01"_L1;
+    r.Hour = "00"_L1;
+    r.Minute = "00"_L1;
+    r.Weekday = "0"_L1;
     r.P1 = noSlots;
     r.P2 = noSlots;
     r.P3 = noSlots;
     r.P4 = noSlots;
-    r.ScheduleStatus = QStringLiteral("0000");
+    r.ScheduleStatus = "0000"_L1;
     r.LastDateModified = m.now;
 }
 

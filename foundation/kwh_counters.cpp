@@ -29,7 +29,7 @@ qint64 wholeNumber(const QString &text)
 void setAll(int group, int box, int unit, bool last, bool totals)
 {
     SystemState &state = systemState();
-    const QString none = noValueText();
+    const ModelText none = noValueText();
     for (int circuit = 0; circuit < PDUCircuitCount; ++circuit) {
         if (last)
             state.CircuitKWhLast(group, box, unit, circuit) = none;
@@ -61,9 +61,9 @@ void ResetPDUKWhTotals(int group, int box, int unit)
     setAll(group, box, unit, false, true);
 }
 
-void accumulateKWh(const QString &current, QString &last, QString &total, qint16 &changed)
+void accumulateKWh(const ModelText &current, ModelText &last, ModelText &total, qint16 &changed)
 {
-    const QString none = noValueText();
+    const ModelText none = noValueText();
     if (total == none)
         total = QStringLiteral("00000000");
     if (current == none)

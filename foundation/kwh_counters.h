@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/model_text.h"
+
 #include <QString>
 
 namespace vxt {
@@ -14,7 +16,7 @@ void ResetPDUKWhTotals(int group, int box, int unit);
 // last 8 kept) and makes the current reading the last one; a lower reading (meter reset or
 // roll-over) adds nothing. Sets the change flag once a reading is present. A text that is
 // not a number throws Failure 13.
-void accumulateKWh(const QString &current, QString &last, QString &total, qint16 &changed);
+void accumulateKWh(const ModelText &current, ModelText &last, ModelText &total, qint16 &changed);
 
 // The same for a circuit or outlet of the model, with its record's kWh as the reading.
 void accumulateCircuitKWh(int group, int box, int unit, int circuit);

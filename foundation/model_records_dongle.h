@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/model_text.h"
 #include "foundation/model_values.h"
 
 #include <QString>
@@ -15,62 +16,62 @@ namespace vxt {
 // One per dongle group.
 struct IPDGroupRecord
 {
-    QString GroupID = noValueText();
-    QString GroupLevel = noValueText();
-    QString Enable = noValueText();
-    QString CmdPwControl = noValueText();
-    QString IPAddress = noValueText();
-    QString DevicePw = noValueText();
-    QString CmdPw = noValueText();
-    QString Status = noValueText();
-    QString SearchStatus = noValueText();
-    QString MaintenanceStatus = noValueText();
-    QString PwStatus = noValueText();
-    QString LastDateModified = noValueText();
-    QString LastMailTime; // date text; reset: yesterday
+    ModelText GroupID = noValueText();
+    ModelText GroupLevel = noValueText();
+    ModelText Enable = noValueText();
+    ModelText CmdPwControl = noValueText();
+    ModelText IPAddress = noValueText();
+    ModelText DevicePw = noValueText();
+    ModelText CmdPw = noValueText();
+    ModelText Status = noValueText();
+    ModelText SearchStatus = noValueText();
+    ModelText MaintenanceStatus = noValueText();
+    ModelText PwStatus = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText LastMailTime; // date text; reset: yesterday
 };
 
 // The IP dongle of a group, as its information reply reports it.
 struct IPDongleRecord
 {
-    QString GroupID = noValueText();
-    QString GroupLevel = noValueText();
-    QString Pw = noValueText();
-    QString Name = noValueText();
-    QString Location = noValueText();
-    QString DHCP = noValueText();
-    QString IPAddress = noValueText();
-    QString Subnet = noValueText();
-    QString Gateway = noValueText();
-    QString Port = noValueText();
-    QString SerialNumber = noValueText();
-    QString MACAddress = noValueText();
-    QString Firmware = noValueText();
-    QString LastDateModified = noValueText();
+    ModelText GroupID = noValueText();
+    ModelText GroupLevel = noValueText();
+    ModelText Pw = noValueText();
+    ModelText Name = noValueText();
+    ModelText Location = noValueText();
+    ModelText DHCP = noValueText();
+    ModelText IPAddress = noValueText();
+    ModelText Subnet = noValueText();
+    ModelText Gateway = noValueText();
+    ModelText Port = noValueText();
+    ModelText SerialNumber = noValueText();
+    ModelText MACAddress = noValueText();
+    ModelText Firmware = noValueText();
+    ModelText LastDateModified = noValueText();
 };
 
 // One per EC box (bus address on the group's dongle).
 struct MFRecord
 {
-    QString MFID = noValueText();
-    QString GroupID = noValueText();
-    QString MFLevel = noValueText();
-    QString ManufacturingCode = noValueText();
-    QString Enable = noValueText();
-    QString Name = noValueText();
-    QString Location = noValueText();
-    QString LogInterval = defaultLogInterval();
-    QString LastLogTime; // date text; reset: now
-    QString MFStatus = noValueText();
-    QString SearchStatus = noValueText();
-    QString MaintenanceStatus = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText MFID = noValueText();
+    ModelText GroupID = noValueText();
+    ModelText MFLevel = noValueText();
+    ModelText ManufacturingCode = noValueText();
+    ModelText Enable = noValueText();
+    ModelText Name = noValueText();
+    ModelText Location = noValueText();
+    ModelText LogInterval = defaultLogInterval();
+    ModelText LastLogTime; // date text; reset: now
+    ModelText MFStatus = noValueText();
+    ModelText SearchStatus = noValueText();
+    ModelText MaintenanceStatus = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
     // Runtime only, not columns of the box table.
     qint16 PrevState = -1;
-    QString LastReplyTime; // date text; reset: yesterday
-    QString LastMailTime; // date text; reset: yesterday
+    ModelText LastReplyTime; // date text; reset: yesterday
+    ModelText LastMailTime; // date text; reset: yesterday
     // 1 once decoded: 0 input/output, 1 identity, 2 configuration, 3 + n outside sensor n,
     // 14 settings, 15 discovery.
     std::array<qint16, 16> ReplySeen = {};
@@ -79,85 +80,85 @@ struct MFRecord
 // Ten per box; suffixes 01 and 02 are the sensor's two measured quantities.
 struct MFISensorRecord
 {
-    QString ISensorID = noValueText();
-    QString MFID = noValueText();
-    QString ISensorLevel = noValueText();
-    QString Enable = noValueText();
-    QString Status = noValueText();
-    QString Type = noValueText();
-    QString Location = noValueText();
-    QString SubStatus01 = noValueText();
-    QString SubStatus02 = noValueText();
-    QString Reading01 = noValueText();
-    QString Reading02 = noValueText();
-    QString Alarm01 = noValueText();
-    QString Alarm02 = noValueText();
-    QString Alert01 = noValueText();
-    QString Alert02 = noValueText();
-    QString Low01 = noValueText();
-    QString Low02 = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText ISensorID = noValueText();
+    ModelText MFID = noValueText();
+    ModelText ISensorLevel = noValueText();
+    ModelText Enable = noValueText();
+    ModelText Status = noValueText();
+    ModelText Type = noValueText();
+    ModelText Location = noValueText();
+    ModelText SubStatus01 = noValueText();
+    ModelText SubStatus02 = noValueText();
+    ModelText Reading01 = noValueText();
+    ModelText Reading02 = noValueText();
+    ModelText Alarm01 = noValueText();
+    ModelText Alarm02 = noValueText();
+    ModelText Alert01 = noValueText();
+    ModelText Alert02 = noValueText();
+    ModelText Low01 = noValueText();
+    ModelText Low02 = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
     // Runtime only.
     qint16 PrevState = -1;
-    QString LastMailTime1; // date text; reset: yesterday
-    QString LastMailTime2; // date text; reset: yesterday
-    QString LastMailTime3; // date text; reset: yesterday
+    ModelText LastMailTime1; // date text; reset: yesterday
+    ModelText LastMailTime2; // date text; reset: yesterday
+    ModelText LastMailTime3; // date text; reset: yesterday
 };
 
 // Five per box: two lamps, the alarm output, the beacon, the buzzer.
 struct MFOSensorRecord
 {
-    QString OSensorID = noValueText();
-    QString MFID = noValueText();
-    QString OSensorLevel = noValueText();
-    QString Enable = noValueText();
-    QString OperationMode = noValueText();
-    QString Status = noValueText();
-    QString SubStatus = noValueText();
-    QString Type = noValueText();
-    QString Location = noValueText();
-    QString Evt01 = noValueText();
-    QString Evt02 = noValueText();
-    QString Evt03 = noValueText();
-    QString Evt04 = noValueText();
-    QString Evt05 = noValueText();
-    QString Evt06 = noValueText();
-    QString Evt07 = noValueText();
-    QString Evt08 = noValueText();
-    QString Evt09 = noValueText();
-    QString Evt10 = noValueText();
-    QString Evt11 = noValueText();
-    QString Evt12 = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText OSensorID = noValueText();
+    ModelText MFID = noValueText();
+    ModelText OSensorLevel = noValueText();
+    ModelText Enable = noValueText();
+    ModelText OperationMode = noValueText();
+    ModelText Status = noValueText();
+    ModelText SubStatus = noValueText();
+    ModelText Type = noValueText();
+    ModelText Location = noValueText();
+    ModelText Evt01 = noValueText();
+    ModelText Evt02 = noValueText();
+    ModelText Evt03 = noValueText();
+    ModelText Evt04 = noValueText();
+    ModelText Evt05 = noValueText();
+    ModelText Evt06 = noValueText();
+    ModelText Evt07 = noValueText();
+    ModelText Evt08 = noValueText();
+    ModelText Evt09 = noValueText();
+    ModelText Evt10 = noValueText();
+    ModelText Evt11 = noValueText();
+    ModelText Evt12 = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
 };
 
 // Six per box. Its reset builds the ids and the name from the position, so a reset schedule is a
 // complete row.
 struct MFOutletScheduleRecord
 {
-    QString ScheduleID = noValueText();
-    QString MFID = noValueText();
-    QString ScheduleLevel = noValueText();
-    QString Name = noValueText();
-    QString Enable = noValueText();
-    QString OutletControl = noValueText();
-    QString Action = noValueText();
-    QString Year = noValueText();
-    QString Month = noValueText();
-    QString Date = noValueText();
-    QString Hour = noValueText();
-    QString Minute = noValueText();
-    QString Weekday = noValueText();
-    QString P1 = noValueText();
-    QString P2 = noValueText();
-    QString P3 = noValueText();
-    QString P4 = noValueText();
-    QString ScheduleStatus = noValueText();
-    QString LastDateModified = noValueText();
+    ModelText ScheduleID = noValueText();
+    ModelText MFID = noValueText();
+    ModelText ScheduleLevel = noValueText();
+    ModelText Name = noValueText();
+    ModelText Enable = noValueText();
+    ModelText OutletControl = noValueText();
+    ModelText Action = noValueText();
+    ModelText Year = noValueText();
+    ModelText Month = noValueText();
+    ModelText Date = noValueText();
+    ModelText Hour = noValueText();
+    ModelText Minute = noValueText();
+    ModelText Weekday = noValueText();
+    ModelText P1 = noValueText();
+    ModelText P2 = noValueText();
+    ModelText P3 = noValueText();
+    ModelText P4 = noValueText();
+    ModelText ScheduleStatus = noValueText();
+    ModelText LastDateModified = noValueText();
 };
 
 } // namespace vxt

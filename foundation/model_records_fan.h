@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/model_text.h"
 #include "foundation/model_values.h"
 
 #include <QString>
@@ -15,34 +16,34 @@ namespace vxt {
 // Four per box.
 struct FanUnitRecord
 {
-    QString FanUnitID = noValueText();
-    QString MFID = noValueText();
-    QString FanUnitLevel = noValueText();
-    QString ManufacturingCode = noValueText();
-    QString Enable = noValueText();
-    QString Firmware = noValueText();
-    QString RealTimeClock = noValueText();
-    QString Model = noValueText();
-    QString Name = noValueText();
-    QString Location = noValueText();
-    QString CFM = noValueText();
-    QString TotalNumberOfFan = noValueText();
-    QString FanUnitLayout = noValueText();
+    ModelText FanUnitID = noValueText();
+    ModelText MFID = noValueText();
+    ModelText FanUnitLevel = noValueText();
+    ModelText ManufacturingCode = noValueText();
+    ModelText Enable = noValueText();
+    ModelText Firmware = noValueText();
+    ModelText RealTimeClock = noValueText();
+    ModelText Model = noValueText();
+    ModelText Name = noValueText();
+    ModelText Location = noValueText();
+    ModelText CFM = noValueText();
+    ModelText TotalNumberOfFan = noValueText();
+    ModelText FanUnitLayout = noValueText();
     // Filled by the information reply decoder, read by the status decoder.
-    QString FanUnitInfoText = noValueText();
-    QString LogInterval = defaultLogInterval();
-    QString LastLogTime; // date text; reset: now
-    QString FanUnitStatus = noValueText();
-    QString SearchStatus = noValueText();
-    QString MaintenanceStatus = noValueText();
-    QString RTCStatus = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText FanUnitInfoText = noValueText();
+    ModelText LogInterval = defaultLogInterval();
+    ModelText LastLogTime; // date text; reset: now
+    ModelText FanUnitStatus = noValueText();
+    ModelText SearchStatus = noValueText();
+    ModelText MaintenanceStatus = noValueText();
+    ModelText RTCStatus = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
     // Runtime only.
     qint16 PrevState = -1;
-    QString LastReplyTime; // date text; reset: yesterday
-    QString LastMailTime; // date text; reset: yesterday
+    ModelText LastReplyTime; // date text; reset: yesterday
+    ModelText LastMailTime; // date text; reset: yesterday
     qint16 StatusSeen = 0;
     // 1 once decoded: 0 F25FAGR, 1 F22FAGM, 2 F24FAGP, 3 F28FALL, 4 F29FAGT, 5 F2AFAGI.
     std::array<qint16, 6> ReplySeen = {};
@@ -51,45 +52,45 @@ struct FanUnitRecord
 // Nine per fan unit.
 struct FanUnitFanRecord
 {
-    QString FanID = noValueText();
-    QString FanUnitID = noValueText();
-    QString FanLevel = noValueText();
+    ModelText FanID = noValueText();
+    ModelText FanUnitID = noValueText();
+    ModelText FanLevel = noValueText();
     // Written by the fan unit status decoder.
-    QString FanAuxText = noValueText();
-    QString FanConnection = noValueText();
-    QString FanStatus = noValueText();
-    QString FanOnOff = noValueText();
-    QString FanSpeed = noValueText();
-    QString LogInterval = defaultLogInterval();
-    QString LastLogTime; // date text; reset: now
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText FanAuxText = noValueText();
+    ModelText FanConnection = noValueText();
+    ModelText FanStatus = noValueText();
+    ModelText FanOnOff = noValueText();
+    ModelText FanSpeed = noValueText();
+    ModelText LogInterval = defaultLogInterval();
+    ModelText LastLogTime; // date text; reset: now
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
     qint16 PrevState = -1;
-    QString LastMailTime; // date text; reset: yesterday
+    ModelText LastMailTime; // date text; reset: yesterday
 };
 
 // One per fan unit; it keeps no log interval.
 struct FanUnitSensorRecord
 {
-    QString SensorID = noValueText();
-    QString FanUnitID = noValueText();
-    QString SensorLevel = noValueText();
-    QString SensorControl = noValueText();
-    QString CFMDriven = noValueText();
-    QString Location = noValueText();
-    QString TempReading = noValueText();
-    QString TempAlarm = noValueText();
-    QString TempAlert = noValueText();
-    QString TempLow = noValueText();
-    QString SensorStatus = noValueText();
-    QString TempReadingStatus = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText SensorID = noValueText();
+    ModelText FanUnitID = noValueText();
+    ModelText SensorLevel = noValueText();
+    ModelText SensorControl = noValueText();
+    ModelText CFMDriven = noValueText();
+    ModelText Location = noValueText();
+    ModelText TempReading = noValueText();
+    ModelText TempAlarm = noValueText();
+    ModelText TempAlert = noValueText();
+    ModelText TempLow = noValueText();
+    ModelText SensorStatus = noValueText();
+    ModelText TempReadingStatus = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
     qint16 PrevState = -1;
-    QString LastMailTime1; // date text; reset: yesterday
-    QString LastMailTime2; // date text; reset: yesterday
+    ModelText LastMailTime1; // date text; reset: yesterday
+    ModelText LastMailTime2; // date text; reset: yesterday
 };
 
 } // namespace vxt

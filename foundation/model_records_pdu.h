@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/model_text.h"
 #include "foundation/model_values.h"
 
 #include <QString>
@@ -15,34 +16,34 @@ namespace vxt {
 // Four per box.
 struct PDURecord
 {
-    QString PDUID = noValueText();
-    QString MFID = noValueText();
-    QString PDULevel = noValueText();
-    QString ManufacturingCode = noValueText();
-    QString Enable = noValueText();
-    QString Firmware = noValueText();
-    QString RealTimeClock = noValueText();
-    QString Model = noValueText();
-    QString Name = noValueText();
-    QString Location = noValueText();
-    QString Voltage = noValueText();
-    QString Frequency = noValueText();
-    QString PowerFactor = noValueText();
-    QString GroupLabel = noValueText();
-    QString TotalNumberOfOutlet = noValueText();
-    QString LogInterval = defaultLogInterval();
-    QString LastLogTime; // date text; reset: now
-    QString PDUStatus = noValueText();
-    QString SearchStatus = noValueText();
-    QString MaintenanceStatus = noValueText();
-    QString RTCStatus = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText PDUID = noValueText();
+    ModelText MFID = noValueText();
+    ModelText PDULevel = noValueText();
+    ModelText ManufacturingCode = noValueText();
+    ModelText Enable = noValueText();
+    ModelText Firmware = noValueText();
+    ModelText RealTimeClock = noValueText();
+    ModelText Model = noValueText();
+    ModelText Name = noValueText();
+    ModelText Location = noValueText();
+    ModelText Voltage = noValueText();
+    ModelText Frequency = noValueText();
+    ModelText PowerFactor = noValueText();
+    ModelText GroupLabel = noValueText();
+    ModelText TotalNumberOfOutlet = noValueText();
+    ModelText LogInterval = defaultLogInterval();
+    ModelText LastLogTime; // date text; reset: now
+    ModelText PDUStatus = noValueText();
+    ModelText SearchStatus = noValueText();
+    ModelText MaintenanceStatus = noValueText();
+    ModelText RTCStatus = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
     // Runtime only.
     qint16 PrevState = -1;
-    QString LastReplyTime; // date text; reset: yesterday
-    QString LastMailTime; // date text; reset: yesterday
+    ModelText LastReplyTime; // date text; reset: yesterday
+    ModelText LastMailTime; // date text; reset: yesterday
     qint16 StatusSeen = 0;
     // 1 once decoded: 0 status, 1 model and settings, 2 older-protocol schedule, 3 newer-protocol
     // schedule data.
@@ -50,115 +51,115 @@ struct PDURecord
     // 1 while the PDU speaks the older protocol; chooses every command key.
     qint32 OlderProtocol = 0;
     // Characters 1, 2, 3, 4, 6 and 9 of the model text of the newer protocol.
-    QString ModelCodeChar1 = noValueText();
-    QString ModelCodeChar2 = noValueText();
-    QString ModelCodeChar3 = noValueText();
-    QString ModelCodeChar4 = noValueText();
-    QString ModelCodeChar5 = noValueText();
-    QString ModelCodeChar6 = noValueText();
+    ModelText ModelCodeChar1 = noValueText();
+    ModelText ModelCodeChar2 = noValueText();
+    ModelText ModelCodeChar3 = noValueText();
+    ModelText ModelCodeChar4 = noValueText();
+    ModelText ModelCodeChar5 = noValueText();
+    ModelText ModelCodeChar6 = noValueText();
 };
 
 // Six per PDU.
 struct PDUCircuitRecord
 {
-    QString CircuitID = noValueText();
-    QString PDUID = noValueText();
-    QString CircuitLevel = noValueText();
-    QString LoadAmp = noValueText();
-    QString AlarmAmp = noValueText();
-    QString AlertAmp = noValueText();
-    QString LowAmp = noValueText();
-    QString MaxAmp = noValueText();
-    QString kWh = noValueText();
-    QString kWhTimestamp = noValueText();
-    QString PeakAmp = noValueText();
-    QString PeakAmpTimestamp = noValueText();
-    QString ActivePower = noValueText();
-    QString ApparentPower = noValueText();
-    QString CircuitStatus = noValueText();
-    QString CircuitBreakerStatus = noValueText();
-    QString CircuitLoadAmpStatus = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
-    QString Voltage = noValueText();
-    QString Frequency = noValueText();
-    QString PowerFactor = noValueText();
-    QString VoltageImbalance = noValueText();
+    ModelText CircuitID = noValueText();
+    ModelText PDUID = noValueText();
+    ModelText CircuitLevel = noValueText();
+    ModelText LoadAmp = noValueText();
+    ModelText AlarmAmp = noValueText();
+    ModelText AlertAmp = noValueText();
+    ModelText LowAmp = noValueText();
+    ModelText MaxAmp = noValueText();
+    ModelText kWh = noValueText();
+    ModelText kWhTimestamp = noValueText();
+    ModelText PeakAmp = noValueText();
+    ModelText PeakAmpTimestamp = noValueText();
+    ModelText ActivePower = noValueText();
+    ModelText ApparentPower = noValueText();
+    ModelText CircuitStatus = noValueText();
+    ModelText CircuitBreakerStatus = noValueText();
+    ModelText CircuitLoadAmpStatus = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
+    ModelText Voltage = noValueText();
+    ModelText Frequency = noValueText();
+    ModelText PowerFactor = noValueText();
+    ModelText VoltageImbalance = noValueText();
     // Display label (for example B1), filled by the decoders while it is "-".
-    QString CircuitLabel = noValueText();
-    QString LastMailTime1; // date text; reset: yesterday
-    QString LastMailTime2; // date text; reset: yesterday
+    ModelText CircuitLabel = noValueText();
+    ModelText LastMailTime1; // date text; reset: yesterday
+    ModelText LastMailTime2; // date text; reset: yesterday
 };
 
 // 72 per PDU. The log timer skips an outlet whose OutletID is "-".
 struct PDUOutletRecord
 {
-    QString OutletID = noValueText();
-    QString PDUID = noValueText();
-    QString OutletLevel = noValueText();
-    QString Name = noValueText();
-    QString OutletType = noValueText();
-    QString OutletControl = noValueText();
-    QString OutletNumber = noValueText();
-    QString OutletCircuitType = noValueText();
-    QString LoadAmp = noValueText();
-    QString AlarmAmp = noValueText();
-    QString AlertAmp = noValueText();
-    QString LowAmp = noValueText();
-    QString MaxAmp = noValueText();
-    QString kWh = noValueText();
-    QString kWhTimestamp = noValueText();
-    QString PeakAmp = noValueText();
-    QString PeakAmpTimestamp = noValueText();
-    QString OutletOnDelayTime = noValueText();
-    QString OutletOffDelayTime = noValueText();
-    QString LogInterval = defaultLogInterval();
-    QString LastLogTime; // date text; reset: now
-    QString OutletMesureStatus = noValueText();
-    QString OutletLoadAmpStatus = noValueText();
-    QString OutletOnOffStatus = noValueText();
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
-    QString ActivePower = noValueText();
-    QString ApparentPower = noValueText();
-    QString LastMailTime; // date text; reset: yesterday
+    ModelText OutletID = noValueText();
+    ModelText PDUID = noValueText();
+    ModelText OutletLevel = noValueText();
+    ModelText Name = noValueText();
+    ModelText OutletType = noValueText();
+    ModelText OutletControl = noValueText();
+    ModelText OutletNumber = noValueText();
+    ModelText OutletCircuitType = noValueText();
+    ModelText LoadAmp = noValueText();
+    ModelText AlarmAmp = noValueText();
+    ModelText AlertAmp = noValueText();
+    ModelText LowAmp = noValueText();
+    ModelText MaxAmp = noValueText();
+    ModelText kWh = noValueText();
+    ModelText kWhTimestamp = noValueText();
+    ModelText PeakAmp = noValueText();
+    ModelText PeakAmpTimestamp = noValueText();
+    ModelText OutletOnDelayTime = noValueText();
+    ModelText OutletOffDelayTime = noValueText();
+    ModelText LogInterval = defaultLogInterval();
+    ModelText LastLogTime; // date text; reset: now
+    ModelText OutletMesureStatus = noValueText();
+    ModelText OutletLoadAmpStatus = noValueText();
+    ModelText OutletOnOffStatus = noValueText();
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
+    ModelText ActivePower = noValueText();
+    ModelText ApparentPower = noValueText();
+    ModelText LastMailTime; // date text; reset: yesterday
 };
 
 // Two temperature/humidity sensors per PDU.
 struct PDUSensorRecord
 {
-    QString SensorID = noValueText();
-    QString PDUID = noValueText();
-    QString SensorLevel = noValueText();
-    QString SensorControl = noValueText();
-    QString Location = noValueText();
-    QString TempReading = noValueText();
-    QString TempAlarm = noValueText();
-    QString TempAlert = noValueText();
-    QString TempLow = noValueText();
-    QString PeakTemp = noValueText();
-    QString PeakTempTimestamp = noValueText();
-    QString HumidReading = noValueText();
-    QString HumidAlarm = noValueText();
-    QString HumidAlert = noValueText();
-    QString HumidLow = noValueText();
-    QString PeakHumid = noValueText();
-    QString PeakHumidTimestamp = noValueText();
-    QString SensorStatus = noValueText();
-    QString TempReadingStatus = noValueText();
-    QString HumidReadingStatus = noValueText();
-    QString LogInterval = defaultLogInterval();
-    QString LastLogTime; // date text; reset: now
-    QString LastDateModified = noValueText();
-    QString OverdueData = noValueText();
-    QString OverdueSetting = noValueText();
+    ModelText SensorID = noValueText();
+    ModelText PDUID = noValueText();
+    ModelText SensorLevel = noValueText();
+    ModelText SensorControl = noValueText();
+    ModelText Location = noValueText();
+    ModelText TempReading = noValueText();
+    ModelText TempAlarm = noValueText();
+    ModelText TempAlert = noValueText();
+    ModelText TempLow = noValueText();
+    ModelText PeakTemp = noValueText();
+    ModelText PeakTempTimestamp = noValueText();
+    ModelText HumidReading = noValueText();
+    ModelText HumidAlarm = noValueText();
+    ModelText HumidAlert = noValueText();
+    ModelText HumidLow = noValueText();
+    ModelText PeakHumid = noValueText();
+    ModelText PeakHumidTimestamp = noValueText();
+    ModelText SensorStatus = noValueText();
+    ModelText TempReadingStatus = noValueText();
+    ModelText HumidReadingStatus = noValueText();
+    ModelText LogInterval = defaultLogInterval();
+    ModelText LastLogTime; // date text; reset: now
+    ModelText LastDateModified = noValueText();
+    ModelText OverdueData = noValueText();
+    ModelText OverdueSetting = noValueText();
     // Runtime only.
     qint16 PrevState = -1;
-    QString LastMailTime1; // date text; reset: yesterday
-    QString LastMailTime2; // date text; reset: yesterday
-    QString LastMailTime3; // date text; reset: yesterday
+    ModelText LastMailTime1; // date text; reset: yesterday
+    ModelText LastMailTime2; // date text; reset: yesterday
+    ModelText LastMailTime3; // date text; reset: yesterday
 };
 
 } // namespace vxt

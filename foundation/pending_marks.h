@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/model_array.h"
+#include "foundation/model_text.h"
 #include "foundation/model_values.h"
 
 #include <QString>
@@ -15,16 +16,16 @@ template<int Slots> class MarkSlots
 public:
     MarkSlots() { clear(); }
     static constexpr int size() { return Slots; }
-    QString &operator[](int slot) { return slots_[checkedIndex(slot, Slots)]; }
-    const QString &operator[](int slot) const { return slots_[checkedIndex(slot, Slots)]; }
+    ModelText &operator[](int slot) { return slots_[checkedIndex(slot, Slots)]; }
+    const ModelText &operator[](int slot) const { return slots_[checkedIndex(slot, Slots)]; }
     void clear()
     {
-        for (QString &slot : slots_)
-            slot = noValueText();
+        static const ModelText free = noValueText();
+        slots_.fill(free);
     }
 
 private:
-    std::array<QString, Slots> slots_;
+    std::array<ModelText, Slots> slots_;
 };
 
 // The mark of each element, in the shape of its record array.

@@ -8,12 +8,12 @@ namespace {
 
 void resetCounters(SystemState &state)
 {
-    const QString none = noValueText();
+    const ModelText none = noValueText();
     for (auto *counters : {&state.CircuitKWhLast, &state.CircuitKWhTotal})
-        for (QString &text : *counters)
+        for (ModelText &text : *counters)
             text = none;
     for (auto *counters : {&state.OutletKWhLast, &state.OutletKWhTotal})
-        for (QString &text : *counters)
+        for (ModelText &text : *counters)
             text = none;
     for (qint16 &changed : state.PDUKWhChanged)
         changed = 0;

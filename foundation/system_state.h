@@ -53,10 +53,10 @@ struct SystemStateValues
 // hold "-" until a reading arrives; a total is always 8 digits.
 struct SystemState : SystemStateValues
 {
-    UnitItemArray<QString, PDUCircuitCount> CircuitKWhLast;
-    UnitItemArray<QString, PDUCircuitCount> CircuitKWhTotal;
-    UnitItemArray<QString, PDUOutletCount> OutletKWhLast;
-    UnitItemArray<QString, PDUOutletCount> OutletKWhTotal;
+    UnitItemArray<ModelText, PDUCircuitCount> CircuitKWhLast;
+    UnitItemArray<ModelText, PDUCircuitCount> CircuitKWhTotal;
+    UnitItemArray<ModelText, PDUOutletCount> OutletKWhLast;
+    UnitItemArray<ModelText, PDUOutletCount> OutletKWhTotal;
     UnitArray<qint16> PDUKWhChanged; // -1 when a total changed since the PDU's last kWh row
 };
 

@@ -46,7 +46,7 @@ GroupRow takeGroup(qint16 group)
     return {group, record, record};
 }
 
-void assign(IPDGroupRecord &record, QString IPDGroupRecord::*field, const QString &value,
+void assign(IPDGroupRecord &record, ModelText IPDGroupRecord::*field, const QString &value,
             QStringList &changed, const char *column)
 {
     record.*field = value;

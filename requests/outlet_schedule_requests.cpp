@@ -59,7 +59,7 @@ void eventOf(ManagerObjects &objects, const QString &code, const SchedulePlace &
 QString scheduleValue(const SchedulePlace &place, int position)
 {
     const MFOutletScheduleRecord &record = recordAt(place);
-    const std::array<const QString *, PDUPositions> masks
+    const std::array<const ModelText *, PDUPositions> masks
         = {&record.P1, &record.P2, &record.P3, &record.P4};
     return frameLiteral(ToGEN_MFOutletScheduleConfStr(place.group, place.box, place.schedule))
         + BitsToMixDigits(*masks[size_t(position)]);
@@ -119,7 +119,7 @@ void checkConfiguration(const QStringList &fields, int first)
 
 // One assignment of the change list, counted as one step.
 void assignListed(qint16 &step, MFOutletScheduleRecord &record,
-                  QString MFOutletScheduleRecord::*field, const QString &value,
+                  ModelText MFOutletScheduleRecord::*field, const QString &value,
                   QStringList &changed, const char *column)
 {
     ++step;
@@ -133,7 +133,7 @@ void assignConfiguration(qint16 &step, MFOutletScheduleRecord &r, const QStringL
                          int first, QStringList &changed)
 {
     using R = MFOutletScheduleRecord;
-    const std::array<std::pair<QString R::*, const char *>, 7> plain
+    const std::array<std::pair<ModelText R::*, const char *>, 7> plain
         = {{{&R::OutletControl, "OutletControl"},
             {&R::Action, "Action"},
             {&R::Month, "Month"},
@@ -144,7 +144,7 @@ void assignConfiguration(qint16 &step, MFOutletScheduleRecord &r, const QStringL
     int n = first;
     for (const auto &[field, column] : plain)
         assignListed(step, r, field, requestField(fields, n++), changed, column);
-    const std::array<std::pair<QString R::*, const char *>, 4> masks
+    const std::array<std::pair<ModelText R::*, const char *>, 4> masks
         = {{{&R::P1, "P1"}, {&R::P2, "P2"}, {&R::P3, "P3"}, {&R::P4, "P4"}}};
     for (const auto &[field, column] : masks)
         assignListed(step, r, field, outletMask(requestField(fields, n++)), changed, column);

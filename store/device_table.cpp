@@ -9,6 +9,11 @@ QVariant bindable(const QString &text)
     return QVariant(text.isNull() ? QStringLiteral("") : text);
 }
 
+QVariant bindable(const ModelText &text)
+{
+    return QVariant(text.isEmpty() ? QStringLiteral("") : text.toString());
+}
+
 bool isNumericText(const QString &text)
 {
     return numberText(text).has_value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/model_text.h"
 #include "platform/failure.h"
 
 #include <QAnyStringView>
@@ -9,14 +10,21 @@
 #include <QtGlobal>
 #include <array>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 namespace vxt {
+
+// The type of a record's text fields, as its LastDateModified (every table row has one) shows:
+// the model's compact text for the device records, QString for the settings rows.
+template<class Record>
+using RecordText = std::remove_cvref_t<decltype(std::declval<Record &>().LastDateModified)>;
 
 // One column of a device table and the model field of the same name it mirrors.
 template<class Record> struct DeviceColumn
 {
     QLatin1StringView name;
-    QString Record::*field;
+    RecordText<Record> Record::*field;
     // False for a column that is written but never read back into the model.
     bool readBack = true;
 };
@@ -38,7 +46,7 @@ template<class Record> struct DeviceTable
         }
         return nullptr;
     }
-    const QString &key(const Record &record) const
+    const RecordText<Record> &key(const Record &record) const
     {
         const DeviceColumn<Record> *c = find(keyColumn);
         if (!c)
@@ -70,5 +78,6 @@ bool isNumericText(const QString &text);
 // A model text as a bound value: a field never set reaches the table as "", not NULL (the
 // columns hold texts).
 QVariant bindable(const QString &text);
+QVariant bindable(const ModelText &text);
 
 } // namespace vxt

@@ -77,7 +77,7 @@ protected:
     struct TimeField
     {
         QString name;
-        QString *field;
+        ModelText *field;
     };
     // Every last-mail time of the fixture's devices.
     static std::vector<TimeField> timeFields()
@@ -322,7 +322,7 @@ TEST_F(AlarmMail, EveryCodeKeepsItsOwnTime)
 TEST_F(AlarmMail, IntervalRule)
 {
     const QString key = QStringLiteral("PC004010203");
-    QString &last = pduCircuitRecord(2, 1, 2, 3).LastMailTime2;
+    ModelText &last = pduCircuitRecord(2, 1, 2, 3).LastMailTime2;
     const struct
     {
         const char *last;
@@ -351,7 +351,7 @@ TEST_F(AlarmMail, IntervalRule)
 
 TEST_F(AlarmMail, KindsSharingATimeHoldEachOtherBackUntilNormal)
 {
-    const QString &last = pduCircuitRecord(2, 1, 2, 3).LastMailTime2;
+    const ModelText &last = pduCircuitRecord(2, 1, 2, 3).LastMailTime2;
     EXPECT_NE(ComposeAlarmMail(2, QStringLiteral("PC004010203")), QString());
     Clock::advance(5000);
     EXPECT_EQ(ComposeAlarmMail(2, QStringLiteral("PC005010203")), QString());

@@ -35,7 +35,7 @@ struct SlotPlace
 // Every slot of group 0, box 1, unit 2 (with all items), where the fixture's keys point.
 const int G = 0, Bx = 1, U = 2;
 
-void forEachSlot(const std::function<void(const SlotPlace &, QString &)> &visit)
+void forEachSlot(const std::function<void(const SlotPlace &, ModelText &)> &visit)
 {
     auto walk = [&](Marks marks, int item, auto &element) {
         for (int s = 0; s < element.size(); ++s)
@@ -72,12 +72,12 @@ protected:
 
     static void markRegion()
     {
-        forEachSlot([](const SlotPlace &, QString &slot) { slot = QStringLiteral("v"); });
+        forEachSlot([](const SlotPlace &, ModelText &slot) { slot = QStringLiteral("v"); });
     }
     static std::vector<SlotPlace> freedSlots()
     {
         std::vector<SlotPlace> freed;
-        forEachSlot([&](const SlotPlace &place, QString &slot) {
+        forEachSlot([&](const SlotPlace &place, ModelText &slot) {
             if (slot != u"v")
                 freed.push_back(place);
         });

@@ -223,7 +223,7 @@ protected:
                 = QStringLiteral("S%1%2").arg(box).arg(unit);
             db.connection().execute(
                 QStringLiteral("INSERT INTO \"tb_FanUnitSensor\" (\"SensorID\") VALUES (?)"),
-                {fanUnitSensorRecord(0, box, unit, 0).SensorID});
+                {fanUnitSensorRecord(0, box, unit, 0).SensorID.toString()});
         }
         // Enabled but not connected; connected but on a box that is not.
         fanUnitRecord(0, 0, 2).Enable = QStringLiteral("1");

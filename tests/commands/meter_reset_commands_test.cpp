@@ -111,9 +111,9 @@ TEST_F(MeterResetCommands, EnergyResetTakesTheRiseIntoTheTotalFirst)
                          + c.total);
             freshStart(0, 3);
             havePDU(0, 3, 1, true);
-            QString &last
+            ModelText &last
                 = circuit ? state.CircuitKWhLast(0, 3, 1, 2) : state.OutletKWhLast(0, 3, 1, 2);
-            QString &total
+            ModelText &total
                 = circuit ? state.CircuitKWhTotal(0, 3, 1, 2) : state.OutletKWhTotal(0, 3, 1, 2);
             (circuit ? pduCircuitRecord(0, 3, 1, 2).kWh : pduOutletRecord(0, 3, 1, 2).kWh)
                 = QString::fromLatin1(c.kWh);

@@ -145,7 +145,7 @@ TEST_F(MFSensorThresholdCommands, GlobalSendsAlarmsAndStoresAlertsOnReachableBox
         th(box, 1).ISensorID = QStringLiteral("S%1").arg(box);
         db.connection().execute(
             QStringLiteral("INSERT INTO \"tb_MFISensor\" (\"ISensorID\") VALUES (?)"),
-            {th(box, 1).ISensorID});
+            {th(box, 1).ISensorID.toString()});
     }
     mfRecord(0, 9).Enable = QStringLiteral("1"); // not connected
     MFISensorPendingMarks(0, 2, 1)[2] = QStringLiteral("0050"); // not looked at

@@ -27,7 +27,7 @@ struct Case
     DeviceCommandHandler handler;
     const char *code;
     QStringList values; // after group, box, PDU and item
-    std::function<QString &()> slot;
+    std::function<ModelText &()> slot;
 };
 
 // Every single-PDU command, with values it accepts.
@@ -39,107 +39,107 @@ std::vector<Case> pduCommandCases()
         {ToReset_PCPeakAmp,
          "PPS01",
          {},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUCircuitPendingMarks(1, B, P, I)[4];
          }},
         {ToReset_PCkWh,
          "PPS02",
          {},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUCircuitPendingMarks(1, B, P, I)[3];
          }},
         {ToSwitch_POOff,
          "PPS03",
          {"0"},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[8];
          }},
         {ToSwitch_POOn,
          "PPS04",
          {"1"},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[8];
          }},
         {ToChange_PCAlarmAmp, "PPS07", amps,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUCircuitPendingMarks(1, B, P, I)[0];
          }},
         {ToChange_PCAlertAmp, "PPS08", amps,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUCircuitPendingMarks(1, B, P, I)[1];
          }},
         {ToChange_PCLowAmp, "PPS09", amps,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUCircuitPendingMarks(1, B, P, I)[2];
          }},
         {ToReset_POPeakAmp,
          "POS01",
          {},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[5];
          }},
         {ToReset_POkWh,
          "POS02",
          {},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[4];
          }},
         {ToChange_POName,
          "POS03",
          {"Web"},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[0];
          }},
         {ToChange_POPowerUpDelay,
          "POS04",
          {"3"},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[6];
          }},
         {ToChange_POAlarmAmp, "POS05", amps,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[1];
          }},
         {ToChange_POAlertAmp, "POS06", amps,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[2];
          }},
         {ToChange_POLowAmp, "POS07", amps,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUOutletPendingMarks(1, B, P, I)[3];
          }},
         {ToDisable_PSensor,
          "PSS01",
          {"0"},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUSensorPendingMarks(1, B, P, I)[0];
          }},
         {ToEnable_PSensor,
          "PSS02",
          {"1"},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUSensorPendingMarks(1, B, P, I)[0];
          }},
         {ToChange_PSLocation,
          "PSS03",
          {"Aisle"},
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUSensorPendingMarks(1, B, P, I)[1];
          }},
         {ToChange_PSTempAlarm, "PSS04", six,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUSensorPendingMarks(1, B, P, I)[2];
          }},
         {ToChange_PSTempAlert, "PSS05", six,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUSensorPendingMarks(1, B, P, I)[3];
          }},
         {ToChange_PSHumidAlarm, "PSS06", six,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUSensorPendingMarks(1, B, P, I)[5];
          }},
         {ToChange_PSHumidAlert, "PSS07", six,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUSensorPendingMarks(1, B, P, I)[6];
          }},
     };

@@ -30,7 +30,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
         const char *name, *code;
         QStringList arguments;
         int step;
-        QString &(*slot)();
+        ModelText &(*slot)();
     };
     const Case cases[] = {
         {ToSwitch_FFOn,
@@ -38,7 +38,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FFS09",
          {"1", "1", "1"},
          99,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitFanPendingMarks(G, 0, 0, 0)[0];
          }},
         {ToSwitch_FFOn_All,
@@ -46,7 +46,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FFS02",
          {"1", "1"},
          99,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitFanPendingMarks(G, 0, 0, 0)[0];
          }},
         {ToChange_FCFM_High,
@@ -54,7 +54,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FFS04",
          {"1", "2"},
          6,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitPendingMarks(G, 0, 0)[4];
          }},
         {ToChange_FName,
@@ -62,7 +62,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FFS06",
          {"1", "Row"},
          5,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitPendingMarks(G, 0, 0)[2];
          }},
         {ToDisable_FSensor,
@@ -70,7 +70,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FSS01",
          {"1", "1", "0"},
          7,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitSensorPendingMarks(G, 0, 0, 0)[0];
          }},
         {ToEnable_FSCFMDriven,
@@ -78,7 +78,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FSS05",
          {"1", "1", "1"},
          8,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitSensorPendingMarks(G, 0, 0, 0)[1];
          }},
         {ToChange_FSLocation,
@@ -86,7 +86,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FSS03",
          {"1", "1", "In"},
          5,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitSensorPendingMarks(G, 0, 0, 0)[2];
          }},
         {ToChange_FSTempAlarm,
@@ -94,7 +94,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "FSS06",
          {"1", "1", "50", "40", "0"},
          6,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitSensorPendingMarks(G, 0, 0, 0)[3];
          }},
         {ToChange_MFName,
@@ -102,7 +102,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS01",
          {"Box"},
          5,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFPendingMarks(G, 0)[1];
          }},
         {ToChange_DLocation,
@@ -110,7 +110,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "DRS01",
          {"01", "Door"},
          5,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFISensorPendingMarks(G, 0, 6)[1];
          }},
         {ToChange_SLocation_I,
@@ -118,7 +118,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "SSS01",
          {"02", "TH"},
          7,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFISensorPendingMarks(G, 0, 1)[1];
          }},
         {ToChange_SLocation_O,
@@ -126,7 +126,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "SSS06",
          {"08", "Lamp"},
          7,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFOSensorPendingMarks(G, 0, 1)[2];
          }},
         {ToChange_STempAlarm,
@@ -134,7 +134,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "SSS02",
          {"01", "35", "-", "30", "-", "0", "-"},
          7,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFISensorPendingMarks(G, 0, 0)[2];
          }},
         {ToChange_SHumidAlarm,
@@ -142,7 +142,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "SSS04",
          {"01", "35", "-", "30", "-", "0", "-"},
          6,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFISensorPendingMarks(G, 0, 0)[3];
          }},
         {ToDisable_MFISensor,
@@ -150,7 +150,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS10",
          {"7", flags, "x"},
          9,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFISensorPendingMarks(G, 0, 7)[0];
          }},
         {ToEnable_MFISensor,
@@ -158,7 +158,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS11",
          {"7", flags, "x"},
          8,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFISensorPendingMarks(G, 0, 7)[0];
          }},
         {ToDisable_PDU,
@@ -166,7 +166,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS20",
          {"2", flags, "x"},
          9,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUPendingMarks(G, 0, 2)[0];
          }},
         {ToEnable_PDU,
@@ -174,7 +174,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS21",
          {"2", flags, "x"},
          8,
-         []() -> QString & {
+         []() -> ModelText & {
              return PDUPendingMarks(G, 0, 2)[0];
          }},
         {ToDisable_FanUnit,
@@ -182,7 +182,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS30",
          {"3", flags, "x"},
          7,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitPendingMarks(G, 0, 3)[0];
          }},
         {ToEnable_FanUnit,
@@ -190,7 +190,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS31",
          {"3", flags, "x"},
          9,
-         []() -> QString & {
+         []() -> ModelText & {
              return FanUnitPendingMarks(G, 0, 3)[0];
          }},
         {ToDisable_MFOSensor,
@@ -198,7 +198,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MSO01",
          {"0", "0", "000", "0"},
          9,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFOSensorPendingMarks(G, 0, 2)[7];
          }},
         {ToEnable_MFOSensor,
@@ -206,7 +206,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MSO02",
          {"0", "0", "111", "1"},
          8,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFOSensorPendingMarks(G, 0, 2)[7];
          }},
         {ToDisable_Lamp,
@@ -214,7 +214,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS40",
          {"0", flags, "x"},
          8,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFOSensorPendingMarks(G, 0, 0)[0];
          }},
         {ToSwitchOff_Lamp,
@@ -222,7 +222,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS41",
          {"0", flags, "x"},
          99,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFOSensorPendingMarks(G, 0, 0)[1];
          }},
         {ToAuto_Lamp,
@@ -230,7 +230,7 @@ TEST_F(UnqueuedMarkRelease, EveryMarkingHandlerFreesItsMark)
          "MFS43",
          {"1", flags, "x"},
          7,
-         []() -> QString & {
+         []() -> ModelText & {
              return MFOSensorPendingMarks(G, 0, 1)[1];
          }},
     };

@@ -72,7 +72,7 @@ TEST_F(DecoderSupport, ConfirmationRulesFollowTheirParameters)
     };
     for (const Case &c : cases) {
         db.connection().execute(QStringLiteral("DELETE FROM \"tb_EventIPDGroup01\""));
-        QString slot = c.slotTaken ? QStringLiteral("Row 3") : noValueText();
+        ModelText slot = c.slotTaken ? QStringLiteral("Row 3") : noValueText();
         confirmSetting(objects, G, answered, key, slot, c.setFlag, c.freeSlot);
         EXPECT_EQ(slot, noValueText()) << c.name;
         const QList<EventRow> expected = c.written
@@ -87,7 +87,7 @@ TEST_F(DecoderSupport, ConfirmationRulesFollowTheirParameters)
     }
 
     // Another request's reply leaves the slot and writes nothing.
-    QString slot = QStringLiteral("Row 3");
+    ModelText slot = QStringLiteral("Row 3");
     confirmSetting(objects, G, {QStringLiteral("jane"), QStringLiteral("FFS060301")}, key, slot);
     EXPECT_EQ(slot, u"Row 3");
     db.connection().execute(QStringLiteral("DELETE FROM \"tb_EventIPDGroup01\""));

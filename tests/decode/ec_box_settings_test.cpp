@@ -68,7 +68,7 @@ TEST_F(EcBoxSettings, OutputMaskSelectorsChooseColumnAndFlag)
     };
     const Case cases[] = {{"08", 0}, {"11", 3},  {"21", 4},  {"24", 7}, {"16", 8},
                           {"17", 9}, {"01", 10}, {"03", 11}, {"99", 0}};
-    QString MFOSensorRecord::*const columns[]
+    ModelText MFOSensorRecord::*const columns[]
         = {&MFOSensorRecord::Evt01, &MFOSensorRecord::Evt02, &MFOSensorRecord::Evt03,
            &MFOSensorRecord::Evt04, &MFOSensorRecord::Evt05, &MFOSensorRecord::Evt06,
            &MFOSensorRecord::Evt07, &MFOSensorRecord::Evt08, &MFOSensorRecord::Evt09,

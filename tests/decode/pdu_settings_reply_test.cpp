@@ -220,17 +220,17 @@ TEST_F(SettingsFrame, AbsentPartsGetDashes)
     pduSensorRecord(G, B, 1, 1).SensorStatus = QStringLiteral("1");
     ASSERT_EQ(decode(Settings()), -1);
     const PDUCircuitRecord &a = pduCircuitRecord(G, B, 1, 0);
-    for (const QString *v : {&a.AlarmAmp, &a.AlertAmp, &a.LowAmp, &a.MaxAmp})
+    for (const ModelText *v : {&a.AlarmAmp, &a.AlertAmp, &a.LowAmp, &a.MaxAmp})
         EXPECT_EQ(*v, QStringLiteral("-"));
     const PDUSensorRecord &s1 = pduSensorRecord(G, B, 1, 0);
-    for (const QString *v : {&s1.Location, &s1.TempAlarm, &s1.TempAlert, &s1.TempLow,
-                             &s1.HumidAlarm, &s1.HumidAlert, &s1.HumidLow})
+    for (const ModelText *v : {&s1.Location, &s1.TempAlarm, &s1.TempAlert, &s1.TempLow,
+                               &s1.HumidAlarm, &s1.HumidAlert, &s1.HumidLow})
         EXPECT_EQ(*v, QStringLiteral("-"));
     const PDUSensorRecord &s2 = pduSensorRecord(G, B, 1, 1);
     EXPECT_EQ(s2.Location, QStringLiteral("Inlet"));
     EXPECT_EQ(s2.TempAlarm, QStringLiteral("0400"));
     EXPECT_EQ(s2.TempLow, QStringLiteral("0100"));
-    for (const QString *v : {&s2.HumidAlarm, &s2.HumidAlert, &s2.HumidLow})
+    for (const ModelText *v : {&s2.HumidAlarm, &s2.HumidAlert, &s2.HumidLow})
         EXPECT_EQ(*v, QStringLiteral("-"));
 }
 
@@ -321,7 +321,7 @@ TEST_F(OutletSettingsFrame, BlocksOfFrameKAreOutlets8kOn)
     const PDUOutletRecord &o11 = pduOutletRecord(G, B, 1, 11);
     EXPECT_EQ(o11.OutletOnDelayTime, QStringLiteral("-"));
     EXPECT_EQ(o11.Name, QStringLiteral("Server"));
-    for (const QString *v : {&o11.AlarmAmp, &o11.AlertAmp, &o11.LowAmp, &o11.MaxAmp})
+    for (const ModelText *v : {&o11.AlarmAmp, &o11.AlertAmp, &o11.LowAmp, &o11.MaxAmp})
         EXPECT_EQ(*v, QStringLiteral("-"));
     // Four blocks: outlets 12 to 15 are not looked at.
     EXPECT_EQ(pduOutletRecord(G, B, 1, 12).Name, QStringLiteral("-"));

@@ -241,8 +241,8 @@ TEST_F(StatusReply, AbsentAndUnloadedCircuits)
     const PDUCircuitRecord &a = pduCircuitRecord(G, B, 1, 0);
     EXPECT_EQ(a.CircuitStatus, QStringLiteral("0"));
     EXPECT_EQ(a.PowerFactor, QStringLiteral("000"));
-    for (const QString *value : {&a.PeakAmp, &a.PeakAmpTimestamp, &a.kWh, &a.kWhTimestamp,
-                                 &a.ActivePower, &a.ApparentPower})
+    for (const ModelText *value : {&a.PeakAmp, &a.PeakAmpTimestamp, &a.kWh, &a.kWhTimestamp,
+                                   &a.ActivePower, &a.ApparentPower})
         EXPECT_EQ(*value, QStringLiteral("-"));
     EXPECT_EQ(systemState().CircuitKWhLast(G, B, 1, 0), QStringLiteral("-"));
     const PDUCircuitRecord &b = pduCircuitRecord(G, B, 1, 1);

@@ -327,7 +327,7 @@ TEST_F(DeviceModel, ResetMFOutletScheduleBuildsACompleteRow)
     EXPECT_EQ(r.Hour, QStringLiteral("00"));
     EXPECT_EQ(r.Minute, QStringLiteral("00"));
     EXPECT_EQ(r.Weekday, QStringLiteral("0"));
-    for (const QString *p : {&r.P1, &r.P2, &r.P3, &r.P4})
+    for (const ModelText *p : {&r.P1, &r.P2, &r.P3, &r.P4})
         EXPECT_EQ(*p, QString(48, QLatin1Char('0')));
     EXPECT_EQ(r.ScheduleStatus, QStringLiteral("0000"));
     EXPECT_EQ(r.LastDateModified, Now);

@@ -128,8 +128,8 @@ TEST_F(ProgramState, KWhCounterResetsChooseTheirArraysAndTheirPDU)
 
 TEST_F(ProgramState, AccumulationAddsOnlyRises)
 {
-    QString last = QStringLiteral("-");
-    QString total = QStringLiteral("-");
+    ModelText last = QStringLiteral("-");
+    ModelText total = QStringLiteral("-");
     qint16 changed = 0;
 
     // No reading yet: the total starts at zero, nothing else happens.
@@ -162,8 +162,8 @@ TEST_F(ProgramState, AccumulationAddsOnlyRises)
 
 TEST_F(ProgramState, AccumulationAcrossTheMeterWrap)
 {
-    QString last = QStringLiteral("99999990");
-    QString total = QStringLiteral("00000005");
+    ModelText last = QStringLiteral("99999990");
+    ModelText total = QStringLiteral("00000005");
     qint16 changed = 0;
     // The meter rolls over: the lower reading adds nothing.
     accumulateKWh(QStringLiteral("00000004"), last, total, changed);
@@ -211,8 +211,8 @@ TEST_F(ProgramState, AccumulationFromTheModel)
 
 TEST_F(ProgramState, AReadingThatIsNoNumberFails)
 {
-    QString last = QStringLiteral("00000010");
-    QString total = QStringLiteral("00000000");
+    ModelText last = QStringLiteral("00000010");
+    ModelText total = QStringLiteral("00000000");
     qint16 changed = 0;
     try {
         accumulateKWh(QStringLiteral("12ab"), last, total, changed);

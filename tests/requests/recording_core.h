@@ -24,7 +24,7 @@ public:
         disabledBoxes << std::make_pair(group, box);
         MFRecord &r = mfRecord(group, box);
         QStringList changed;
-        const auto set = [&](QString MFRecord::*field, const char *column, const char *value) {
+        const auto set = [&](ModelText MFRecord::*field, const char *column, const char *value) {
             if (r.*field != QLatin1String(value)) {
                 r.*field = QString::fromLatin1(value);
                 changed << QString::fromLatin1(column);

@@ -38,7 +38,7 @@ QStringList errorLogLines(const test::ProgramFolder &folder)
 template<class Record> struct Field
 {
     const char *name;
-    QString Record::*member;
+    ModelText Record::*member;
 };
 #define VXT_FIELD(Record, name)                                                                    \
     Field<Record>                                                                                  \

@@ -82,7 +82,7 @@ inline void prepareDeviceTables(DbConnection &conn)
 template<class Record> struct ColumnField
 {
     const char *name;
-    QString Record::*field;
+    ModelText Record::*field;
 };
 
 // One column of a record type, named as its field.
