@@ -368,6 +368,15 @@ QString DbRowSet::valueAt(int place) const
     return statement_->value(place);
 }
 
+QString DbRowSet::presentValueAt(int place, QLatin1StringView name) const
+{
+    if (place < 0)
+        throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + name);
+    if (isNullAt(place))
+        throw Failure(QStringLiteral("94"), QStringLiteral("Invalid use of Null: ") + name);
+    return valueAt(place);
+}
+
 bool DbRowSet::isNullAt(int place) const
 {
     checkPlace(place);

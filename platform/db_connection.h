@@ -44,6 +44,9 @@ public:
     // The same reads by place; a place outside the columns fails like an unknown name.
     QString valueAt(int place) const;
     bool isNullAt(int place) const;
+    // The value at a place found by columnAt; a column that is missing (place -1) or NULL fails
+    // as the read of a required field does.
+    QString presentValueAt(int place, QLatin1StringView name) const;
     void moveNext();
     void close();
 

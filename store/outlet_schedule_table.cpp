@@ -115,13 +115,6 @@ void U_Database::readAllOutletSchedules()
         const int boxPlace = rows.columnAt("MFID"_L1);
         if (boxPlace < 0)
             throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: MFID"));
-        const auto text = [&](int place, QLatin1StringView name) {
-            if (place < 0)
-                throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + name);
-            if (rows.isNullAt(place))
-                throw Failure(QStringLiteral("94"), QStringLiteral("Invalid use of Null: ") + name);
-            return rows.valueAt(place);
-        };
         // A box whose read stopped takes no further row, as its own read would end there.
         std::vector<bool> stopped(std::size_t(GroupCount * BoxCount), false);
         for (; !rows.atEnd(); rows.moveNext()) {
@@ -141,14 +134,15 @@ void U_Database::readAllOutletSchedules()
             if (stopped[box])
                 continue;
             try {
-                const int index = int(levelToInt16(text(levelPlace, "ScheduleLevel"_L1))) - 1;
+                const int index
+                    = int(levelToInt16(rows.presentValueAt(levelPlace, "ScheduleLevel"_L1))) - 1;
                 if (index < 0 || index >= MFOutletScheduleCount)
                     throw IndexOutOfRange();
                 MFOutletScheduleRecord &element = mfOutletScheduleRecord(g, b, qint16(index));
                 for (std::size_t i = 0; i < places.size(); ++i) {
                     const DeviceColumn<MFOutletScheduleRecord> &column
                         = tb_MFOutletSchedule.columns[i];
-                    element.*(column.field) = text(places[i], column.name);
+                    element.*(column.field) = rows.presentValueAt(places[i], column.name);
                 }
             } catch (const std::exception &) {
                 stopped[box] = true;

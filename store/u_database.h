@@ -359,13 +359,6 @@ void U_Database::readRows(const DeviceTable<Record> &table, QLatin1StringView le
     for (const DeviceColumn<Record> &column : table.columns)
         places.push_back(column.readBack ? rows.columnAt(column.name) : -1);
     const int levelPlace = rows.columnAt(levelColumn);
-    const auto text = [&](int place, QLatin1StringView name) {
-        if (place < 0)
-            throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + name);
-        if (rows.isNullAt(place))
-            throw Failure(QStringLiteral("94"), QStringLiteral("Invalid use of Null: ") + name);
-        return rows.valueAt(place);
-    };
     while (!rows.atEnd()) {
         if (skipNonNumericLevel
             && (levelPlace < 0 || rows.isNullAt(levelPlace)
@@ -376,14 +369,14 @@ void U_Database::readRows(const DeviceTable<Record> &table, QLatin1StringView le
             rows.moveNext();
             continue;
         }
-        const int index = int(levelToInt16(text(levelPlace, levelColumn))) - 1;
+        const int index = int(levelToInt16(rows.presentValueAt(levelPlace, levelColumn))) - 1;
         if (index < 0 || index >= elementCount)
             throw IndexOutOfRange();
         Record &element = elementAt(index);
         for (std::size_t i = 0; i < places.size(); ++i) {
             const DeviceColumn<Record> &column = table.columns[i];
             if (column.readBack)
-                element.*(column.field) = text(places[i], column.name);
+                element.*(column.field) = rows.presentValueAt(places[i], column.name);
         }
         rows.moveNext();
     }
