@@ -9,11 +9,11 @@
 // here are the manager's own.
 //
 // Usage: vxt_load_bench [--dongles 10,50] [--window SECONDS] [--loopback 127.0.70]
-//                       [--measure startup] [--window-after first]
-// "--measure startup" stops each run once the first start has brought the service to "1" and
-// prints the start-up alone: about a minute for 10 and 50 dongles. "--window-after first" takes
-// the steady-state window on the first manager once its first reads are done, and the second
-// start gives the start-up figures only.
+//                       [--measure startup]
+// The steady-state window is taken on the first manager once its first reads are done; a
+// second start on the filled site then gives the start-up figures. "--measure startup" stops
+// each run once the first start has brought the service to "1" and prints the start-up alone:
+// about a minute for 10 and 50 dongles.
 
 #include "bench/load/population_host.h"
 #include "bench/load/round_trip_proxy.h"
@@ -349,9 +349,8 @@ double transactionsOf(DbConnection &connection)
 class LoadRun
 {
 public:
-    LoadRun(int dongles, int windowSeconds, bool statements, bool windowAfterFirst = false)
-        : dongles_(dongles), windowSeconds_(windowSeconds), statements_(statements),
-          windowAfterFirst_(windowAfterFirst)
+    LoadRun(int dongles, int windowSeconds, bool statements)
+        : dongles_(dongles), windowSeconds_(windowSeconds), statements_(statements)
     { }
 
     bool run(QTextStream &out);
@@ -374,7 +373,6 @@ private:
     int dongles_;
     int windowSeconds_;
     bool statements_;
-    bool windowAfterFirst_;
     TestDatabase db_;
     test::ProgramFolder folder_;
     Population population_;
@@ -668,10 +666,9 @@ bool LoadRun::run(QTextStream &out)
     // Eight boxes a channel, each with two older PDUs whose probes wait 2 x 10 s: minutes.
     const bool firstSteady = waitForSteadyPolling(900000);
     const double firstFill = total.nsecsElapsed() / 1e9;
-    // --window-after first: the window is taken on this manager, once its first reads are done.
-    std::optional<Window> early;
-    if (windowAfterFirst_)
-        early = measureWindow();
+    // A manager started again in this process does not take up polling (a new process does),
+    // so the window is taken on the first one.
+    const Window w = measureWindow();
     stopManager();
 
     // Start-up at full population.
@@ -686,14 +683,6 @@ bool LoadRun::run(QTextStream &out)
     if (statements)
         startupStatements = readStatements(admin);
     QTextStream(stderr) << "  second start in " << startup << " s, service " << service << "\n";
-    bool steady = true;
-    Window w;
-    if (early) {
-        w = *early;
-    } else {
-        steady = waitForSteadyPolling(900000);
-        w = measureWindow();
-    }
     stopManager();
     population_.stop();
     const double cpu = w.cpu;
@@ -819,7 +808,7 @@ bool LoadRun::run(QTextStream &out)
         for (qsizetype i = 0; i < logged.size() && i < 5; ++i)
             out << "    " << logged[i].left(160) << "\n";
     }
-    if (!firstSteady || !steady)
+    if (!firstSteady)
         out << "  note: polling did not settle within its bound (first fill " << fixed(firstFill, 0)
             << " s)\n";
     out.flush();
@@ -841,7 +830,6 @@ int main(int argc, char **argv)
 
     QList<int> sizes {10, 50};
     int windowSeconds = 20;
-    bool windowAfterFirst = false;
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == u"--dongles") {
             sizes.clear();
@@ -851,8 +839,6 @@ int main(int argc, char **argv)
             windowSeconds = arguments[i + 1].toInt();
         } else if (arguments[i] == u"--measure") {
             startupAlone = arguments[i + 1] == u"startup";
-        } else if (arguments[i] == u"--window-after") {
-            windowAfterFirst = arguments[i + 1] == u"first";
         }
     }
     QTextStream out(stdout);
@@ -872,7 +858,7 @@ int main(int argc, char **argv)
     for (int n : sizes) {
         if (n < 1 || n > GroupCount)
             continue;
-        LoadRun run(n, windowSeconds, true, windowAfterFirst);
+        LoadRun run(n, windowSeconds, true);
         ok = run.run(out) && ok;
     }
     return ok ? 0 : 1;
