@@ -13,6 +13,8 @@
 namespace vxt {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 using test::awkwardText;
 
 const QDateTime Moment(QDate(2024, 3, 7), QTime(14, 5, 9));
@@ -247,6 +249,29 @@ protected:
         rows.moveNext();
         EXPECT_TRUE(rows.atEnd()) << "more than one row in " << table.toStdString();
         return row;
+    }
+
+    // The plan of the trim's row choice for a device: the server reads the oldest rows of
+    // the device from an index in the trim's order, without sorting the table's rows.
+    QString trimPlan(const QString &table, const QList<std::pair<QString, QString>> &keys)
+    {
+        QString where;
+        QVariantList bound;
+        for (const auto &[column, value] : keys) {
+            where += (where.isEmpty() ? u" WHERE "_s : u" AND "_s) + u'"' + column + u"\" = ?"_s;
+            bound << value;
+        }
+        DbConnection &conn = db.connection();
+        conn.execute(u"SET enable_seqscan = off"_s);
+        DbRowSet rows = conn.query(u"EXPLAIN SELECT \"Idx\" FROM \""_s + table + u'"' + where
+                                       + u" ORDER BY \"Date\" ASC, \"Time\" ASC, \"Idx\" ASC "
+                                         "LIMIT 1"_s,
+                                   bound);
+        QString plan;
+        for (; !rows.atEnd(); rows.moveNext())
+            plan += rows.valueAt(0) + u'\n';
+        conn.execute(u"RESET enable_seqscan"_s);
+        return plan;
     }
 
     qint64 countWhere(const QString &table, const QString &condition)
@@ -504,6 +529,8 @@ TEST_F(LogRows, EveryFamilyTrimsByItsOwnKeysAndEventTablesAsAWhole)
         EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" LIKE 'other%'")),
                   c.other.size() ? 5 : 0);
         EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" BETWEEN 'seed' AND 'seed000500'")), 0);
+        const QString plan = trimPlan(table, c.device);
+        EXPECT_TRUE(plan.contains(u"Index"_s) && !plan.contains(u"Sort"_s)) << plan.toStdString();
     }
     // Each event table is trimmed on its own: the group table of group 2 kept nothing away.
     EXPECT_EQ(countOf("tb_EventIPDGroup02"), 0);
