@@ -70,12 +70,14 @@ qint64 U_Database::deleteOldestLogRows(const QString &table, const LogKeys &keys
         values << bindable(value);
     }
     // Idx last keeps the choice among rows of one second the same on every run. n stands as
-    // its digits: the server then plans for the rows it takes, not for an unknown share.
+    // its digits: the server then plans for the rows it takes, not for an unknown share. The
+    // keys are chosen once, ahead of the delete, so no plan runs the choice again for each row
+    // of the table.
     return execute("DELETE FROM "_L1 + quoted(table) + " WHERE "_L1 + quoted(u"Idx")
-                       + " IN (SELECT "_L1 + quoted(u"Idx") + " FROM "_L1 + quoted(table)
+                       + " = ANY (ARRAY(SELECT "_L1 + quoted(u"Idx") + " FROM "_L1 + quoted(table)
                        + keyCondition(columns) + " ORDER BY "_L1 + quoted(u"Date") + " ASC, "_L1
                        + quoted(u"Time") + " ASC, "_L1 + quoted(u"Idx") + " ASC LIMIT "_L1
-                       + QString::number(n) + u')',
+                       + QString::number(n) + "))"_L1,
                    values);
 }
 

@@ -195,8 +195,8 @@ void mixedLogRows(benchmark::State &state)
 }
 BENCHMARK(mixedLogRows)->Iterations(Rows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One box at its limit: every row also deletes the oldest one, which the server finds by
-// reading the box's rows in order.
+// One box at its limit: every row also deletes the oldest one, which the server finds in the
+// table's index of the box's rows in order.
 void boxLogRowsAtLimit(benchmark::State &state)
 {
     runWrites(
@@ -206,6 +206,9 @@ void boxLogRowsAtLimit(benchmark::State &state)
                 "INSERT INTO \"tb_MFLogGroup01\" (\"Idx\", \"Date\", \"Time\", \"MFLevel\") "
                 "SELECT 'seed' || lpad(i::text, 6, '0'), to_char(date '2020-01-01' + i, "
                 "'YYYY/MM/DD'), '12:00:00', '01' FROM generate_series(1, 2001) AS i"));
+            // A table that has grown to its limit has long been analyzed by the server's
+            // autovacuum; a freshly seeded one has not.
+            conn.execute(QStringLiteral("ANALYZE \"tb_MFLogGroup01\""));
         },
         [](U_Database &store, int) { store.ToSET_MFLog(0, 0); });
 }
