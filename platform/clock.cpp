@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <QFileInfo>
+#include <ctime>
 #include <optional>
 
 namespace vxt {
@@ -27,6 +29,15 @@ void Clock::advance(qint64 milliseconds)
 void Clock::reset()
 {
     fixedMoment.reset();
+}
+
+void Clock::keepTimeZoneForTheRun()
+{
+    static constexpr char zoneFile[] = "/etc/localtime";
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QLatin1StringView(zoneFile)))
+        return;
+    qputenv("TZ", QByteArray(":") + zoneFile);
+    tzset();
 }
 
 } // namespace vxt

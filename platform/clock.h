@@ -16,6 +16,11 @@ public:
     static void advance(qint64 milliseconds);
     // Back to the system time.
     static void reset();
+
+    // Fixes the machine's time zone for the rest of the run, before any thread starts. The C
+    // library reads the zone file again on every local-time conversion unless TZ names the
+    // zone, and the manager takes the time of every reply it reads. A TZ already set is kept.
+    static void keepTimeZoneForTheRun();
 };
 
 } // namespace vxt

@@ -2,6 +2,7 @@
 #include "foundation/file_utilities.h"
 #include "foundation/logs.h"
 #include "foundation/system_state.h"
+#include "platform/clock.h"
 #include "platform/program_windows.h"
 #include "platform/prompt.h"
 #include "platform/termination_signals.h"
@@ -111,6 +112,7 @@ int main(int argc, char *argv[])
                  + QStringLiteral(": unknown option or missing value (see VXT --help)"));
         return ExitUsage;
     }
+    vxt::Clock::keepTimeZoneForTheRun();
     // Without a desktop the manager runs headless: no boxes, the tray only logs.
     const bool headless = !vxt::loader::displayAvailable();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

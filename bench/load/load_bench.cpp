@@ -22,6 +22,7 @@
 #include "foundation/encryption.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "platform/clock.h"
 #include "platform/db_connection.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
@@ -819,6 +820,8 @@ bool LoadRun::run(QTextStream &out)
 
 int main(int argc, char **argv)
 {
+    // As the manager's own program does.
+    Clock::keepTimeZoneForTheRun();
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
