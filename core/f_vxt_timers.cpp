@@ -52,9 +52,9 @@ bool switchedOn(const QString &text)
 }
 
 // The digits at [at, at + count) as a number; -1 when any of them is no ASCII digit.
-int digitsAt(const QString &text, qsizetype at, int count)
+qint64 digitsAt(QStringView text, qsizetype at, qsizetype count)
 {
-    int value = 0;
+    qint64 value = 0;
     for (qsizetype i = at; i < at + count; ++i) {
         const char16_t c = text.at(i).unicode();
         if (c < u'0' || c > u'9')
@@ -80,7 +80,7 @@ qint64 wallSeconds(const QDateTime &moment)
 
 // The stamps the manager writes itself, "yyyy/MM/dd HH:mm:ss", read without the general
 // format parser.
-std::optional<qint64> wholeStampSeconds(const QString &text)
+std::optional<qint64> wholeStampSeconds(QStringView text)
 {
     if (text.size() != 19 || text.at(4) != u'/' || text.at(7) != u'/' || text.at(10) != u' '
         || text.at(13) != u':' || text.at(16) != u':')
@@ -109,16 +109,46 @@ qint64 stampSeconds(const QString &text)
     return wallSeconds(parseStamp(text));
 }
 
+// 1 to 18 ASCII digits and nothing else, as their number.
+std::optional<qint64> plainWholeNumber(QStringView text)
+{
+    const qint64 value = !text.isEmpty() && text.size() <= 18 ? digitsAt(text, 0, text.size()) : -1;
+    return value >= 0 ? std::optional(value) : std::nullopt;
+}
+
+// A short model field read into a buffer of the caller's; a longer one reads as empty.
+template<qsizetype Capacity> struct ShortText
+{
+    explicit ShortText(const ModelText &text) : size(text.copyTo(characters, Capacity)) { }
+    QStringView view() const
+    {
+        return size <= Capacity ? QStringView(characters, size) : QStringView();
+    }
+    QChar characters[Capacity];
+    qsizetype size;
+};
+
 // Due when strictly more than the interval lies between the last row and the tick's moment.
-bool logDue(const QString &lastLogTime, const QString &logInterval, qint16 debugInterval,
+// The log tick asks every device of the site each second, so the plain forms of its interval
+// and stamp are read in place; any other text takes the general readings and their failures.
+bool logDue(const ModelText &lastLogTime, const ModelText &logInterval, qint16 debugInterval,
             qint64 tickSeconds)
 {
-    // A stored interval beyond 64 bits is as unreadable as one that is no number.
-    const qint64 interval = debugInterval >= 1
-        ? qint64(debugInterval)
-        : wholeNumberIn(logInterval, std::numeric_limits<qint64>::min(),
-                        std::numeric_limits<qint64>::max(), Failure(u"13"_s, u"Type mismatch"_s));
-    return std::llabs(tickSeconds - stampSeconds(lastLogTime)) > interval;
+    qint64 interval = debugInterval;
+    if (debugInterval < 1) {
+        if (const std::optional<qint64> plain
+            = plainWholeNumber(ShortText<18>(logInterval).view())) {
+            interval = *plain;
+        } else {
+            // A stored interval beyond 64 bits is as unreadable as one that is no number.
+            interval = wholeNumberIn(logInterval.toString(), std::numeric_limits<qint64>::min(),
+                                     std::numeric_limits<qint64>::max(),
+                                     Failure(u"13"_s, u"Type mismatch"_s));
+        }
+    }
+    const std::optional<qint64> stamp = wholeStampSeconds(ShortText<19>(lastLogTime).view());
+    return std::llabs(tickSeconds - (stamp ? *stamp : stampSeconds(lastLogTime.toString())))
+        > interval;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "foundation/model_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -217,37 +218,47 @@ bool ModelText::contains(QChar c) const noexcept
 
 QString ModelText::toString() const
 {
-    switch (word_ & KindMask) {
-    case HeapKind:
-        if (word_ == 0)
-            return QString();
+    if (word_ == 0)
+        return QString();
+    if (isHeapBlock()) {
         if (block()->wide)
             return QString(reinterpret_cast<const QChar *>(blockData()), block()->size);
         return QString::fromLatin1(blockData(), block()->size);
-    case Latin1Kind: {
-        const qsizetype n = size();
-        QString text(n, Qt::Uninitialized);
-        QChar *out = text.data();
-        for (qsizetype i = 0; i < n; ++i)
+    }
+    QString text(size(), Qt::Uninitialized);
+    copyTo(text.data(), text.size());
+    return text;
+}
+
+qsizetype ModelText::copyTo(QChar *out, qsizetype capacity) const noexcept
+{
+    const qsizetype n = size();
+    const qsizetype count = std::min(n, capacity);
+    switch (word_ & KindMask) {
+    case HeapKind:
+        if (word_ == 0)
+            break;
+        if (block()->wide) {
+            std::memcpy(out, blockData(), 2 * size_t(count));
+        } else {
+            for (qsizetype i = 0; i < count; ++i)
+                out[i] = QChar(char16_t(static_cast<uchar>(blockData()[i])));
+        }
+        break;
+    case Latin1Kind:
+        for (qsizetype i = 0; i < count; ++i)
             out[i] = QChar(byteAt(word_, i));
-        return text;
-    }
-    case NibbleKind: {
-        const qsizetype n = size();
-        QString text(n, Qt::Uninitialized);
-        QChar *out = text.data();
-        for (qsizetype i = 0; i < n; ++i)
+        break;
+    case NibbleKind:
+        for (qsizetype i = 0; i < count; ++i)
             out[i] = QChar(nibbleAt(word_, i));
-        return text;
-    }
-    default: {
-        QString text(DateLength, Qt::Uninitialized);
-        QChar *out = text.data();
-        for (qsizetype i = 0; i < DateLength; ++i)
+        break;
+    default:
+        for (qsizetype i = 0; i < count; ++i)
             out[i] = QChar(dateAt(word_, i));
-        return text;
+        break;
     }
-    }
+    return n;
 }
 
 // Sizes first, then the characters in place; nothing is decoded into a buffer.

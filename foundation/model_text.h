@@ -53,6 +53,9 @@ public:
 
     operator QString() const { return toString(); }
     QString toString() const;
+    // Writes the first characters of the text, at most capacity, to out and returns the
+    // length of the whole text: a read without an allocation.
+    qsizetype copyTo(QChar *out, qsizetype capacity) const noexcept;
 
     bool isEmpty() const noexcept { return word_ == 0; }
     qsizetype size() const noexcept;

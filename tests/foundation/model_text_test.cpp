@@ -58,6 +58,11 @@ TEST(ModelText, EveryTextRoundTripsAndComparesInPlace)
             EXPECT_EQ(text.at(i), c.text.at(i)) << "at " << i;
         EXPECT_EQ(text.at(c.text.size()), QChar());
         EXPECT_EQ(text.at(-1), QChar());
+        // A read into a short buffer takes the first characters and tells the whole length.
+        QChar head[4] = {u'#', u'#', u'#', u'#'};
+        EXPECT_EQ(text.copyTo(head, 3), c.text.size());
+        EXPECT_EQ(QStringView(head, std::min<qsizetype>(3, c.text.size())), c.text.left(3));
+        EXPECT_EQ(head[std::min<qsizetype>(3, c.text.size())], u'#') << "wrote past the text";
         EXPECT_TRUE(text == c.text);
         EXPECT_TRUE(c.text == text);
         EXPECT_TRUE(text == QStringView(c.text));
