@@ -171,20 +171,6 @@ void ModelText::releaseBlock(Block *block) noexcept
     }
 }
 
-qsizetype ModelText::size() const noexcept
-{
-    switch (word_ & KindMask) {
-    case Latin1Kind:
-        return qsizetype((word_ >> 2) & 7);
-    case NibbleKind:
-        return qsizetype((word_ >> 2) & 15);
-    case DateKind:
-        return DateLength;
-    default:
-        return word_ == 0 ? 0 : qsizetype(block()->size);
-    }
-}
-
 QChar ModelText::at(qsizetype i) const noexcept
 {
     if (i < 0 || i >= size())
@@ -232,6 +218,7 @@ QString ModelText::toString() const
 
 qsizetype ModelText::copyTo(QChar *out, qsizetype capacity) const noexcept
 {
+    static_assert(DateTextLength == DateLength);
     const qsizetype n = size();
     const qsizetype count = std::min(n, capacity);
     switch (word_ & KindMask) {

@@ -58,7 +58,20 @@ public:
     qsizetype copyTo(QChar *out, qsizetype capacity) const noexcept;
 
     bool isEmpty() const noexcept { return word_ == 0; }
-    qsizetype size() const noexcept;
+    // Inline: the model's loops ask it of every field they look at.
+    qsizetype size() const noexcept
+    {
+        switch (word_ & KindMask) {
+        case Latin1Kind:
+            return qsizetype((word_ >> 2) & 7);
+        case NibbleKind:
+            return qsizetype((word_ >> 2) & 15);
+        case DateKind:
+            return DateTextLength;
+        default:
+            return word_ == 0 ? 0 : qsizetype(block()->size);
+        }
+    }
     qsizetype length() const noexcept { return size(); }
     // The character at 0-based position i; a position outside the text gives the null character.
     QChar at(qsizetype i) const noexcept;
@@ -128,6 +141,7 @@ private:
     static constexpr quint64 Latin1Kind = 1;
     static constexpr quint64 NibbleKind = 2;
     static constexpr quint64 DateKind = 3;
+    static constexpr qsizetype DateTextLength = 19; // "YYYY/MM/DD HH:NN:SS"
 
     // The characters follow the header: UTF-16 when wide, else Latin-1 bytes.
     struct Block
