@@ -108,12 +108,6 @@ TEST(DbConnection, ARowSetKeepsItsRowsWhileItsStatementRunsAgain)
     EXPECT_EQ(again.value(QStringLiteral("Idx")), QStringLiteral("a"));
 }
 
-} // namespace
-} // namespace vxt
-
-namespace vxt {
-namespace {
-
 // Rows come from the driver many at a time into buffers of a bounded width: values longer
 // than that, rows past a block, NULLs and numbers bound as markers still read back whole.
 TEST(DbConnection, ReadsLongValuesAndManyRowsWhole)
