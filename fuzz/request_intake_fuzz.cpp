@@ -8,7 +8,6 @@
 #include "foundation/device_model.h"
 #include "foundation/kwh_counters.h"
 #include "foundation/random_source.h"
-#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "fuzz/frame_check.h"
 #include "fuzz/fuzz_support.h"
@@ -18,6 +17,7 @@
 #include "platform/icmp_echo.h"
 #include "store/backup_setting_record.h"
 #include "store/smtp_settings_records.h"
+#include "tests/support/manager_settings.h"
 
 #include <QDir>
 #include <QNetworkProxy>
@@ -42,29 +42,16 @@ struct World
 void configure(World &w)
 {
     Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-    resetSettingsRecords();
     // The counters of the configured boxes only: resetting all of them costs more than an input.
     static_cast<SystemStateValues &>(systemState()) = SystemStateValues();
     resetSmtpSettingsRecords();
     resetBackupSettingRecord();
     resetRandomSource();
-    SetAppVersionInfo(settingsIndex());
-    SettingsRecord &settings = currentSettings();
-    settings.ProgramFolder = w.folder;
-    settings.ConfigFilePath = w.folder + QStringLiteral("Config.ini");
-    settings.Debug.log_error_tofile = QStringLiteral("1");
-    settings.Debug.log_track_tofile = QStringLiteral("1");
-    settings.Debug.request_debug_log_tofile = QStringLiteral("1");
-    settings.Debug.show_error_popmsg = QStringLiteral("0");
-    settings.Debug.show_track_popmsg = QStringLiteral("0");
-    DBConnectionSettings &dbSettings = settings.DB;
-    dbSettings.Host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    dbSettings.Port = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
-    dbSettings.UserName = qEnvironmentVariable("PGUSER");
-    dbSettings.UserPassword = qEnvironmentVariable("PGPASSWORD");
-    dbSettings.DatabaseName = w.db->name();
-    dbSettings.DatabaseTypeLetter = QStringLiteral("P");
-    dbSettings.OdbcConnectionString = w.db->connectionString();
+    test::ManagerSettings manager(w.folder, *w.db);
+    manager.connectionTemplate = false;
+    manager.freshModel = false; // the configured groups are reset below
+    manager.requestDebugLog = true;
+    test::setUpManagerSettings(manager);
     systemState().ApacheWebPath = w.folder + QStringLiteral("www/");
     backupSettingRecord().Path = w.folder + QStringLiteral("backup/");
 

@@ -20,10 +20,10 @@
 #include "core/f_vxt.h"
 #include "foundation/device_model.h"
 #include "foundation/encryption.h"
-#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
+#include "tests/support/manager_settings.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
 
@@ -404,31 +404,16 @@ void LoadRun::seed()
 
 void LoadRun::configure(quint16 proxyPort)
 {
-    resetDeviceModel();
-    resetSystemState();
-    resetSettingsRecords();
-    SetAppVersionInfo(settingsIndex());
-    SettingsRecord &settings = currentSettings();
-    settings.ProgramFolder = folder_.path();
-    settings.ConfigFilePath = folder_.file(QStringLiteral("Config.ini"));
-    settings.Debug.log_error_tofile = QStringLiteral("1");
-    settings.Debug.log_track_tofile = QStringLiteral("0");
-    settings.Debug.show_error_popmsg = QStringLiteral("0");
-    settings.Debug.show_track_popmsg = QStringLiteral("0");
-    DBConnectionSettings &dbSettings = settings.DB;
-    dbSettings.Host = relayAddress();
-    dbSettings.Port = QString::number(proxyPort);
-    dbSettings.UserName = qEnvironmentVariable("PGUSER");
-    dbSettings.UserPassword = qEnvironmentVariable("PGPASSWORD");
-    dbSettings.DatabaseName = db_.name();
-    dbSettings.DatabaseTypeLetter = QStringLiteral("P");
-    dbSettings.ConnectionTemplate = QStringLiteral(
-        "Driver={PostgreSQL UNICODE};Server=[Host];Port=[Port];Database=[DatabaseName];"
-        "Uid=[UserName];Pwd=[UserPassword];");
-    dbSettings.OdbcConnectionString
+    // The manager reaches the database through the relay that counts the round trips.
+    test::ManagerSettings manager(folder_.path(), db_);
+    manager.host = relayAddress();
+    manager.port = QString::number(proxyPort);
+    manager.odbcConnectionString
         = QStringLiteral("Driver={PostgreSQL UNICODE};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;")
-              .arg(relayAddress(), QString::number(proxyPort), db_.name(), dbSettings.UserName,
-                   dbSettings.UserPassword);
+              .arg(manager.host, manager.port, db_.name(), qEnvironmentVariable("PGUSER"),
+                   qEnvironmentVariable("PGPASSWORD"));
+    manager.trackLog = false;
+    test::setUpManagerSettings(manager);
     SystemState &state = systemState();
     state.ApachePort = QStringLiteral("8080");
     state.ApacheWebPath = folder_.file(QStringLiteral("www/"));

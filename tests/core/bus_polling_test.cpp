@@ -1,13 +1,6 @@
 // A dongle with boxes on both bus ports, each box with PDUs of both protocols and a fan unit:
 // every enabled box and every device behind it gets read, not only the first box of each port.
-#include "tests/core/core_fixture.h"
-
-#include "foundation/encryption.h"
-#include "link/fan_reply_tables.h"
-#include "link/mf_reply_tables.h"
-#include "tools/dongle-sim/population_sim.h"
-
-#include <QHostAddress>
+#include "tests/core/simulated_bus_fixture.h"
 
 using namespace vxt;
 using namespace vxt::test;
@@ -19,56 +12,22 @@ constexpr int Long = 300000; // first scans of eight boxes on a loaded, sanitize
 constexpr int Boxes = 8; // levels 0..7: four on each bus port
 constexpr int Outlets = 4;
 
-class BusPolling : public CoreTest
+class BusPolling : public SimulatedBusTest
 {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
-        if (IsSkipped())
+        SimulatedBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        InitLMCommandTable();
-        InitMFCommandTable();
-        InitFanCommandTable();
-        openStore();
-        for (const char *table :
-             {"tb_IPDongle", "tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
-              "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
-              "tb_Process", "tb_SMTPList", "tb_EventIPDGroup01"})
-            sql(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
-        vxt->createLink(0);
-        address = ownLoopbackAddress(1);
-        configureGroup(0, "1", address, DoubleMD5Hex(QStringLiteral("admin")));
-        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
-        for (int b = 0; b < Boxes; ++b) {
-            MFRecord &box = mfRecord(0, qint16(b));
-            box.GroupID = QStringLiteral("G01");
-            box.MFLevel = levelOf(b);
-            box.MFID = QStringLiteral("G01") + box.MFLevel;
-            box.Enable = QStringLiteral("1");
-            ASSERT_TRUE(vxt->database().ToSET_MF(0, qint16(b), {QStringLiteral("Enable")}, 1));
-        }
+        for (int b = 0; b < Boxes; ++b)
+            ASSERT_NO_FATAL_FAILURE(enableBox(b));
     }
-
-    void TearDown() override
-    {
-        if (vxt && vxt->link(0))
-            vxt->link(0)->ToStop_IPD();
-        sim.reset();
-        resetMFCommandTables();
-        resetFanCommandTables();
-        CoreTest::TearDown();
-    }
-
-    static QString levelOf(int index) { return QString::number(index + 1).rightJustified(2, u'0'); }
 
     // Every box with a newer PDU at position 0, an older one at 1 and a fan unit at 2.
     void startPopulation()
     {
-        PopulationPlan plan;
-        plan.driftMs = 0;
-        DonglePlan dongle;
-        dongle.address = QHostAddress(address);
+        QList<BoxPlan> boxes;
         for (int b = 0; b < Boxes; ++b) {
             BoxPlan box;
             box.level = b;
@@ -76,11 +35,9 @@ protected:
             box.pdus = {PduPlan {0, PduProtocol::Newer, Outlets, 1, 0},
                         PduPlan {1, PduProtocol::Older, Outlets, 1, 0}};
             box.fanUnits = {FanUnitPlan {2, 2}};
-            dongle.boxes.append(box);
+            boxes.append(box);
         }
-        plan.dongles = {dongle};
-        sim = std::make_unique<PopulationSim>(plan);
-        sim->setExcursions(false);
+        sim = &population(boxes);
         ASSERT_TRUE(sim->start()) << bindFailureMessage(address).toStdString();
     }
 
@@ -107,28 +64,19 @@ protected:
         return found;
     }
 
-    QString address;
-    std::unique_ptr<PopulationSim> sim;
+    PopulationSim *sim = nullptr;
 };
 
 TEST_F(BusPolling, EveryBoxOnBothPortsAndEveryDeviceBehindItIsRead)
 {
-    setIcmpEchoFunction({});
     startPopulation();
     if (HasFatalFailure())
         return;
-    vxt->lbx_GroupDead = {"0"};
-    vxt->ToEnableIPDGroup(0);
+    pollGroup();
 
-    QStringList last;
-    const bool all = waitUntil(
-        [&] {
-            last = missing();
-            return last.isEmpty();
-        },
-        Long);
-    EXPECT_TRUE(all) << "never read: " << last.join(", ").toStdString() << "\n"
-                     << errorLines().join("\n").toStdString();
+    const QStringList last = waitForNone([&] { return missing(); }, Long);
+    EXPECT_TRUE(last.isEmpty()) << "never read: " << last.join(", ").toStdString() << "\n"
+                                << errorLines().join("\n").toStdString();
 
     // Both ports keep polling every box once its first scan is done.
     QSet<QByteArray> polled;

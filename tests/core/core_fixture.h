@@ -9,6 +9,7 @@
 #include "store/backup_setting_record.h"
 #include "store/smtp_settings_records.h"
 #include "tests/link/link_fixture.h"
+#include "tests/support/manager_settings.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
 
@@ -35,30 +36,9 @@ protected:
     {
         VXT_REQUIRE_DATABASE(db);
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-        resetDeviceModel();
-        resetSystemState();
         resetSmtpSettingsRecords();
         resetBackupSettingRecord();
-        resetSettingsRecords();
-        SetAppVersionInfo(settingsIndex());
-        SettingsRecord &settings = currentSettings();
-        settings.ProgramFolder = folder.path();
-        settings.ConfigFilePath = folder.file(QStringLiteral("Config.ini"));
-        settings.Debug.log_error_tofile = QStringLiteral("1");
-        settings.Debug.log_track_tofile = QStringLiteral("1");
-        settings.Debug.show_error_popmsg = QStringLiteral("0");
-        settings.Debug.show_track_popmsg = QStringLiteral("0");
-        DBConnectionSettings &dbSettings = settings.DB;
-        dbSettings.Host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-        dbSettings.Port = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
-        dbSettings.UserName = qEnvironmentVariable("PGUSER");
-        dbSettings.UserPassword = qEnvironmentVariable("PGPASSWORD");
-        dbSettings.DatabaseName = db.name();
-        dbSettings.DatabaseTypeLetter = QStringLiteral("P");
-        dbSettings.OdbcConnectionString = db.connectionString();
-        dbSettings.ConnectionTemplate = QStringLiteral(
-            "Driver={PostgreSQL UNICODE};Server=[Host];Port=[Port];Database=[DatabaseName];"
-            "Uid=[UserName];Pwd=[UserPassword];");
+        setUpManagerSettings(ManagerSettings(folder.path(), db));
         // Echoes answer only where a test says so: no traffic leaves the machine.
         setIcmpEchoFunction([this](quint32 address, const QByteArray &, qint32) {
             echoed << address;
@@ -96,6 +76,16 @@ protected:
     void sql(const QString &statement, const QVariantList &values = {})
     {
         db.connection().execute(statement, values);
+    }
+    // The device rows, the processes, the mail list and group 1's events of the template
+    // emptied: a test's devices are those it stores or its link reads.
+    void clearDeviceTables()
+    {
+        for (const char *table :
+             {"tb_IPDongle", "tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
+              "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
+              "tb_Process", "tb_SMTPList", "tb_EventIPDGroup01"})
+            sql(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
     }
     QString cell(const QString &table, const QString &keyColumn, const QString &key,
                  const QString &column)

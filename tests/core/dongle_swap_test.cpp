@@ -1,14 +1,7 @@
 // A dongle replaced on its address while the manager reads a PDU behind it: the link logs in
 // to the new dongle, and every device behind it is read as after a first connection, so the
 // rows and the model end up holding what the new devices tell and nothing of the old ones.
-#include "tests/core/core_fixture.h"
-
-#include "foundation/encryption.h"
-#include "link/fan_reply_tables.h"
-#include "link/mf_reply_tables.h"
-#include "tools/dongle-sim/population_sim.h"
-
-#include <QHostAddress>
+#include "tests/core/simulated_bus_fixture.h"
 
 using namespace vxt;
 using namespace vxt::test;
@@ -35,73 +28,36 @@ const PduAt Pdus[] = {
 constexpr int FanUnit = 3;
 constexpr int Outlets = 4;
 
-class DongleSwap : public CoreTest
+class DongleSwap : public SimulatedBusTest
 {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
-        if (IsSkipped())
+        SimulatedBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        // The reply layouts the start-up builds.
-        InitLMCommandTable();
-        InitMFCommandTable();
-        InitFanCommandTable();
         // The intervals a site runs with when the settings name none (the record's own 0
         // counts every completion that is not decoded, such as a short schedule reply, as
         // a disconnection at once).
         currentSettings().Debug.debug_set_mf_disconnect_interval = 60;
         currentSettings().Debug.debug_set_pdu_disconnect_interval = 60;
-        openStore();
-        for (const char *table :
-             {"tb_IPDongle", "tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
-              "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
-              "tb_Process", "tb_SMTPList", "tb_EventIPDGroup01"})
-            sql(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
-        vxt->createLink(0);
-        address = ownLoopbackAddress(1);
-        configureGroup(0, "1", address, DoubleMD5Hex(QStringLiteral("admin")));
-        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
         // Box 1 enabled, its devices found by its first scan.
-        MFRecord &box = mfRecord(0, 0);
-        box.GroupID = QStringLiteral("G01");
-        box.MFLevel = QStringLiteral("01");
-        box.MFID = QStringLiteral("G0101");
-        box.Enable = QStringLiteral("1");
-        ASSERT_TRUE(vxt->database().ToSET_MF(0, 0, {QStringLiteral("Enable")}, 1));
-    }
-
-    void TearDown() override
-    {
-        if (vxt && vxt->link(0))
-            vxt->link(0)->ToStop_IPD();
-        before.reset();
-        after.reset();
-        resetMFCommandTables();
-        resetFanCommandTables();
-        CoreTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(enableBox(0));
     }
 
     // One dongle with box 1 and its PDUs and fan unit; every text and reading carries the tag,
     // so what one device told cannot be taken for the other's.
-    std::unique_ptr<PopulationSim> population(bool swapped, const QByteArray &tag,
-                                              int currentTenths, int circuitAlarmTenths)
+    PopulationSim &taggedPopulation(bool swapped, const QByteArray &tag, int currentTenths,
+                                    int circuitAlarmTenths)
     {
-        PopulationPlan plan;
-        plan.driftMs = 0;
-        DonglePlan dongle;
-        dongle.address = QHostAddress(address);
         BoxPlan box;
         box.level = 0;
         box.thSensors = 1;
         for (const PduAt &at : Pdus)
             box.pdus.append(PduPlan {at.unit, swapped ? at.after : at.before, Outlets, 2, 0});
         box.fanUnits = {FanUnitPlan {FanUnit, 2}};
-        dongle.boxes = {box};
-        plan.dongles = {dongle};
-        auto sim = std::make_unique<PopulationSim>(plan);
-        sim->setExcursions(false);
-        BoxState &state = *sim->dongle(0).box(0);
+        PopulationSim &sim = population({box});
+        BoxState &state = *sim.dongle(0).box(0);
         state.name = tag + " box";
         state.th[0].temperature = swapped ? 31.5 : 21.5;
         for (PduState &pdu : state.pdus) {
@@ -187,14 +143,7 @@ protected:
     // difference seen when they never are.
     QString waitForDevicesOf(PopulationSim &sim)
     {
-        QString last;
-        waitUntil(
-            [&] {
-                last = mismatch(sim);
-                return last.isEmpty();
-            },
-            Long);
-        return last;
+        return waitForNone([&] { return mismatch(sim); }, Long);
     }
 
     // Any text of the old devices left in a device row of the group.
@@ -206,20 +155,18 @@ protected:
         return rows.atEnd() ? QString() : table;
     }
 
-    QString address;
-    std::unique_ptr<PopulationSim> before;
-    std::unique_ptr<PopulationSim> after;
+    PopulationSim *before = nullptr;
+    PopulationSim *after = nullptr;
 };
 
 TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
 {
-    setIcmpEchoFunction({});
-    before = population(false, "Old", 90, 160);
+    before = &taggedPopulation(false, "Old", 90, 160);
     // Once armed, the first request of an older-protocol read goes unanswered and the test
     // takes the dongle away: it is killed in the middle of that read.
     bool armed = false;
     bool midRead = false;
-    PopulationSim *old = before.get();
+    PopulationSim *old = before;
     old->dongle(0).sim->setResponder([old, &armed, &midRead](
                                          const SimRequest &request) -> std::optional<SimResponse> {
         const bool olderRead = request.kind == SimRequest::Kind::Pdu && !request.command.isEmpty()
@@ -231,8 +178,7 @@ TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
         return midRead ? SimResponse() : old->respond(0, request);
     });
     ASSERT_TRUE(before->start()) << bindFailureMessage(address).toStdString();
-    vxt->lbx_GroupDead = {"0"};
-    vxt->ToEnableIPDGroup(0);
+    pollGroup();
 
     const QString first = waitForDevicesOf(*before);
     ASSERT_TRUE(first.isEmpty()) << "the first dongle's devices: " << first.toStdString() << "\n"
@@ -242,7 +188,7 @@ TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
     armed = true;
     ASSERT_TRUE(waitUntil([&] { return midRead; }, Long)) << "no older-protocol read went out";
     before->stop();
-    after = population(true, "New", 30, 140);
+    after = &taggedPopulation(true, "New", 30, 140);
     ASSERT_TRUE(after->start()) << bindFailureMessage(address).toStdString();
 
     const QString second = waitForDevicesOf(*after);

@@ -24,11 +24,7 @@ protected:
         if (IsSkipped())
             return;
         openStore();
-        for (const char *table :
-             {"tb_IPDongle", "tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
-              "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
-              "tb_Process", "tb_SMTPList", "tb_EventIPDGroup01"})
-            sql(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+        clearDeviceTables();
         for (qint16 g = 0; g < 3; ++g)
             vxt->createLink(g);
     }

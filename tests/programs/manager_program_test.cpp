@@ -65,6 +65,20 @@ protected:
         }
     }
 
+    // The manager started on the program folder, once it reports its service running; one
+    // that does not within the bound is killed.
+    void startRunning(QProcess &manager)
+    {
+        manager.setProcessEnvironment(programEnvironment({}, 0));
+        manager.start(Manager, homeArguments());
+        ASSERT_TRUE(manager.waitForStarted(30000));
+        if (!waitFor([&] { return serviceValue() == QLatin1String("1"); }, 180000)) {
+            manager.kill();
+            manager.waitForFinished(30000);
+            FAIL() << "the manager did not report its service running";
+        }
+    }
+
     ProgramFolder folder;
     PrivateServer server;
 };
@@ -94,15 +108,7 @@ TEST_F(ManagerProgram, SigtermClosesInOrder)
 {
     setUpOnServer();
     QProcess manager;
-    manager.setProcessEnvironment(programEnvironment({}, 0));
-    manager.start(Manager, homeArguments());
-    ASSERT_TRUE(manager.waitForStarted(30000));
-    const bool started = waitFor([&] { return serviceValue() == QLatin1String("1"); }, 180000);
-    if (!started) {
-        manager.kill();
-        manager.waitForFinished(30000);
-        FAIL() << "the manager did not report its service running";
-    }
+    ASSERT_NO_FATAL_FAILURE(startRunning(manager));
     // A second manager on the same program folder gives way.
     const ProgramRun second
         = runProgram(Manager, homeArguments(), programEnvironment({}, 0), 120000);
@@ -128,15 +134,7 @@ TEST_F(ManagerProgram, ASecondSignalEndsAtOnce)
 {
     setUpOnServer();
     QProcess manager;
-    manager.setProcessEnvironment(programEnvironment({}, 0));
-    manager.start(Manager, homeArguments());
-    ASSERT_TRUE(manager.waitForStarted(30000));
-    const bool started = waitFor([&] { return serviceValue() == QLatin1String("1"); }, 180000);
-    if (!started) {
-        manager.kill();
-        manager.waitForFinished(30000);
-        FAIL() << "the manager did not report its service running";
-    }
+    ASSERT_NO_FATAL_FAILURE(startRunning(manager));
     // The second signal comes while the closing of the first one runs.
     ::kill(static_cast<pid_t>(manager.processId()), SIGTERM);
     QString err;
