@@ -4,6 +4,7 @@
 #include "foundation/device_model.h"
 #include "foundation/kwh_counters.h"
 #include "foundation/logs.h"
+#include "foundation/model_values.h"
 #include "foundation/number_text.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
@@ -14,6 +15,7 @@
 #include "store/smtp_settings_records.h"
 
 #include <QCoreApplication>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -68,14 +70,37 @@ qint64 digitsAt(QStringView text, qsizetype at, qsizetype count)
 // the difference of two stamps as their texts read. Converting local moments to absolute time
 // asks the C library for the zone on every call, and the log tick compares a stamp of every
 // device each second.
-qint64 wallSeconds(const QDate &date, const QTime &time)
-{
-    return date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
-}
-
 qint64 wallSeconds(const QDateTime &moment)
 {
-    return wallSeconds(moment.date(), moment.time());
+    return moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000;
+}
+
+// A stamp's 14 digits "YYYYMMDDHHNNSS" as wall-clock seconds on the Julian day count, as
+// QDate and QTime read them: nothing for a day or time that does not exist.
+std::optional<qint64> wallSecondsOfDigits(const std::array<quint8, 14> &d)
+{
+    const auto number = [&d](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i)
+            value = value * 10 + d[size_t(i)];
+        return value;
+    };
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    const int hour = number(8, 2), minute = number(10, 2), second = number(12, 2);
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    static constexpr int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1
+        || day > monthDays[month - 1] + (month == 2 && leap) || hour > 23 || minute > 59
+        || second > 59)
+        return std::nullopt;
+    // Days since 1970-01-01 on the proleptic Gregorian calendar, then the Julian day of it.
+    const int y = year - (month <= 2);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const qint64 julianDay = qint64(era) * 146097 + dayOfEra - 719468 + 2440588;
+    return julianDay * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 // The stamps the manager writes itself, "yyyy/MM/dd HH:mm:ss", read without the general
@@ -85,11 +110,15 @@ std::optional<qint64> wholeStampSeconds(QStringView text)
     if (text.size() != 19 || text.at(4) != u'/' || text.at(7) != u'/' || text.at(10) != u' '
         || text.at(13) != u':' || text.at(16) != u':')
         return std::nullopt;
-    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return wallSeconds(date, time);
+    std::array<quint8, 14> digits;
+    size_t n = 0;
+    for (const qsizetype at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+        const char16_t c = text.at(at).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        digits[n++] = quint8(c - u'0');
+    }
+    return wallSecondsOfDigits(digits);
 }
 
 QDateTime parseStamp(const QString &text)
@@ -146,7 +175,9 @@ bool logDue(const ModelText &lastLogTime, const ModelText &logInterval, qint16 d
                                      Failure(u"13"_s, u"Type mismatch"_s));
         }
     }
-    const std::optional<qint64> stamp = wholeStampSeconds(ShortText<19>(lastLogTime).view());
+    std::array<quint8, 14> digits;
+    const std::optional<qint64> stamp
+        = lastLogTime.dateDigits(digits) ? wallSecondsOfDigits(digits) : std::nullopt;
     return std::llabs(tickSeconds - (stamp ? *stamp : stampSeconds(lastLogTime.toString())))
         > interval;
 }
@@ -359,6 +390,8 @@ void F_VXT::tmr_Log_Timer()
         const auto yield = [] {
             QCoreApplication::processEvents();
         };
+        // Compared as model texts: one word each, for every outlet and fan of the site.
+        const ModelText noValue = noValueText();
         for (x0 = 0; x0 < GroupCount; ++x0) {
             x1 = x2 = x3 = 0;
             const IPDGroupRecord &group = ipdGroupRecord(x0);
@@ -397,7 +430,7 @@ void F_VXT::tmr_Log_Timer()
                     }
                     for (x3 = 0; x3 < PDUOutletCount; ++x3) {
                         PDUOutletRecord &outlet = pduOutletRecord(x0, x1, x2, x3);
-                        if (outlet.OutletID == u"-")
+                        if (outlet.OutletID == noValue)
                             continue;
                         if (logDue(outlet.LastLogTime, outlet.LogInterval,
                                    debug.debug_outlet_log_todb_interval, tickSeconds)) {
@@ -423,7 +456,7 @@ void F_VXT::tmr_Log_Timer()
                     }
                     for (x3 = 0; x3 < FanUnitFanCount; ++x3) {
                         FanUnitFanRecord &fan = fanUnitFanRecord(x0, x1, x2, x3);
-                        if (fan.FanID == u"-")
+                        if (fan.FanID == noValue)
                             continue;
                         if (logDue(fan.LastLogTime, fan.LogInterval,
                                    debug.debug_fanunitfan_log_todb_interval, tickSeconds)) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
+#include <array>
 #include <atomic>
 #include <utility>
 
@@ -56,6 +57,10 @@ public:
     // Writes the first characters of the text, at most capacity, to out and returns the
     // length of the whole text: a read without an allocation.
     qsizetype copyTo(QChar *out, qsizetype capacity) const noexcept;
+
+    // The 14 digits of a date text "YYYY/MM/DD HH:NN:SS", in their order, read from the word;
+    // false, with digits untouched, for any other text.
+    bool dateDigits(std::array<quint8, 14> &digits) const noexcept;
 
     bool isEmpty() const noexcept { return word_ == 0; }
     // Inline: the model's loops ask it of every field they look at.
