@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+#include <limits>
+
 namespace vxt {
 
 namespace {
@@ -52,9 +54,22 @@ QString DateToText(const QDateTime &value, qint16 mode)
     }
 }
 
+// Every decoded record takes the current time as text; within one second of the clock it is
+// the same text, so the last one is handed out again.
 QString nowText()
 {
-    return DateToText(Clock::now(), 0);
+    const QDateTime now = Clock::now();
+    const qint64 day = now.date().toJulianDay();
+    const int second = now.time().msecsSinceStartOfDay() / 1000;
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local int lastSecond = -1;
+    thread_local QString lastText;
+    if (day != lastDay || second != lastSecond) {
+        lastText = DateToText(now, 0);
+        lastDay = day;
+        lastSecond = second;
+    }
+    return lastText;
 }
 
 QString yesterdayText()
