@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,8 +34,48 @@ template<typename Whole> Whole wholeNumberOf(const QString &text)
 
 } // namespace
 
+namespace {
+
+// A plain decimal as the devices send it ("12.5", "-3", "0042"): an optional minus, at most 15
+// digits and at most one point with digits on both sides, read without the locale's parser.
+// A whole number below 2^53 divided by an exact power of ten is the correctly rounded value, as
+// the parser gives it. Any other text is left to the parser.
+std::optional<double> plainDecimal(const QString &text)
+{
+    static constexpr double powers[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text.at(0) == u'-' ? 1 : 0;
+    const bool negative = i == 1;
+    qint64 whole = 0;
+    int digits = 0;
+    int decimals = -1; // -1: no point yet
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'.') {
+            if (decimals >= 0 || digits == 0)
+                return std::nullopt;
+            decimals = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || ++digits > 15)
+            return std::nullopt;
+        whole = whole * 10 + (c - u'0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (digits == 0 || decimals == 0)
+        return std::nullopt;
+    const double value = double(whole) / powers[std::max(decimals, 0)];
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<double> numberText(const QString &text, DigitGroups groups)
 {
+    if (const std::optional<double> plain = plainDecimal(text))
+        return plain;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 
 namespace vxt {
 namespace {
@@ -95,6 +99,59 @@ TEST(NumberText, DecimalTextsRoundHalfToEvenWithin16Bits)
         EXPECT_EQ(numberText(text, DigitGroups::Rejected).has_value(),
                   c.rejected.error != QLatin1String("13"))
             << c.text;
+    }
+}
+
+// The decimals the devices send are read in place; each must give the parser's own value to
+// the last bit, and the parser keeps every text of another shape.
+TEST(NumberText, PlainDecimalsReadAsTheParserReadsThem)
+{
+    std::mt19937 random(20261231);
+    QStringList texts = {"0",
+                         "-0",
+                         "7",
+                         "0042",
+                         "-3.25",
+                         "0.1",
+                         "0.3",
+                         "2.675",
+                         "1.005",
+                         "123456789012345",
+                         "999999999999999",
+                         "0.000000000000001",
+                         "12345678.9012345",
+                         "-99999999999999.9"};
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(random() % 15);
+        QString text = random() % 2 ? QStringLiteral("-") : QString();
+        for (int d = 0; d < digits; ++d)
+            text.append(QChar(u'0' + char16_t(random() % 10)));
+        if (digits > 1 && random() % 4 != 0)
+            text.insert(text.size() - 1 - int(random() % (digits - 1)), u'.');
+        texts << text;
+    }
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        bool ok = false;
+        const double parsed = QLocale::c().toDouble(text, &ok);
+        ASSERT_TRUE(ok);
+        for (const DigitGroups groups : {DigitGroups::Allowed, DigitGroups::Rejected}) {
+            const std::optional<double> read = numberText(text, groups);
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(std::bit_cast<quint64>(*read), std::bit_cast<quint64>(parsed));
+        }
+    }
+    // Shapes beside the plain one keep the parser's answer.
+    for (const char *text : {"5.", ".5", "-.5", "1e3", "1,000", " 12", "1234567890123456",
+                             "0.1234567890123456", "-", ".", "1.2.3", "--1"}) {
+        SCOPED_TRACE(text);
+        bool ok = false;
+        const double parsed = QLocale::c().toDouble(QString::fromLatin1(text).trimmed(), &ok);
+        const std::optional<double> read = numberText(QString::fromLatin1(text));
+        ASSERT_EQ(read.has_value(), ok && std::isfinite(parsed));
+        if (read) {
+            EXPECT_EQ(*read, parsed);
+        }
     }
 }
 
