@@ -4,18 +4,29 @@
 #include "alerts/device_event_text.h"
 #include "foundation/frame_notation.h"
 #include "foundation/model_values.h"
+#include "foundation/system_state.h"
 #include "link/device_request_entry.h"
 #include "platform/failure.h"
 #include "store/device_table.h"
 
 namespace vxt {
 
+// Every decoder of a reply reads these two fields, several times a reply: they are taken in
+// place, without the entry's whole list of fields.
 AnsweredEntry readAnsweredEntry(const QString &entry, ShortEntry shortEntry)
 {
-    const QStringList fields = splitRequestEntry(entry);
-    if (shortEntry == ShortEntry::Fails && fields.size() < EntryFieldCount)
+    AnsweredEntry answered;
+    int n = 0;
+    for (const QStringView field : QStringView(entry).tokenize(systemState().RS)) {
+        if (n == EntryRequester)
+            answered.requester = field.toString();
+        else if (n == EntryCompletionKey)
+            answered.completionKey = field.toString();
+        ++n;
+    }
+    if (shortEntry == ShortEntry::Fails && n < EntryFieldCount)
         throw IndexOutOfRange();
-    return {entryField(fields, EntryRequester), entryField(fields, EntryCompletionKey)};
+    return answered;
 }
 
 const QString &replyField(const QStringList &fields, int n)
@@ -65,6 +76,17 @@ void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &
     if (wasSet)
         slot = noValueText();
     confirmSetting(objects, group, entry, key, wasSet, setFlag, freeSlot);
+}
+
+void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
+                    const DeviceSettingKey &key, ModelText &slot, qint16 setFlag, FreeSlot freeSlot)
+{
+    // No key of a device is empty.
+    if (entry.completionKey.isEmpty())
+        return;
+    confirmSetting(objects, group, entry,
+                   deviceKey(QString::fromUtf16(key.code), key.box, key.unit, key.item), slot,
+                   setFlag, freeSlot);
 }
 
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,

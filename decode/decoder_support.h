@@ -60,6 +60,18 @@ enum class FreeSlot {
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
                     const QString &key, ModelText &slot, qint16 setFlag = 1,
                     FreeSlot freeSlot = FreeSlot::Confirms);
+// A setting key of a device part as deviceKey spells it, made into text only when the answered
+// entry names a setting at all: the decoders confirm several settings of every record they read.
+struct DeviceSettingKey
+{
+    const char16_t *code;
+    int box;
+    int unit;
+    int item = -1;
+};
+void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
+                    const DeviceSettingKey &key, ModelText &slot, qint16 setFlag = 1,
+                    FreeSlot freeSlot = FreeSlot::Confirms);
 // The same with the slot's state as it was before the decoder had to reset it.
 void confirmSetting(ManagerObjects &objects, qint16 group, const AnsweredEntry &entry,
                     const QString &key, bool slotWasSet, qint16 setFlag = 1,

@@ -92,8 +92,8 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                 step = 8;
                 changed.set(fu.CFM, MixBitPair5(replyField(fields, 14)), QStringLiteral("CFM"));
                 step = 9;
-                for (const char *c : {"FFS03", "FFS04", "FFS05"})
-                    confirmSetting(objects, group, answered, QLatin1String(c) + unitKey,
+                for (const char16_t *c : {u"FFS03", u"FFS04", u"FFS05"})
+                    confirmSetting(objects, group, answered, {c, box, unit},
                                    FanUnitPendingMarks(group, box, unit)[4]);
                 step = 10;
                 if (fu.SearchStatus == Zero) {
@@ -160,8 +160,8 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
 
                     const QString speed = MixNibbleBitPair(replyField(fields, 17), i, 1);
                     changed.set(fan.FanOnOff, FlagText01(speed), QStringLiteral("FanOnOff"));
-                    for (const char *c : {"FFS01", "FFS02", "FFS08", "FFS09"})
-                        confirmSetting(objects, group, answered, QLatin1String(c) + fanKey,
+                    for (const char16_t *c : {u"FFS01", u"FFS02", u"FFS08", u"FFS09"})
+                        confirmSetting(objects, group, answered, {c, box, unit, k},
                                        FanUnitFanPendingMarks(group, box, unit, k)[0]);
                     changed.set(fan.FanSpeed, speed, QStringLiteral("FanSpeed"));
                     if (!changed.isEmpty())
@@ -195,14 +195,12 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                     sensor.SensorControl = control;
                     changed.add(QStringLiteral("SensorControl"));
                 }
-                for (const char *c : {"FSS01", "FSS02"})
-                    confirmSetting(objects, group, answered, QLatin1String(c) + sensorKey,
-                                   marks[0]);
+                for (const char16_t *c : {u"FSS01", u"FSS02"})
+                    confirmSetting(objects, group, answered, {c, box, unit, 0}, marks[0]);
                 changed.set(sensor.CFMDriven, MixBitsMid(replyField(fields, 13), 7, 1),
                             QStringLiteral("CFMDriven"));
-                for (const char *c : {"FSS04", "FSS05"})
-                    confirmSetting(objects, group, answered, QLatin1String(c) + sensorKey,
-                                   marks[1]);
+                for (const char16_t *c : {u"FSS04", u"FSS05"})
+                    confirmSetting(objects, group, answered, {c, box, unit, 0}, marks[1]);
 
                 QString status;
                 QString alert;
@@ -232,8 +230,7 @@ qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                             QStringLiteral("TempReading"));
                 changed.set(sensor.TempAlarm, MixBytesToText(replyField(fields, 9), 4),
                             QStringLiteral("TempAlarm"));
-                confirmSetting(objects, group, answered, QStringLiteral("FSS06") + sensorKey,
-                               marks[3]);
+                confirmSetting(objects, group, answered, {u"FSS06", box, unit, 0}, marks[3]);
 
                 QString reading = MixBitsMid(replyField(fields, 14), 1, 1);
                 if (reading == Zero && sensor.TempAlert != u"0000" && sensor.TempAlert != NoValue

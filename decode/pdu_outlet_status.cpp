@@ -70,8 +70,7 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
             changes.set(outlet.PeakAmp, MixDigitsToDateTime(peak, 1), QStringLiteral("PeakAmp"));
             changes.set(outlet.PeakAmpTimestamp, MixDigitsToDateTime(peak, 0),
                         QStringLiteral("PeakAmpTimestamp"));
-            confirmSetting(objects, group, answered,
-                           deviceKey(QStringLiteral("POS01"), box, unit, o), marks[5], -1);
+            confirmSetting(objects, group, answered, {u"POS01", box, unit, o}, marks[5], -1);
 
             QString kWh = MixDigitsToDateTime(energy, 1);
             if (!isNumericText(kWh))
@@ -80,8 +79,7 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
             accumulateOutletKWh(group, box, unit, o);
             changes.set(outlet.kWhTimestamp, MixDigitsToDateTime(energy, 0),
                         QStringLiteral("kWhTimestamp"));
-            confirmSetting(objects, group, answered,
-                           deviceKey(QStringLiteral("POS02"), box, unit, o), marks[4], -1);
+            confirmSetting(objects, group, answered, {u"POS02", box, unit, o}, marks[4], -1);
 
             const QString load = MixBitPairOrBits(statusByte, 0);
             if (load != outlet.OutletLoadAmpStatus) {

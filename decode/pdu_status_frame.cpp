@@ -143,8 +143,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     step = 15;
     changes.set(circuit.PeakAmpTimestamp, MixDigitsToDateTime(peak, 0),
                 QStringLiteral("PeakAmpTimestamp"));
-    confirmSetting(call.objects, group, call.answered,
-                   deviceKey(QStringLiteral("PPS01"), box, unit, c), marks[4]);
+    confirmSetting(call.objects, group, call.answered, {u"PPS01", box, unit, c}, marks[4]);
 
     step = 16;
     const QString &energy = replyField(fields, 14 + base);
@@ -156,8 +155,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     step = 17;
     changes.set(circuit.kWhTimestamp, MixDigitsToDateTime(energy, 0),
                 QStringLiteral("kWhTimestamp"));
-    confirmSetting(call.objects, group, call.answered,
-                   deviceKey(QStringLiteral("PPS02"), box, unit, c), marks[3]);
+    confirmSetting(call.objects, group, call.answered, {u"PPS02", box, unit, c}, marks[3]);
 
     step = 18;
     changes.set(circuit.ActivePower, MixBytesToText(replyField(fields, 15 + base), 7),
@@ -241,10 +239,8 @@ bool sensorSection(StatusCall &call)
         }
 
         ModelText &enableMark = PDUSensorPendingMarks(group, box, unit, s)[0];
-        confirmSetting(call.objects, group, call.answered,
-                       deviceKey(QStringLiteral("PSS01"), box, unit, s), enableMark);
-        confirmSetting(call.objects, group, call.answered,
-                       deviceKey(QStringLiteral("PSS02"), box, unit, s), enableMark);
+        confirmSetting(call.objects, group, call.answered, {u"PSS01", box, unit, s}, enableMark);
+        confirmSetting(call.objects, group, call.answered, {u"PSS02", box, unit, s}, enableMark);
 
         QString status;
         auto blankReadings = [&] {
@@ -342,10 +338,8 @@ void outletSwitchingSection(StatusCall &call, qint16 &step)
             changes.set(outlet.OutletOnOffStatus, bits.mid(position, 1),
                         QStringLiteral("OutletOnOffStatus"));
         ModelText &switching = PDUOutletPendingMarks(group, box, unit, o)[8];
-        confirmSetting(call.objects, group, call.answered,
-                       deviceKey(QStringLiteral("PPS03"), box, unit, o), switching);
-        confirmSetting(call.objects, group, call.answered,
-                       deviceKey(QStringLiteral("PPS04"), box, unit, o), switching);
+        confirmSetting(call.objects, group, call.answered, {u"PPS03", box, unit, o}, switching);
+        confirmSetting(call.objects, group, call.answered, {u"PPS04", box, unit, o}, switching);
         if (!changes.isEmpty())
             outlet.LastDateModified = call.now;
         if (!call.objects.database().ToSET_PDUOutletV1(group, box, unit, o, changes.names(),

@@ -105,13 +105,15 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
             step = 11;
             changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(pieces.at(7), 0),
                         QStringLiteral("PeakAmpTimestamp"));
-            confirmSetting(objects, group, answered, key("PPS01"), marks[4], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"PPS01", box, pdu, c}, marks[4], 1,
+                           FreeSlot::Ignored);
             step = 12;
             changes.set(record.PeakAmp, MixBytesToText(pieces.at(8), 3), QStringLiteral("PeakAmp"));
             step = 13;
             changes.set(record.kWhTimestamp, MixDigitsToDateTime(pieces.at(9), 0),
                         QStringLiteral("kWhTimestamp"));
-            confirmSetting(objects, group, answered, key("PPS02"), marks[3], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"PPS02", box, pdu, c}, marks[3], 1,
+                           FreeSlot::Ignored);
             step = 14;
             changes.set(record.kWh, energyText(pieces.at(10)), QStringLiteral("kWh"));
             step = 15;
@@ -232,8 +234,10 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
             changes.set(record.SensorControl, MixBytesToText(pieces.at(6), 1),
                         QStringLiteral("SensorControl"));
             MarkSlots<8> &marks = PDUSensorPendingMarks(group, box, pdu, s);
-            confirmSetting(objects, group, answered, key("PSS01"), marks[0], 1, FreeSlot::Ignored);
-            confirmSetting(objects, group, answered, key("PSS02"), marks[0], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"PSS01", box, pdu, s}, marks[0], 1,
+                           FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"PSS02", box, pdu, s}, marks[0], 1,
+                           FreeSlot::Ignored);
 
             step = 9;
             if (status != record.SensorStatus) {
@@ -354,18 +358,22 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
             step = 5;
             changes.set(record.OutletOnOffStatus, MixBytesToText(piece(2), 1),
                         QStringLiteral("OutletOnOffStatus"));
-            confirmSetting(objects, group, answered, key("PPS03"), marks[8], 1, FreeSlot::Ignored);
-            confirmSetting(objects, group, answered, key("PPS04"), marks[8], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"PPS03", box, pdu, n}, marks[8], 1,
+                           FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"PPS04", box, pdu, n}, marks[8], 1,
+                           FreeSlot::Ignored);
             step = 6;
             changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(piece(3), 0),
                         QStringLiteral("PeakAmpTimestamp"));
-            confirmSetting(objects, group, answered, key("POS01"), marks[5], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"POS01", box, pdu, n}, marks[5], 1,
+                           FreeSlot::Ignored);
             step = 7;
             changes.set(record.PeakAmp, MixBytesToText(piece(4), 3), QStringLiteral("PeakAmp"));
             step = 8;
             changes.set(record.kWhTimestamp, MixDigitsToDateTime(piece(5), 0),
                         QStringLiteral("kWhTimestamp"));
-            confirmSetting(objects, group, answered, key("POS02"), marks[4], 1, FreeSlot::Ignored);
+            confirmSetting(objects, group, answered, {u"POS02", box, pdu, n}, marks[4], 1,
+                           FreeSlot::Ignored);
             step = 9;
             changes.set(record.kWh, energyText(piece(6)), QStringLiteral("kWh"));
             step = 10;
