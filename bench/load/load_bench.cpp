@@ -488,12 +488,45 @@ bool LoadRun::waitForSteadyPolling(int timeoutMs)
         }
         return true;
     };
+    // A PDU's first data reads fill its outlets after its scan, with the same requests as its
+    // polls: polling is steady only once no outlet, circuit, sensor or fan has changed for a
+    // while. Their stamps are the manager's "yyyy/MM/dd HH:mm:ss", so the latest is the largest.
+    const auto latestPartChange = [this] {
+        QString latest;
+        const auto take = [&latest](const ModelText &stamp) {
+            if (stamp != u"-")
+                latest = std::max(latest, stamp.toString());
+        };
+        for (int g = 0; g < dongles_; ++g) {
+            for (int b = 0; b < BoxCount; ++b) {
+                for (int u = 0; u < UnitCount; ++u) {
+                    for (int o = 0; o < PDUOutletCount; ++o)
+                        take(pduOutletRecord(g, b, u, o).LastDateModified);
+                    for (int c = 0; c < PDUCircuitCount; ++c)
+                        take(pduCircuitRecord(g, b, u, c).LastDateModified);
+                    for (int s = 0; s < PDUSensorCount; ++s)
+                        take(pduSensorRecord(g, b, u, s).LastDateModified);
+                    for (int f = 0; f < FanUnitFanCount; ++f)
+                        take(fanUnitFanRecord(g, b, u, f).LastDateModified);
+                    for (int s = 0; s < FanUnitSensorCount; ++s)
+                        take(fanUnitSensorRecord(g, b, u, s).LastDateModified);
+                }
+            }
+        }
+        return latest;
+    };
+    QString lastChange;
     while (clock.elapsed() < timeoutMs) {
         runFor(2000);
         const Report report = population_.ask("report");
         const double requests = report.value(QStringLiteral("requests"));
-        steady = requests == lastRequests && requests > 0 && firstScansDone() ? steady + 1 : 0;
+        const QString change = latestPartChange();
+        steady
+            = requests == lastRequests && requests > 0 && change == lastChange && firstScansDone()
+            ? steady + 1
+            : 0;
         lastRequests = requests;
+        lastChange = change;
         QTextStream(stderr) << "  polling: " << report.value(QStringLiteral("info_queries"))
                             << " info queries, "
                             << report.value(QStringLiteral("channel_connections")) << " channels, "
@@ -501,7 +534,7 @@ bool LoadRun::waitForSteadyPolling(int timeoutMs)
                             << report.value(QStringLiteral("median_count")) << " (polls "
                             << report.value(QStringLiteral("repeat_median_count")) << "), cycle "
                             << report.value(QStringLiteral("cycle_median_ms")) << " ms\n";
-        if (steady >= 2 && report.value(QStringLiteral("repeat_median_count")) >= 3)
+        if (steady >= 3 && report.value(QStringLiteral("repeat_median_count")) >= 3)
             return true;
     }
     return false;
