@@ -53,28 +53,36 @@ inline bool knownMode(qint16 mode)
     return mode >= MixModeChar && mode <= MixModeList;
 }
 
-// Appends what one byte gives in a known mode; `token` points at its four characters.
-inline void appendConverted(QString &out, qint16 mode, int value, const QChar *token, qint16 filter)
+// The most characters one byte gives in a mode: eight bits, or three digits and a comma.
+inline qsizetype widestConversion(qint16 mode)
+{
+    return mode == MixModeBits ? 8 : 4;
+}
+
+// Writes what one byte gives in a known mode at out, and moves out past it; `token` points at
+// its four characters. Written in place: every field of every reply goes through here.
+inline void appendConverted(QChar *&out, qint16 mode, int value, const QChar *token, qint16 filter)
 {
     switch (mode) {
     case MixModeChar:
         if (!dropped(value, filter))
-            out.append(QChar(value));
+            *out++ = QChar(value);
         break;
     case MixModeDecimal:
     case MixModeList:
         if (value >= 100)
-            out.append(QChar(u'0' + value / 100));
+            *out++ = QChar(u'0' + value / 100);
         if (value >= 10)
-            out.append(QChar(u'0' + value / 10 % 10));
-        out.append(QChar(u'0' + value % 10));
+            *out++ = QChar(u'0' + value / 10 % 10);
+        *out++ = QChar(u'0' + value % 10);
         break;
     case MixModeBits:
         for (int bit = 7; bit >= 0; --bit)
-            out.append(QChar((value >> bit) & 1 ? u'1' : u'0'));
+            *out++ = QChar((value >> bit) & 1 ? u'1' : u'0');
         break;
     case MixModeDigits:
-        out.append(token + 1, 2);
+        *out++ = token[1];
+        *out++ = token[2];
         break;
     default:
         break;
@@ -90,9 +98,10 @@ QString ConvMixByte(qint16 mode, const QString &piece, qint16 filter)
     const int value = tokenAt(piece.constData(), 4, 0);
     if (value < 0)
         return QString();
-    QString result;
-    appendConverted(result, mode, value, piece.constData(), filter);
-    return result;
+    QChar text[8];
+    QChar *out = text;
+    appendConverted(out, mode, value, piece.constData(), filter);
+    return QString(text, out - text);
 }
 
 QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
@@ -109,18 +118,19 @@ QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
         ++pieces;
 
     const QChar *p = field.constData();
-    QString result;
-    result.reserve(mode == MixModeBits ? pieces * 8 : pieces * 4);
+    QString result(pieces * widestConversion(mode), Qt::Uninitialized);
+    QChar *out = result.data();
     for (qsizetype k = 0; k < pieces; ++k) {
         const qsizetype start = 4 * k;
         if (mode == MixModeList && k > 0)
-            result.append(u',');
+            *out++ = u',';
         if (n - start < 4)
             continue;
         const int value = tokenAt(p, n, start);
         if (value >= 0)
-            appendConverted(result, mode, value, p + start, filter);
+            appendConverted(out, mode, value, p + start, filter);
     }
+    result.truncate(out - result.constData());
     if (mode == MixModeList)
         return result;
     return trimBlanks(result);
