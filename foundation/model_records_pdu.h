@@ -96,6 +96,9 @@ struct PDUCircuitRecord
 struct PDUOutletRecord
 {
     ModelText OutletID = noValueText();
+    // The log tick reads these three of every outlet each second: they share a cache line.
+    ModelText LogInterval = defaultLogInterval();
+    ModelText LastLogTime; // date text; reset: now
     ModelText PDUID = noValueText();
     ModelText OutletLevel = noValueText();
     ModelText Name = noValueText();
@@ -114,8 +117,6 @@ struct PDUOutletRecord
     ModelText PeakAmpTimestamp = noValueText();
     ModelText OutletOnDelayTime = noValueText();
     ModelText OutletOffDelayTime = noValueText();
-    ModelText LogInterval = defaultLogInterval();
-    ModelText LastLogTime; // date text; reset: now
     ModelText OutletMesureStatus = noValueText();
     ModelText OutletLoadAmpStatus = noValueText();
     ModelText OutletOnOffStatus = noValueText();
