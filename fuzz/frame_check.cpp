@@ -2,15 +2,9 @@
 
 #include "foundation/frame_notation.h"
 #include "fuzz/fuzz_support.h"
-#include "link/clock_token.h"
 #include "link/device_request_entry.h"
-#include "link/fan_command.h"
-#include "link/mf_command.h"
-#include "link/relay_frame.h"
+#include "link/entry_frame.h"
 #include "link/u_ipd.h"
-#include "link/w3_command.h"
-#include "link/wseries_command.h"
-#include "platform/clock.h"
 #include "platform/failure.h"
 
 #include <QStringList>
@@ -19,32 +13,11 @@ namespace vxt::fuzz {
 
 QByteArray frameBytesOf(const QString &entry, bool fanVariant)
 {
-    const QStringList fields = splitRequestEntry(entry);
-    const QString key = entryField(fields, EntryKey);
-    const QString box = entryField(fields, EntryBox);
-    const QString unit = entryField(fields, EntryUnit);
-    const QString item = entryField(fields, EntryItem);
-    const QString value = entryField(fields, EntryValue);
-    QString r;
     try {
-        if (key.contains(u'M')) {
-            r = BuildMFCommand(key, box, unit, value, 0);
-        } else if (key.contains(u'W')) {
-            const QString inner = key.contains(u'T')
-                ? BuildW3Command(key, unit, item, value, 0, 1)
-                : BuildWSeriesCommand(key, unit, item, value, 0, 1);
-            r = buildRelayFrame(QStringLiteral("0x11M"), box, unit, inner);
-            r.replace(SystemClockToken(), pduClockText(Clock::now()));
-        } else {
-            const QString inner = BuildFanCommand(key, unit, item, value,
-                                                  fanVariant ? FanVariantMode : qint16(0), 1);
-            r = buildRelayFrame(QStringLiteral("0x12M"), box, unit, inner);
-            r.replace(SystemClockToken(), fanClockText(Clock::now()));
-        }
+        return entryFrameBytes(buildEntryFrame(splitRequestEntry(entry), fanVariant));
     } catch (const Failure &) {
         return {};
     }
-    return MixTextToPlainText(r.mid(5)).toLatin1();
 }
 
 void checkFrame(const QString &entry, const QByteArray &bytes)

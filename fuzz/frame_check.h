@@ -9,8 +9,8 @@ class U_IPD;
 
 namespace vxt::fuzz {
 
-// The bytes the bus channel would write for a queued entry, built as the channel builds them at
-// the send; empty when the builders refuse the entry (the channel then gives it up).
+// The bytes the bus channel would write for a queued entry, built by the channel's own frame
+// builder; empty when the builders refuse the entry (the channel then gives it up).
 QByteArray frameBytesOf(const QString &entry, bool fanVariant);
 
 // Control bytes only where the protocol puts them: the frame ends with its trailer ("G" or ETX)

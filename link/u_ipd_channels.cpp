@@ -5,15 +5,10 @@
 #include "foundation/frame_notation.h"
 #include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
-#include "link/clock_token.h"
 #include "link/device_request_entry.h"
-#include "link/fan_command.h"
-#include "link/mf_command.h"
-#include "link/relay_frame.h"
+#include "link/entry_frame.h"
 #include "link/reply_check.h"
 #include "link/reply_framing.h"
-#include "link/w3_command.h"
-#include "link/wseries_command.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 
@@ -127,11 +122,6 @@ void U_IPD::sendCurrent(int number)
 {
     BusChannel &ch = channel(number);
     const QStringList fields = splitRequestEntry(ch.currentEntry);
-    const QString key = entryField(fields, EntryKey);
-    const QString box = entryField(fields, EntryBox);
-    const QString unit = entryField(fields, EntryUnit);
-    const QString item = entryField(fields, EntryItem);
-    const QString value = entryField(fields, EntryValue);
 
     ++ch.sendCount;
     ch.elapsed = 0;
@@ -141,32 +131,18 @@ void U_IPD::sendCurrent(int number)
         ch.socket->readAll();
 
     // From here on a failure leaves the entry out, to be resent and given up with "-".
-    const int level = entryNumber(box);
+    const int level = entryNumber(entryField(fields, EntryBox));
     if (level < 0 || level >= IPDBoxLevels)
         throw IndexOutOfRange();
     DeviceLinkState *device = deviceOf(fields, qint16(level));
     if (device == nullptr)
         throw IndexOutOfRange();
-    QString r;
-    if (key.contains(u'M')) {
-        r = BuildMFCommand(key, box, unit, value, 0);
-    } else if (key.contains(u'W')) {
-        const QString inner = key.contains(u'T')
-            ? BuildW3Command(key, unit, item, value, 0, 1)
-            : BuildWSeriesCommand(key, unit, item, value, 0, 1);
-        r = buildRelayFrame(QStringLiteral("0x11M"), box, unit, inner);
-        r.replace(SystemClockToken(), pduClockText(Clock::now()));
-    } else {
-        const qint16 mode = device->FanVariant == -1 ? FanVariantMode : qint16(0);
-        const QString inner = BuildFanCommand(key, unit, item, value, mode, 1);
-        r = buildRelayFrame(QStringLiteral("0x12M"), box, unit, inner);
-        r.replace(SystemClockToken(), fanClockText(Clock::now()));
-    }
+    const QString r = buildEntryFrame(fields, device->FanVariant == -1);
     device->WaitTenths = qint16(r.left(5).toInt());
     device->LastSendTime = wholeSeconds(Clock::now());
     // A send on a closed socket is lost; the resends and the give-up follow.
     if (ch.socket->state() == QAbstractSocket::ConnectedState)
-        ch.socket->write(MixTextToPlainText(r.mid(5)).toLatin1());
+        ch.socket->write(entryFrameBytes(r));
     if (SocketDebugOn())
         LogSocketDebug(
             DongleAddress,
