@@ -1,12 +1,10 @@
 // Absent records of the settings reply of function 0x0028: the item's settings become "-";
 // readings, states and pending slots are left alone.
-#include "decode/column_changes.h"
 #include "decode/decoder_support.h"
+#include "decode/w3_absent_record.h"
 #include "decode/w3_reply.h"
 #include "decode/w3_settings.h"
-#include "foundation/date_text.h"
 #include "foundation/device_model.h"
-#include "foundation/procedure_boundary.h"
 
 namespace vxt {
 
@@ -14,9 +12,21 @@ namespace {
 
 const QString Dash = QStringLiteral("-");
 
-void clearField(ColumnChanges &changes, ModelText &field, const char *column)
+// A circuit or an outlet with an id, within its PDU's count of them.
+template<typename Record>
+W3AbsentItemRecord<Record> countedItem(qint16 &step, Record &(*lookup)(int, int, int, int),
+                                       ModelText Record::*id, ModelText &(*count)(PDURecord &),
+                                       qint16 group, qint16 box, qint16 pdu, qint16 item)
 {
-    changes.set(field, Dash, QString::fromLatin1(column));
+    step = 2;
+    Record &record = lookup(group, box, pdu, item);
+    if (record.*id == Dash)
+        return {};
+    step = 3;
+    if (item >= w3Number(count(pduRecord(group, box, pdu))))
+        return {};
+    step = 4;
+    return {&record, item};
 }
 
 } // namespace
@@ -24,120 +34,69 @@ void clearField(ColumnChanges &changes, ModelText &field, const char *column)
 qint16 toUpdateData_H73PDUFn0028_S_Circuit_Null(ManagerObjects &objects, qint16 group, qint16 box,
                                                 qint16 pdu, qint16 circuit)
 {
-    return runProcedure(procedureSource(u"toUpdateData_H73PDUFn0028_S_Circuit_Null"), qint16(0),
-                        [&](qint16 &step) {
-                            step = 99;
-                            const QString now = nowText();
-
-                            step = 2;
-                            PDUCircuitRecord &record = pduCircuitRecord(group, box, pdu, circuit);
-                            if (record.CircuitID == Dash)
-                                return qint16(-1);
-
-                            step = 3;
-                            if (circuit >= w3Number(CircuitCount(pduRecord(group, box, pdu))))
-                                return qint16(-1);
-
-                            step = 4;
-                            ColumnChanges changes;
-                            const PDUCircuitRecord saved = record;
-                            clearField(changes, record.MaxAmp, "MaxAmp");
-                            clearField(changes, record.AlarmAmp, "AlarmAmp");
-                            clearField(changes, record.AlertAmp, "AlertAmp");
-                            clearField(changes, record.LowAmp, "LowAmp");
-
-                            step = 5;
-                            if (!changes.isEmpty())
-                                record.LastDateModified = now;
-                            if (!objects.database().ToSET_PDUCircuitV1(
-                                    group, box, pdu, circuit, changes.names(), changes.count()))
-                                record = saved;
-                            step = 0;
-                            return qint16(-1);
-                        });
+    using R = PDUCircuitRecord;
+    return clearW3AbsentRecord<R>(
+        u"toUpdateData_H73PDUFn0028_S_Circuit_Null",
+        {objects, group, box, pdu, &U_Database::ToSET_PDUCircuitV1},
+        [&](qint16 &step) {
+            return countedItem(step, pduCircuitRecord, &R::CircuitID, CircuitCount, group, box, pdu,
+                               circuit);
+        },
+        {{&R::MaxAmp, "MaxAmp"},
+         {&R::AlarmAmp, "AlarmAmp"},
+         {&R::AlertAmp, "AlertAmp"},
+         {&R::LowAmp, "LowAmp"}},
+        5);
 }
 
 qint16 toUpdateData_H73PDUFn0028_S_Sensor_Null(ManagerObjects &objects, qint16 group, qint16 box,
                                                qint16 pdu, qint16 number)
 {
-    return runProcedure(procedureSource(u"toUpdateData_H73PDUFn0028_S_Sensor_Null"), qint16(0),
-                        [&](qint16 &step) {
-                            step = 99;
-                            const QString now = nowText();
-
-                            step = 1;
-                            const int sensor = w3SensorOfNumber(number, step);
-
-                            step = 3;
-                            PDUSensorRecord &record = pduSensorRecord(group, box, pdu, sensor);
-                            if (record.SensorLevel == Dash)
-                                return qint16(-1);
-
-                            step = 4;
-                            ColumnChanges changes;
-                            const PDUSensorRecord saved = record;
-                            clearField(changes, record.Location, "Location");
-                            step = 5;
-                            clearField(changes, record.TempAlarm, "TempAlarm");
-                            step = 6;
-                            clearField(changes, record.TempAlert, "TempAlert");
-                            step = 7;
-                            clearField(changes, record.HumidAlarm, "HumidAlarm");
-                            step = 8;
-                            clearField(changes, record.HumidAlert, "HumidAlert");
-
-                            step = 9;
-                            if (!changes.isEmpty())
-                                record.LastDateModified = now;
-                            if (!objects.database().ToSET_PDUSensor(
-                                    group, box, pdu, sensor, changes.names(), changes.count()))
-                                record = saved;
-                            step = 0;
-                            return qint16(-1);
-                        });
+    using R = PDUSensorRecord;
+    return clearW3AbsentRecord<R>(
+        u"toUpdateData_H73PDUFn0028_S_Sensor_Null",
+        {objects, group, box, pdu, &U_Database::ToSET_PDUSensor},
+        [&](qint16 &step) -> W3AbsentItemRecord<R> {
+            step = 1;
+            const int sensor = w3SensorOfNumber(number, step);
+            step = 3;
+            R &record = pduSensorRecord(group, box, pdu, sensor);
+            if (record.SensorLevel == Dash)
+                return {};
+            step = 4;
+            return {&record, qint16(sensor)};
+        },
+        {{&R::Location, "Location"},
+         {&R::TempAlarm, "TempAlarm", "-", 5},
+         {&R::TempAlert, "TempAlert", "-", 6},
+         {&R::HumidAlarm, "HumidAlarm", "-", 7},
+         {&R::HumidAlert, "HumidAlert", "-", 8}},
+        9);
 }
 
 qint16 toUpdateData_H73PDUFn0028_S_Outlet_Null(ManagerObjects &objects, qint16 group, qint16 box,
                                                qint16 pdu, qint16 outlet)
 {
-    return runProcedure(procedureSource(u"toUpdateData_H73PDUFn0028_S_Outlet_Null"), qint16(0),
-                        [&](qint16 &step) {
-                            step = 99;
-                            const QString now = nowText();
-
-                            step = 2;
-                            PDUOutletRecord &record = pduOutletRecord(group, box, pdu, outlet);
-                            if (record.OutletID == Dash)
-                                return qint16(-1);
-
-                            step = 3;
-                            if (outlet >= w3Number(OutletCount(pduRecord(group, box, pdu))))
-                                return qint16(-1);
-
-                            step = 4;
-                            ColumnChanges changes;
-                            const PDUOutletRecord saved = record;
-                            clearField(changes, record.Name, "Name");
-                            clearField(changes, record.OutletType, "OutletType");
-                            clearField(changes, record.OutletNumber, "OutletNumber");
-                            clearField(changes, record.OutletCircuitType, "OutletCircuitType");
-                            clearField(changes, record.OutletMesureStatus, "OutletMesureStatus");
-                            clearField(changes, record.OutletControl, "OutletControl");
-                            clearField(changes, record.OutletOnDelayTime, "OutletOnDelayTime");
-                            clearField(changes, record.MaxAmp, "MaxAmp");
-                            clearField(changes, record.AlarmAmp, "AlarmAmp");
-                            clearField(changes, record.AlertAmp, "AlertAmp");
-                            clearField(changes, record.LowAmp, "LowAmp");
-
-                            step = 5;
-                            if (!changes.isEmpty())
-                                record.LastDateModified = now;
-                            if (!objects.database().ToSET_PDUOutletV1(
-                                    group, box, pdu, outlet, changes.names(), changes.count()))
-                                record = saved;
-                            step = 0;
-                            return qint16(-1);
-                        });
+    using R = PDUOutletRecord;
+    return clearW3AbsentRecord<R>(
+        u"toUpdateData_H73PDUFn0028_S_Outlet_Null",
+        {objects, group, box, pdu, &U_Database::ToSET_PDUOutletV1},
+        [&](qint16 &step) {
+            return countedItem(step, pduOutletRecord, &R::OutletID, OutletCount, group, box, pdu,
+                               outlet);
+        },
+        {{&R::Name, "Name"},
+         {&R::OutletType, "OutletType"},
+         {&R::OutletNumber, "OutletNumber"},
+         {&R::OutletCircuitType, "OutletCircuitType"},
+         {&R::OutletMesureStatus, "OutletMesureStatus"},
+         {&R::OutletControl, "OutletControl"},
+         {&R::OutletOnDelayTime, "OutletOnDelayTime"},
+         {&R::MaxAmp, "MaxAmp"},
+         {&R::AlarmAmp, "AlarmAmp"},
+         {&R::AlertAmp, "AlertAmp"},
+         {&R::LowAmp, "LowAmp"}},
+        5);
 }
 
 } // namespace vxt
