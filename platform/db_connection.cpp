@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <sql.h>
@@ -145,41 +146,19 @@ public:
         columns.clear();
     }
 
+    // Binds the values to the statement's markers. A prepared statement runs again and again
+    // with values of the same kinds, so a marker keeps its binding while its kind stays and a
+    // text fits the buffer bound before: the driver then reads the new value from the same
+    // place, and only the buffer and its length change.
     bool bind(const QVariantList &values)
     {
-        SQLFreeStmt(handle, SQL_RESET_PARAMS);
-        params.clear();
-        params.resize(size_t(values.size()));
+        if (params.size() != size_t(values.size())) {
+            SQLFreeStmt(handle, SQL_RESET_PARAMS);
+            params.clear();
+            params.resize(size_t(values.size()));
+        }
         for (qsizetype i = 0; i < values.size(); ++i) {
-            const QVariant &v = values.at(i);
-            Param &p = params[size_t(i)];
-            const SQLUSMALLINT place = SQLUSMALLINT(i + 1);
-            SQLRETURN r;
-            const int type = v.typeId();
-            if (!v.isValid() || v.isNull()
-                || (type == QMetaType::QString && v.toString().isNull())) {
-                p.indicator = SQL_NULL_DATA;
-                r = SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0,
-                                     nullptr, 0, &p.indicator);
-            } else if (type == QMetaType::Int || type == QMetaType::LongLong
-                       || type == QMetaType::Short || type == QMetaType::UInt) {
-                p.integer = v.toLongLong();
-                p.indicator = 0;
-                r = SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0,
-                                     0, &p.integer, 0, &p.indicator);
-            } else if (type == QMetaType::Double) {
-                p.real = v.toDouble();
-                p.indicator = 0;
-                r = SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                     &p.real, 0, &p.indicator);
-            } else {
-                p.bytes = v.toString().toUtf8();
-                p.indicator = SQLLEN(p.bytes.size());
-                r = SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                     SQLULEN(std::max<qsizetype>(p.bytes.size(), 1)), 0,
-                                     p.bytes.data(), p.indicator, &p.indicator);
-            }
-            if (!SQL_SUCCEEDED(r))
+            if (!bindParam(params[size_t(i)], SQLUSMALLINT(i + 1), values.at(i)))
                 return false;
         }
         return true;
@@ -269,8 +248,11 @@ public:
         size_t offset = 0;
         SQLLEN indicator = SQL_NULL_DATA;
     };
+    enum class ParamKind { Unbound, Null, Integer, Real, Text };
     struct Param
     {
+        ParamKind kind = ParamKind::Unbound;
+        // A text's buffer: its size is what the binding allows, the text is at its start.
         QByteArray bytes;
         qint64 integer = 0;
         double real = 0;
@@ -283,6 +265,53 @@ public:
     std::vector<Column> columns;
 
 private:
+    // The shortest text buffer bound: most values are short codes, numbers and stamps.
+    static constexpr qsizetype shortestTextBuffer = 64;
+
+    bool bindParam(Param &p, SQLUSMALLINT place, const QVariant &v)
+    {
+        const int type = v.typeId();
+        if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull())) {
+            p.indicator = SQL_NULL_DATA;
+            if (p.kind == ParamKind::Null)
+                return true;
+            p.kind = ParamKind::Null;
+            return SQL_SUCCEEDED(SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                                  SQL_VARCHAR, 1, 0, nullptr, 0, &p.indicator));
+        }
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short
+            || type == QMetaType::UInt) {
+            p.integer = v.toLongLong();
+            p.indicator = 0;
+            if (p.kind == ParamKind::Integer)
+                return true;
+            p.kind = ParamKind::Integer;
+            return SQL_SUCCEEDED(SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_SBIGINT,
+                                                  SQL_BIGINT, 0, 0, &p.integer, 0, &p.indicator));
+        }
+        if (type == QMetaType::Double) {
+            p.real = v.toDouble();
+            p.indicator = 0;
+            if (p.kind == ParamKind::Real)
+                return true;
+            p.kind = ParamKind::Real;
+            return SQL_SUCCEEDED(SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_DOUBLE,
+                                                  SQL_DOUBLE, 0, 0, &p.real, 0, &p.indicator));
+        }
+        const QByteArray text = v.toString().toUtf8();
+        p.indicator = SQLLEN(text.size());
+        if (p.kind == ParamKind::Text && text.size() <= p.bytes.size()) {
+            std::memcpy(p.bytes.data(), text.constData(), size_t(text.size()));
+            return true;
+        }
+        p.kind = ParamKind::Text;
+        p.bytes = QByteArray(std::max(text.size(), shortestTextBuffer), '\0');
+        std::memcpy(p.bytes.data(), text.constData(), size_t(text.size()));
+        return SQL_SUCCEEDED(SQLBindParameter(
+            handle, place, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(p.bytes.size()), 0,
+            p.bytes.data(), SQLLEN(p.bytes.size()), &p.indicator));
+    }
+
     // A value longer than its buffer, read whole from the driver once.
     QString longValue(int place) const
     {

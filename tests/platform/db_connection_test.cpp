@@ -16,7 +16,7 @@ TEST(DbConnection, CreatesInsertsAndReadsBackByColumnName)
         "CREATE TABLE \"tb_Road\" (\"Idx\" varchar(10) PRIMARY KEY, \"Name\" varchar(40))"));
     EXPECT_TRUE(conn.tables().contains(QStringLiteral("tb_Road")));
 
-    const QVariantList values{QStringLiteral("01"), QStringLiteral("O'Brien; \\ Zürich")};
+    const QVariantList values {QStringLiteral("01"), QStringLiteral("O'Brien; \\ Zürich")};
     EXPECT_EQ(conn.execute(QStringLiteral("INSERT INTO \"tb_Road\" VALUES (?, ?)"), values), 1);
     conn.execute(QStringLiteral("INSERT INTO \"tb_Road\" (\"Idx\") VALUES ('02')"));
 
@@ -36,6 +36,47 @@ TEST(DbConnection, CreatesInsertsAndReadsBackByColumnName)
     EXPECT_EQ(conn.execute(QStringLiteral("UPDATE \"tb_Road\" SET \"Name\" = 'x'")), 2);
     EXPECT_EQ(conn.execute(QStringLiteral("DELETE FROM \"tb_Road\" WHERE \"Idx\" = 'none'")), 0);
     EXPECT_EQ(conn.identifierQuote(), QStringLiteral("\""));
+}
+
+// One prepared statement runs with values whose kinds and lengths change from run to run: each
+// run writes its own values, however the run before it bound its markers.
+TEST(DbConnection, APreparedStatementWritesEachRunsOwnValues)
+{
+    test::TestDatabase db;
+    VXT_REQUIRE_DATABASE(db);
+    DbConnection &conn = db.connection();
+    conn.execute(QStringLiteral("CREATE TABLE \"tb_Runs\" (\"Idx\" integer PRIMARY KEY, "
+                                "\"Value\" text, \"Number\" text)"));
+    const QString insert = QStringLiteral("INSERT INTO \"tb_Runs\" VALUES (?, ?, ?)");
+    const QString longText = QString(300, u'x') + QStringLiteral("Ende");
+    const QList<QVariantList> runs = {
+        {1, QStringLiteral("short"), 7},
+        {2, longText, 8},
+        {3, QStringLiteral("ab"), QVariant()},
+        {4, QString(), 2.5},
+        {5, QStringLiteral(""), QStringLiteral("text again")},
+        {6, QStringLiteral("Zürich"), 9},
+        {7, longText + longText, QVariant(QMetaType(QMetaType::QString))},
+    };
+    for (const QVariantList &run : runs)
+        ASSERT_EQ(conn.execute(insert, run), 1);
+
+    DbRowSet rows = conn.query(QStringLiteral("SELECT * FROM \"tb_Runs\" ORDER BY \"Idx\""));
+    for (const QVariantList &run : runs) {
+        SCOPED_TRACE(run.at(0).toInt());
+        ASSERT_FALSE(rows.atEnd());
+        for (int column = 1; column < 3; ++column) {
+            const QVariant &sent = run.at(column);
+            const QString name = column == 1 ? QStringLiteral("Value") : QStringLiteral("Number");
+            // A null text is written as NULL, an empty one as the empty text.
+            const bool null = !sent.isValid() || sent.isNull()
+                || (sent.typeId() == QMetaType::QString && sent.toString().isNull());
+            EXPECT_EQ(rows.isNull(name), null);
+            EXPECT_EQ(rows.value(name), sent.toString());
+        }
+        rows.moveNext();
+    }
+    EXPECT_TRUE(rows.atEnd());
 }
 
 TEST(DbConnection, FailuresCarryTheServerError)
