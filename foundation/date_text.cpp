@@ -58,15 +58,11 @@ QString DateToText(const QDateTime &value, qint16 mode)
 // the same text, so the last one is handed out again.
 QString nowText()
 {
-    const QDateTime now = Clock::now();
-    const qint64 day = now.date().toJulianDay();
-    const int second = now.time().msecsSinceStartOfDay() / 1000;
-    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
-    thread_local int lastSecond = -1;
+    const qint64 second = Clock::nowSecondsSinceEpoch();
+    thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
     thread_local QString lastText;
-    if (day != lastDay || second != lastSecond) {
-        lastText = DateToText(now, 0);
-        lastDay = day;
+    if (second != lastSecond) {
+        lastText = DateToText(Clock::now(), 0);
         lastSecond = second;
     }
     return lastText;

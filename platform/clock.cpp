@@ -15,6 +15,11 @@ QDateTime Clock::now()
     return fixedMoment ? *fixedMoment : QDateTime::currentDateTime();
 }
 
+qint64 Clock::nowSecondsSinceEpoch()
+{
+    return fixedMoment ? fixedMoment->toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
+}
+
 void Clock::setFixed(const QDateTime &moment)
 {
     fixedMoment = moment;

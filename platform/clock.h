@@ -9,6 +9,8 @@ class Clock
 {
 public:
     static QDateTime now();
+    // The same moment as whole seconds since 1970 UTC, without a local-time conversion.
+    static qint64 nowSecondsSinceEpoch();
 
     // Freezes the clock at the given local time (tests).
     static void setFixed(const QDateTime &moment);
