@@ -4,6 +4,8 @@
 #include "foundation/hex_digits.h"
 #include "platform/failure.h"
 
+#include <algorithm>
+
 namespace vxt {
 
 namespace {
@@ -104,22 +106,27 @@ QString ConvMixByte(qint16 mode, const QString &piece, qint16 filter)
     return QString(text, out - text);
 }
 
-QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
-{
-    const qsizetype n = field.size();
-    if (n == 0 || tooLong(n) || !knownMode(mode))
-        return QString();
+namespace {
 
-    // The piece count is the length over four rounded half to even; a last piece shorter
-    // than four characters converts to nothing but still counts.
+// The pieces of a field: its length over four rounded half to even; a last piece shorter than
+// four characters converts to nothing but still counts.
+qsizetype pieceCount(qsizetype n)
+{
     qsizetype pieces = n / 4;
     const qsizetype rest = n % 4;
     if (rest > 2 || (rest == 2 && pieces % 2 == 1))
         ++pieces;
+    return pieces;
+}
 
+// Writes the converted pieces at out, which holds pieceCount * widestConversion characters,
+// blanks trimmed as ConvMixBytes trims them; returns the length.
+qsizetype convertPieces(QChar *out, qint16 mode, const QString &field, qint16 filter)
+{
+    const qsizetype n = field.size();
+    const qsizetype pieces = pieceCount(n);
     const QChar *p = field.constData();
-    QString result(pieces * widestConversion(mode), Qt::Uninitialized);
-    QChar *out = result.data();
+    QChar *const begin = out;
     for (qsizetype k = 0; k < pieces; ++k) {
         const qsizetype start = 4 * k;
         if (mode == MixModeList && k > 0)
@@ -130,10 +137,39 @@ QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
         if (value >= 0)
             appendConverted(out, mode, value, p + start, filter);
     }
-    result.truncate(out - result.constData());
     if (mode == MixModeList)
-        return result;
-    return trimBlanks(result);
+        return out - begin;
+    QChar *first = begin;
+    while (first < out && *first == u' ')
+        ++first;
+    while (out > first && out[-1] == u' ')
+        --out;
+    std::copy(first, out, begin);
+    return out - first;
+}
+
+bool convertible(qint16 mode, const QString &field)
+{
+    return !field.isEmpty() && !tooLong(field.size()) && knownMode(mode);
+}
+
+} // namespace
+
+QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
+{
+    if (!convertible(mode, field))
+        return QString();
+    QString result(pieceCount(field.size()) * widestConversion(mode), Qt::Uninitialized);
+    result.truncate(convertPieces(result.data(), mode, field, filter));
+    return result;
+}
+
+qsizetype ConvMixBytesInto(QChar *out, qsizetype capacity, qint16 mode, const QString &field,
+                           qint16 filter)
+{
+    if (!convertible(mode, field) || pieceCount(field.size()) * widestConversion(mode) > capacity)
+        return -1;
+    return convertPieces(out, mode, field, filter);
 }
 
 QString MixTextToPlainText(const QString &text)

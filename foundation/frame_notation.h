@@ -45,6 +45,11 @@ QString ConvMixByte(qint16 mode, const QString &piece, qint16 filter);
 // A field in pure form, piece by piece through ConvMixByte. Mode 4 joins the pieces with
 // ","; every other mode joins them with nothing and trims the blanks at both ends.
 QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter);
+// The same text written to out, which holds capacity characters: its length, or -1 when it is
+// not written there (too long for out, or no conversion: ConvMixBytes then tells). For readers
+// that take the text apart at once.
+qsizetype ConvMixBytesInto(QChar *out, qsizetype capacity, qint16 mode, const QString &field,
+                           qint16 filter);
 
 // A command text to the characters sent, one per byte: tokens become their characters,
 // everything else is copied.

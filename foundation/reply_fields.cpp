@@ -15,6 +15,29 @@ QString characters(const QString &field)
     return ConvMixBytes(MixModeChar, field, MixFilterText);
 }
 
+// The characters of a field in a buffer of the reader's: most fields are taken apart or cut
+// at once, so only the text they give is made.
+class FieldCharacters
+{
+public:
+    explicit FieldCharacters(const QString &field)
+        : size_(ConvMixBytesInto(buffer_, Capacity, MixModeChar, field, MixFilterText))
+    {
+        if (size_ < 0)
+            long_ = characters(field);
+    }
+    QStringView view() const
+    {
+        return size_ < 0 ? QStringView(long_) : QStringView(buffer_, size_);
+    }
+
+private:
+    static constexpr qsizetype Capacity = 256;
+    QChar buffer_[Capacity];
+    qsizetype size_;
+    QString long_;
+};
+
 QString digitText(const QString &field)
 {
     return ConvMixBytes(MixModeDigits, field, MixFilterNone);
@@ -78,7 +101,7 @@ QString MixBytesToText(const QString &field, qint16 count)
 {
     if (count < 0)
         return QString();
-    return characters(field).left(count);
+    return FieldCharacters(field).view().left(count).toString();
 }
 
 QString MixBytesToIPAddress(const QString &field)
@@ -119,9 +142,10 @@ QString MixDigitsToDateTime(const QString &field, qint16 flag)
 {
     if (field == noValueField())
         return QStringLiteral("-");
-    const QString c = characters(field);
+    const FieldCharacters characters(field);
+    const QStringView c = characters.view();
     if (flag != 0)
-        return c.mid(13);
+        return c.mid(13).toString();
     // "20YY/MM/DD HH:NN:SS" from YYMMDDhhmmss, written in place; a shorter text leaves its
     // missing characters out, as the pieces of it would.
     static constexpr char16_t separators[] = u" // ::";

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace vxt {
 namespace {
 
@@ -97,9 +100,25 @@ TEST(FrameNotation, ConvMixBytesFields)
         {4, "", 0, ""},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ConvMixBytes(c.mode, latin1(c.field), c.filter), latin1(c.expected))
+        const QString field = latin1(c.field);
+        EXPECT_EQ(ConvMixBytes(c.mode, field, c.filter), latin1(c.expected))
             << c.mode << " " << c.field << " " << c.filter;
+        // Into a buffer of the reader's: the same text where it is written, nothing beyond it.
+        QChar buffer[40];
+        std::fill(std::begin(buffer), std::end(buffer), QChar(u'#'));
+        const qsizetype n = ConvMixBytesInto(buffer, 32, c.mode, field, c.filter);
+        if (ConvMixBytes(c.mode, field, c.filter).isNull()) {
+            EXPECT_EQ(n, -1) << c.field;
+        } else {
+            ASSERT_GE(n, 0) << c.field;
+            EXPECT_EQ(QStringView(buffer, n), latin1(c.expected)) << c.field;
+            EXPECT_EQ(buffer[32], u'#') << c.field;
+        }
     }
+    // A buffer too short for the widest conversion of the field is not written.
+    QChar one[7];
+    EXPECT_EQ(ConvMixBytesInto(one, 7, MixModeBits, latin1("<A5>"), 0), -1);
+    EXPECT_EQ(ConvMixBytesInto(one, 7, MixModeChar, latin1("<41><42>"), 0), -1);
 }
 
 TEST(FrameNotation, ConvMixBytesRoundsThePieceCountHalfToEven)
