@@ -2,7 +2,7 @@
 
 namespace vxt {
 
-QString trimBlanks(const QString &text)
+QStringView trimBlanks(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -10,9 +10,15 @@ QString trimBlanks(const QString &text)
         ++first;
     while (last > first && text[last - 1] == u' ')
         --last;
-    if (first == 0 && last == text.size())
+    return text.sliced(first, last - first);
+}
+
+QString trimBlanks(const QString &text)
+{
+    const QStringView kept = trimBlanks(QStringView(text));
+    if (kept.size() == text.size())
         return text;
-    return text.mid(first, last - first);
+    return kept.toString();
 }
 
 } // namespace vxt

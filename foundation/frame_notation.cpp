@@ -4,7 +4,7 @@
 #include "foundation/hex_digits.h"
 #include "platform/failure.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace vxt {
 
@@ -91,23 +91,6 @@ inline void appendConverted(QChar *&out, qint16 mode, int value, const QChar *to
     }
 }
 
-} // namespace
-
-QString ConvMixByte(qint16 mode, const QString &piece, qint16 filter)
-{
-    if (piece.size() != 4 || !knownMode(mode))
-        return QString();
-    const int value = tokenAt(piece.constData(), 4, 0);
-    if (value < 0)
-        return QString();
-    QChar text[8];
-    QChar *out = text;
-    appendConverted(out, mode, value, piece.constData(), filter);
-    return QString(text, out - text);
-}
-
-namespace {
-
 // The pieces of a field: its length over four rounded half to even; a last piece shorter than
 // four characters converts to nothing but still counts.
 qsizetype pieceCount(qsizetype n)
@@ -139,13 +122,9 @@ qsizetype convertPieces(QChar *out, qint16 mode, const QString &field, qint16 fi
     }
     if (mode == MixModeList)
         return out - begin;
-    QChar *first = begin;
-    while (first < out && *first == u' ')
-        ++first;
-    while (out > first && out[-1] == u' ')
-        --out;
-    std::copy(first, out, begin);
-    return out - first;
+    const QStringView kept = trimBlanks(QStringView(begin, out));
+    std::memmove(begin, kept.data(), size_t(kept.size()) * sizeof(QChar));
+    return kept.size();
 }
 
 bool convertible(qint16 mode, const QString &field)
@@ -154,6 +133,19 @@ bool convertible(qint16 mode, const QString &field)
 }
 
 } // namespace
+
+QString ConvMixByte(qint16 mode, const QString &piece, qint16 filter)
+{
+    if (piece.size() != 4 || !knownMode(mode))
+        return QString();
+    const int value = tokenAt(piece.constData(), 4, 0);
+    if (value < 0)
+        return QString();
+    QChar text[8];
+    QChar *out = text;
+    appendConverted(out, mode, value, piece.constData(), filter);
+    return QString(text, out - text);
+}
 
 QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
 {

@@ -32,10 +32,6 @@ template<typename Whole> Whole wholeNumberOf(const QString &text)
                                             std::numeric_limits<Whole>::max(), overflowFailure()));
 }
 
-} // namespace
-
-namespace {
-
 // A plain decimal as the devices send it ("12.5", "-3", "0042"): an optional minus, at most 15
 // digits and at most one point with digits on both sides, read without the locale's parser.
 // A whole number below 2^53 divided by an exact power of ten is the correctly rounded value, as

@@ -142,8 +142,8 @@ QString MixDigitsToDateTime(const QString &field, qint16 flag)
 {
     if (field == noValueField())
         return QStringLiteral("-");
-    const FieldCharacters characters(field);
-    const QStringView c = characters.view();
+    const FieldCharacters pure(field);
+    const QStringView c = pure.view();
     if (flag != 0)
         return c.mid(13).toString();
     // "20YY/MM/DD HH:NN:SS" from YYMMDDhhmmss, written in place; a shorter text leaves its

@@ -270,46 +270,41 @@ private:
 
     bool bindParam(Param &p, SQLUSMALLINT place, const QVariant &v)
     {
+        // Binds the marker anew unless it is bound as that kind already.
+        const auto bindAs = [&](ParamKind kind, SQLSMALLINT cType, SQLSMALLINT sqlType,
+                                SQLULEN size, SQLPOINTER buffer, SQLLEN length) {
+            if (p.kind == kind)
+                return true;
+            p.kind = kind;
+            return SQL_SUCCEEDED(SQLBindParameter(handle, place, SQL_PARAM_INPUT, cType, sqlType,
+                                                  size, 0, buffer, length, &p.indicator));
+        };
         const int type = v.typeId();
         if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull())) {
             p.indicator = SQL_NULL_DATA;
-            if (p.kind == ParamKind::Null)
-                return true;
-            p.kind = ParamKind::Null;
-            return SQL_SUCCEEDED(SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_CHAR,
-                                                  SQL_VARCHAR, 1, 0, nullptr, 0, &p.indicator));
+            return bindAs(ParamKind::Null, SQL_C_CHAR, SQL_VARCHAR, 1, nullptr, 0);
         }
         if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short
             || type == QMetaType::UInt) {
             p.integer = v.toLongLong();
             p.indicator = 0;
-            if (p.kind == ParamKind::Integer)
-                return true;
-            p.kind = ParamKind::Integer;
-            return SQL_SUCCEEDED(SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_SBIGINT,
-                                                  SQL_BIGINT, 0, 0, &p.integer, 0, &p.indicator));
+            return bindAs(ParamKind::Integer, SQL_C_SBIGINT, SQL_BIGINT, 0, &p.integer, 0);
         }
         if (type == QMetaType::Double) {
             p.real = v.toDouble();
             p.indicator = 0;
-            if (p.kind == ParamKind::Real)
-                return true;
-            p.kind = ParamKind::Real;
-            return SQL_SUCCEEDED(SQLBindParameter(handle, place, SQL_PARAM_INPUT, SQL_C_DOUBLE,
-                                                  SQL_DOUBLE, 0, 0, &p.real, 0, &p.indicator));
+            return bindAs(ParamKind::Real, SQL_C_DOUBLE, SQL_DOUBLE, 0, &p.real, 0);
         }
         const QByteArray text = v.toString().toUtf8();
-        p.indicator = SQLLEN(text.size());
-        if (p.kind == ParamKind::Text && text.size() <= p.bytes.size()) {
-            std::memcpy(p.bytes.data(), text.constData(), size_t(text.size()));
-            return true;
+        if (p.kind != ParamKind::Text || text.size() > p.bytes.size()) {
+            // A longer text needs a larger buffer, bound in place of the old one.
+            p.kind = ParamKind::Unbound;
+            p.bytes = QByteArray(std::max(text.size(), shortestTextBuffer), '\0');
         }
-        p.kind = ParamKind::Text;
-        p.bytes = QByteArray(std::max(text.size(), shortestTextBuffer), '\0');
         std::memcpy(p.bytes.data(), text.constData(), size_t(text.size()));
-        return SQL_SUCCEEDED(SQLBindParameter(
-            handle, place, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(p.bytes.size()), 0,
-            p.bytes.data(), SQLLEN(p.bytes.size()), &p.indicator));
+        p.indicator = SQLLEN(text.size());
+        return bindAs(ParamKind::Text, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(p.bytes.size()),
+                      p.bytes.data(), SQLLEN(p.bytes.size()));
     }
 
     // A value longer than its buffer, read whole from the driver once.
