@@ -160,27 +160,61 @@ template<qsizetype Capacity> struct ShortText
 // Due when strictly more than the interval lies between the last row and the tick's moment.
 // The log tick asks every device of the site each second, so the plain forms of its interval
 // and stamp are read in place; any other text takes the general readings and their failures.
-bool logDue(const ModelText &lastLogTime, const ModelText &logInterval, qint16 debugInterval,
-            qint64 tickSeconds)
+// The devices of one box or PDU mostly share their interval and their last row's moment, so the
+// last text of each is kept with its reading.
+class LogDueCheck
 {
-    qint64 interval = debugInterval;
-    if (debugInterval < 1) {
-        if (const std::optional<qint64> plain
-            = plainWholeNumber(ShortText<18>(logInterval).view())) {
-            interval = *plain;
-        } else {
-            // A stored interval beyond 64 bits is as unreadable as one that is no number.
-            interval = wholeNumberIn(logInterval.toString(), std::numeric_limits<qint64>::min(),
-                                     std::numeric_limits<qint64>::max(),
-                                     Failure(u"13"_s, u"Type mismatch"_s));
-        }
+public:
+    explicit LogDueCheck(qint64 tickSeconds) : tickSeconds_(tickSeconds) { }
+
+    bool operator()(const ModelText &lastLogTime, const ModelText &logInterval,
+                    qint16 debugInterval)
+    {
+        const qint64 interval
+            = debugInterval < 1 ? interval_.of(logInterval, readInterval) : qint64(debugInterval);
+        return std::llabs(tickSeconds_ - stamp_.of(lastLogTime, readStamp)) > interval;
     }
-    std::array<quint8, 14> digits;
-    const std::optional<qint64> stamp
-        = lastLogTime.dateDigits(digits) ? wallSecondsOfDigits(digits) : std::nullopt;
-    return std::llabs(tickSeconds - (stamp ? *stamp : stampSeconds(lastLogTime.toString())))
-        > interval;
-}
+
+private:
+    // A text and its reading; a reading that fails is not kept.
+    struct LastReading
+    {
+        qint64 of(const ModelText &text, qint64 (*read)(const ModelText &))
+        {
+            if (!known || !(text == this->text)) {
+                value = read(text);
+                this->text = text;
+                known = true;
+            }
+            return value;
+        }
+        ModelText text;
+        qint64 value = 0;
+        bool known = false;
+    };
+
+    static qint64 readInterval(const ModelText &logInterval)
+    {
+        if (const std::optional<qint64> plain = plainWholeNumber(ShortText<18>(logInterval).view()))
+            return *plain;
+        // A stored interval beyond 64 bits is as unreadable as one that is no number.
+        return wholeNumberIn(logInterval.toString(), std::numeric_limits<qint64>::min(),
+                             std::numeric_limits<qint64>::max(),
+                             Failure(u"13"_s, u"Type mismatch"_s));
+    }
+    static qint64 readStamp(const ModelText &lastLogTime)
+    {
+        std::array<quint8, 14> digits;
+        if (lastLogTime.dateDigits(digits))
+            if (const std::optional<qint64> seconds = wallSecondsOfDigits(digits))
+                return *seconds;
+        return stampSeconds(lastLogTime.toString());
+    }
+
+    qint64 tickSeconds_;
+    LastReading interval_;
+    LastReading stamp_;
+};
 
 } // namespace
 
@@ -383,7 +417,7 @@ void F_VXT::tmr_Log_Timer()
         const DebugSettings &debug = currentSettings().Debug;
         step = 1;
         const QDateTime tickTime = Clock::now();
-        const qint64 tickSeconds = wallSeconds(tickTime);
+        LogDueCheck logDue(wallSeconds(tickTime));
         const auto stamp = [] {
             return DateToText(Clock::now(), 0);
         };
@@ -405,8 +439,7 @@ void F_VXT::tmr_Log_Timer()
                     continue;
                 const qint16 b = qint16(x1);
                 step = 5;
-                if (logDue(box.LastLogTime, box.LogInterval, debug.debug_mf_log_todb_interval,
-                           tickSeconds)) {
+                if (logDue(box.LastLogTime, box.LogInterval, debug.debug_mf_log_todb_interval)) {
                     box.LastLogTime = stamp();
                     database_.ToSET_MFLog(g, b);
                     yield();
@@ -420,8 +453,8 @@ void F_VXT::tmr_Log_Timer()
                     if (pdu.SearchStatus != u"0" || pdu.Enable != u"1")
                         continue;
                     const qint16 u = qint16(x2);
-                    if (logDue(pdu.LastLogTime, pdu.LogInterval, debug.debug_pdu_log_todb_interval,
-                               tickSeconds)) {
+                    if (logDue(pdu.LastLogTime, pdu.LogInterval,
+                               debug.debug_pdu_log_todb_interval)) {
                         pdu.LastLogTime = stamp();
                         database_.ToSET_PDULog(g, b, u, pdu.RTCStatus);
                         yield();
@@ -433,7 +466,7 @@ void F_VXT::tmr_Log_Timer()
                         if (outlet.OutletID == noValue)
                             continue;
                         if (logDue(outlet.LastLogTime, outlet.LogInterval,
-                                   debug.debug_outlet_log_todb_interval, tickSeconds)) {
+                                   debug.debug_outlet_log_todb_interval)) {
                             outlet.LastLogTime = stamp();
                             database_.ToSET_PDUOutletLog(g, b, u, qint16(x3),
                                                          pduRecord(x0, x1, x2).RTCStatus);
@@ -449,7 +482,7 @@ void F_VXT::tmr_Log_Timer()
                         continue;
                     const qint16 u = qint16(x2);
                     if (logDue(unit.LastLogTime, unit.LogInterval,
-                               debug.debug_fanunit_log_todb_interval, tickSeconds)) {
+                               debug.debug_fanunit_log_todb_interval)) {
                         unit.LastLogTime = stamp();
                         database_.ToSET_FanUnitLog(g, b, u);
                         yield();
@@ -459,7 +492,7 @@ void F_VXT::tmr_Log_Timer()
                         if (fan.FanID == noValue)
                             continue;
                         if (logDue(fan.LastLogTime, fan.LogInterval,
-                                   debug.debug_fanunitfan_log_todb_interval, tickSeconds)) {
+                                   debug.debug_fanunitfan_log_todb_interval)) {
                             fan.LastLogTime = stamp();
                             database_.ToSET_FanUnitFanLog(g, b, u, qint16(x3));
                             yield();

@@ -268,6 +268,42 @@ TEST_F(ServiceTimers, ADeviceLogsAtTheFirstTickStrictlyPastItsInterval)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
 }
 
+TEST_F(ServiceTimers, EachOutletIsDueByItsOwnIntervalAndLastRow)
+{
+    connectedPDU();
+    mfRecord(0, 0).LastLogTime = QStringLiteral("2024/03/07 10:00:00");
+    pduRecord(0, 0, 0).LastLogTime = QStringLiteral("2024/03/07 10:00:00");
+    systemState().LastKWhLogTime = QStringLiteral("2024/03/07 10:00:00");
+    struct Outlet
+    {
+        const char *lastRow;
+        const char *interval;
+        bool due;
+    };
+    // Neighbours that share one text and neighbours that differ in one of the two.
+    const Outlet outlets[] = {{"2024/03/07 09:00:00", "3600", true},
+                              {"2024/03/07 09:30:00", "3600", false},
+                              {"2024/03/07 09:00:00", "7200", false},
+                              {"2024/03/07 09:00:00", "3600", true},
+                              {"2024/03/07 09:30:00", "600", true},
+                              {"2024/03/07 09:30:00", "3600", false}};
+    for (int o = 0; o < int(std::size(outlets)); ++o) {
+        PDUOutletRecord &outlet = pduOutletRecord(0, 0, 0, o);
+        outlet.OutletID = QStringLiteral("010101%1").arg(o + 1, 2, 10, QChar(u'0'));
+        outlet.LastLogTime = QString::fromLatin1(outlets[o].lastRow);
+        outlet.LogInterval = QString::fromLatin1(outlets[o].interval);
+    }
+
+    at(7, 10, 0, 1);
+    vxt->tmr_Log_Timer();
+    for (int o = 0; o < int(std::size(outlets)); ++o)
+        EXPECT_EQ(pduOutletRecord(0, 0, 0, o).LastLogTime,
+                  outlets[o].due ? "2024/03/07 10:00:01" : outlets[o].lastRow)
+            << "outlet " << o;
+    EXPECT_EQ(countOf("tb_PDUOutletLogGroup01V1"), 3);
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
+}
+
 TEST_F(ServiceTimers, ScanningOrDisconnectedDevicesWriteNoRows)
 {
     connectedPDU();
