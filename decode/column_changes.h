@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
 namespace vxt {
@@ -23,6 +24,15 @@ public:
         return true;
     }
     bool set(ModelText &field, const QString &value, const QString &column)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        names_ << column;
+        return true;
+    }
+    // A field read into a reader's buffer: compared in place, made into text only when changed.
+    bool set(ModelText &field, QStringView value, const QString &column)
     {
         if (field == value)
             return false;

@@ -3,7 +3,43 @@
 #include "foundation/device_model.h"
 #include "link/device_request_entry.h"
 
+#include <array>
+
 namespace vxt {
+
+namespace {
+
+// Every decoded record sets its identity, so the level texts are made once and the id is joined
+// in a buffer.
+ModelText positionLevel(int position)
+{
+    static const std::array<ModelText, PDUOutletCount> levels = [] {
+        std::array<ModelText, PDUOutletCount> texts;
+        for (int i = 0; i < PDUOutletCount; ++i)
+            texts[size_t(i)] = levelText(i + 1);
+        return texts;
+    }();
+    if (position >= 0 && position < PDUOutletCount)
+        return levels[size_t(position)];
+    return levelText(position + 1);
+}
+
+void setPartIdentity(ModelText &pduId, ModelText &level, ModelText &id, const ModelText &ofPDU,
+                     int position)
+{
+    pduId = ofPDU;
+    level = positionLevel(position);
+    constexpr qsizetype Capacity = 32;
+    QChar joined[Capacity];
+    const qsizetype head = pduId.copyTo(joined, Capacity);
+    const qsizetype tail = head < Capacity ? level.copyTo(joined + head, Capacity - head) : 0;
+    if (head + tail <= Capacity)
+        id = QStringView(joined, head + tail);
+    else
+        id = pduId + level;
+}
+
+} // namespace
 
 void setPDUIdentity(int group, int box, int unit)
 {
@@ -16,25 +52,22 @@ void setPDUIdentity(int group, int box, int unit)
 void setCircuitIdentity(int group, int box, int unit, int circuit)
 {
     PDUCircuitRecord &record = pduCircuitRecord(group, box, unit, circuit);
-    record.PDUID = pduRecord(group, box, unit).PDUID;
-    record.CircuitLevel = levelText(circuit + 1);
-    record.CircuitID = record.PDUID + record.CircuitLevel;
+    setPartIdentity(record.PDUID, record.CircuitLevel, record.CircuitID,
+                    pduRecord(group, box, unit).PDUID, circuit);
 }
 
 void setOutletIdentity(int group, int box, int unit, int outlet)
 {
     PDUOutletRecord &record = pduOutletRecord(group, box, unit, outlet);
-    record.PDUID = pduRecord(group, box, unit).PDUID;
-    record.OutletLevel = levelText(outlet + 1);
-    record.OutletID = record.PDUID + record.OutletLevel;
+    setPartIdentity(record.PDUID, record.OutletLevel, record.OutletID,
+                    pduRecord(group, box, unit).PDUID, outlet);
 }
 
 void setSensorIdentity(int group, int box, int unit, int sensor)
 {
     PDUSensorRecord &record = pduSensorRecord(group, box, unit, sensor);
-    record.PDUID = pduRecord(group, box, unit).PDUID;
-    record.SensorLevel = levelText(sensor + 1);
-    record.SensorID = record.PDUID + record.SensorLevel;
+    setPartIdentity(record.PDUID, record.SensorLevel, record.SensorID,
+                    pduRecord(group, box, unit).PDUID, sensor);
 }
 
 } // namespace vxt

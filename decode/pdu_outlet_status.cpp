@@ -65,19 +65,20 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
             const QString &statusByte = replyField(fields, at + 3);
             MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, unit, o);
 
-            changes.set(outlet.LoadAmp, MixBytesToText(replyField(fields, at), 3),
+            changes.set(outlet.LoadAmp, FieldCharacters(replyField(fields, at)).left(3),
                         QStringLiteral("LoadAmp"));
-            changes.set(outlet.PeakAmp, MixDigitsToDateTime(peak, 1), QStringLiteral("PeakAmp"));
-            changes.set(outlet.PeakAmpTimestamp, MixDigitsToDateTime(peak, 0),
+            changes.set(outlet.PeakAmp, FieldDigitsDateTime(peak, 1).view(),
+                        QStringLiteral("PeakAmp"));
+            changes.set(outlet.PeakAmpTimestamp, FieldDigitsDateTime(peak, 0).view(),
                         QStringLiteral("PeakAmpTimestamp"));
             confirmSetting(objects, group, answered, {u"POS01", box, unit, o}, marks[5], -1);
 
-            QString kWh = MixDigitsToDateTime(energy, 1);
-            if (!isNumericText(kWh))
-                kWh = Dash;
-            changes.set(outlet.kWh, kWh, QStringLiteral("kWh"));
+            const FieldDigitsDateTime kWhField(energy, 1);
+            const QStringView kWh = kWhField.view();
+            changes.set(outlet.kWh, isNumericText(kWh) ? kWh : QStringView(Dash),
+                        QStringLiteral("kWh"));
             accumulateOutletKWh(group, box, unit, o);
-            changes.set(outlet.kWhTimestamp, MixDigitsToDateTime(energy, 0),
+            changes.set(outlet.kWhTimestamp, FieldDigitsDateTime(energy, 0).view(),
                         QStringLiteral("kWhTimestamp"));
             confirmSetting(objects, group, answered, {u"POS02", box, unit, o}, marks[4], -1);
 

@@ -28,10 +28,10 @@ void blankPieces(QStringList &pieces, std::initializer_list<int> which)
 }
 
 // An energy counter that is no number holds no value.
-QString energyText(const QString &piece)
+QStringView energyText(const FieldCharacters &piece)
 {
-    const QString text = MixBytesToText(piece, 8);
-    return isNumericText(text) ? text : Dash;
+    const QStringView text = piece.left(8);
+    return isNumericText(text) ? text : QStringView(Dash);
 }
 
 } // namespace
@@ -66,8 +66,9 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
             };
 
             step = 4;
-            const QString status = MixBytesToText(pieces.at(6), 3) == u"---" ? QStringLiteral("0")
-                                                                             : QStringLiteral("1");
+            const QString status = FieldCharacters(pieces.at(6)).left(3) == u"---"
+                ? QStringLiteral("0")
+                : QStringLiteral("1");
             changes.set(record.CircuitStatus, status, QStringLiteral("CircuitStatus"));
 
             step = 5;
@@ -76,16 +77,18 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
                 blankPieces(pieces, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12});
 
             step = 6;
-            changes.set(record.Voltage, MixBytesToText(pieces.at(1), 4), QStringLiteral("Voltage"));
+            changes.set(record.Voltage, FieldCharacters(pieces.at(1)).left(4),
+                        QStringLiteral("Voltage"));
             step = 7;
-            changes.set(record.Frequency, MixBytesToText(pieces.at(2), 3),
+            changes.set(record.Frequency, FieldCharacters(pieces.at(2)).left(3),
                         QStringLiteral("Frequency"));
             step = 8;
-            changes.set(record.PowerFactor, MixBytesToText(pieces.at(3), 3),
+            changes.set(record.PowerFactor, FieldCharacters(pieces.at(3)).left(3),
                         QStringLiteral("PowerFactor"));
 
             step = 9;
-            const QString breaker = MixBytesToText(pieces.at(5), 1);
+            const FieldCharacters breakerField(pieces.at(5));
+            const QStringView breaker = breakerField.left(1);
             if (breaker != record.CircuitBreakerStatus) {
                 const QString old = record.CircuitBreakerStatus;
                 if (old != Dash) {
@@ -101,32 +104,36 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
                 sendAlarmMail(objects, group, key("PC001"));
 
             step = 10;
-            changes.set(record.LoadAmp, MixBytesToText(pieces.at(6), 3), QStringLiteral("LoadAmp"));
+            changes.set(record.LoadAmp, FieldCharacters(pieces.at(6)).left(3),
+                        QStringLiteral("LoadAmp"));
             step = 11;
-            changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(pieces.at(7), 0),
+            changes.set(record.PeakAmpTimestamp, FieldDigitsDateTime(pieces.at(7), 0).view(),
                         QStringLiteral("PeakAmpTimestamp"));
             confirmSetting(objects, group, answered, {u"PPS01", box, pdu, c}, marks[4], 1,
                            FreeSlot::Ignored);
             step = 12;
-            changes.set(record.PeakAmp, MixBytesToText(pieces.at(8), 3), QStringLiteral("PeakAmp"));
+            changes.set(record.PeakAmp, FieldCharacters(pieces.at(8)).left(3),
+                        QStringLiteral("PeakAmp"));
             step = 13;
-            changes.set(record.kWhTimestamp, MixDigitsToDateTime(pieces.at(9), 0),
+            changes.set(record.kWhTimestamp, FieldDigitsDateTime(pieces.at(9), 0).view(),
                         QStringLiteral("kWhTimestamp"));
             confirmSetting(objects, group, answered, {u"PPS02", box, pdu, c}, marks[3], 1,
                            FreeSlot::Ignored);
             step = 14;
-            changes.set(record.kWh, energyText(pieces.at(10)), QStringLiteral("kWh"));
+            changes.set(record.kWh, energyText(FieldCharacters(pieces.at(10))),
+                        QStringLiteral("kWh"));
             step = 15;
             accumulateCircuitKWh(group, box, pdu, c);
             step = 16;
-            changes.set(record.ActivePower, MixBytesToText(pieces.at(11), 7),
+            changes.set(record.ActivePower, FieldCharacters(pieces.at(11)).left(7),
                         QStringLiteral("ActivePower"));
             step = 17;
-            changes.set(record.ApparentPower, MixBytesToText(pieces.at(12), 7),
+            changes.set(record.ApparentPower, FieldCharacters(pieces.at(12)).left(7),
                         QStringLiteral("ApparentPower"));
 
             step = 18;
-            const QString load = MixBytesToText(pieces.at(13), 1);
+            const FieldCharacters loadField(pieces.at(13));
+            const QStringView load = loadField.left(1);
             if (load != record.CircuitLoadAmpStatus) {
                 if (record.CircuitLoadAmpStatus != Dash && load == u"0")
                     writeEventAndMail(objects, group, key("PC003"));
@@ -354,39 +361,42 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
             };
 
             step = 4;
-            changes.set(record.LoadAmp, MixBytesToText(piece(1), 3), QStringLiteral("LoadAmp"));
+            changes.set(record.LoadAmp, FieldCharacters(piece(1)).left(3),
+                        QStringLiteral("LoadAmp"));
             step = 5;
-            changes.set(record.OutletOnOffStatus, MixBytesToText(piece(2), 1),
+            changes.set(record.OutletOnOffStatus, FieldCharacters(piece(2)).left(1),
                         QStringLiteral("OutletOnOffStatus"));
             confirmSetting(objects, group, answered, {u"PPS03", box, pdu, n}, marks[8], 1,
                            FreeSlot::Ignored);
             confirmSetting(objects, group, answered, {u"PPS04", box, pdu, n}, marks[8], 1,
                            FreeSlot::Ignored);
             step = 6;
-            changes.set(record.PeakAmpTimestamp, MixDigitsToDateTime(piece(3), 0),
+            changes.set(record.PeakAmpTimestamp, FieldDigitsDateTime(piece(3), 0).view(),
                         QStringLiteral("PeakAmpTimestamp"));
             confirmSetting(objects, group, answered, {u"POS01", box, pdu, n}, marks[5], 1,
                            FreeSlot::Ignored);
             step = 7;
-            changes.set(record.PeakAmp, MixBytesToText(piece(4), 3), QStringLiteral("PeakAmp"));
+            changes.set(record.PeakAmp, FieldCharacters(piece(4)).left(3),
+                        QStringLiteral("PeakAmp"));
             step = 8;
-            changes.set(record.kWhTimestamp, MixDigitsToDateTime(piece(5), 0),
+            changes.set(record.kWhTimestamp, FieldDigitsDateTime(piece(5), 0).view(),
                         QStringLiteral("kWhTimestamp"));
             confirmSetting(objects, group, answered, {u"POS02", box, pdu, n}, marks[4], 1,
                            FreeSlot::Ignored);
             step = 9;
-            changes.set(record.kWh, energyText(piece(6)), QStringLiteral("kWh"));
+            changes.set(record.kWh, energyText(FieldCharacters(piece(6))), QStringLiteral("kWh"));
             step = 10;
             accumulateOutletKWh(group, box, pdu, n);
             step = 11;
-            changes.set(record.ActivePower, MixBytesToText(piece(7), 7),
+            changes.set(record.ActivePower, FieldCharacters(piece(7)).left(7),
                         QStringLiteral("ActivePower"));
             step = 12;
-            changes.set(record.ApparentPower, MixBytesToText(piece(8), 7),
+            changes.set(record.ApparentPower, FieldCharacters(piece(8)).left(7),
                         QStringLiteral("ApparentPower"));
 
             step = 13;
-            const QString load = MixBytesToText(piece(9), 1);
+            const FieldCharacters loadField(piece(9));
+            const QStringView load = loadField.left(1);
             if (load != record.OutletLoadAmpStatus) {
                 if (record.OutletLoadAmpStatus != Dash && load == u"0") {
                     writeEventAndMail(objects, group, key("PO001"));

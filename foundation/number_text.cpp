@@ -36,7 +36,7 @@ template<typename Whole> Whole wholeNumberOf(const QString &text)
 // digits and at most one point with digits on both sides, read without the locale's parser.
 // A whole number below 2^53 divided by an exact power of ten is the correctly rounded value, as
 // the parser gives it. Any other text is left to the parser.
-std::optional<double> plainDecimal(const QString &text)
+std::optional<double> plainDecimal(QStringView text)
 {
     static constexpr double powers[]
         = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -67,6 +67,13 @@ std::optional<double> plainDecimal(const QString &text)
 }
 
 } // namespace
+
+std::optional<double> numberText(QStringView text, DigitGroups groups)
+{
+    if (const std::optional<double> plain = plainDecimal(text))
+        return plain;
+    return numberText(text.toString(), groups);
+}
 
 std::optional<double> numberText(const QString &text, DigitGroups groups)
 {

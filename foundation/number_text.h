@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 #include <optional>
 
@@ -20,6 +21,8 @@ enum class DigitGroups {
 };
 
 std::optional<double> numberText(const QString &text, DigitGroups groups = DigitGroups::Allowed);
+// The same for a view: only a text that is no plain decimal is made.
+std::optional<double> numberText(QStringView text, DigitGroups groups = DigitGroups::Allowed);
 
 // A number rounded to a whole one (a half goes to the even number), nothing beyond 16 bits.
 std::optional<qint16> roundedInt16(double value);

@@ -15,29 +15,6 @@ QString characters(const QString &field)
     return ConvMixBytes(MixModeChar, field, MixFilterText);
 }
 
-// The characters of a field in a buffer of the reader's: most fields are taken apart or cut
-// at once, so only the text they give is made.
-class FieldCharacters
-{
-public:
-    explicit FieldCharacters(const QString &field)
-        : size_(ConvMixBytesInto(buffer_, Capacity, MixModeChar, field, MixFilterText))
-    {
-        if (size_ < 0)
-            long_ = characters(field);
-    }
-    QStringView view() const
-    {
-        return size_ < 0 ? QStringView(long_) : QStringView(buffer_, size_);
-    }
-
-private:
-    static constexpr qsizetype Capacity = 256;
-    QChar buffer_[Capacity];
-    qsizetype size_;
-    QString long_;
-};
-
 QString digitText(const QString &field)
 {
     return ConvMixBytes(MixModeDigits, field, MixFilterNone);
@@ -97,11 +74,44 @@ QString lowNibbles(const QString &field, bool reversed)
 
 } // namespace
 
+FieldCharacters::FieldCharacters(const QString &field)
+    : size_(ConvMixBytesInto(buffer_, Capacity, MixModeChar, field, MixFilterText))
+{
+    if (size_ < 0)
+        long_ = characters(field);
+}
+
+FieldDigitsDateTime::FieldDigitsDateTime(const QString &field, qint16 flag)
+{
+    static const QString dash = QStringLiteral("-");
+    if (field == noValueField()) {
+        view_ = dash;
+        return;
+    }
+    const QStringView c = characters_.emplace(field).view();
+    if (flag != 0) {
+        view_ = c.mid(13);
+        return;
+    }
+    // "20YY/MM/DD HH:NN:SS" from YYMMDDhhmmss; a shorter text leaves its missing characters
+    // out, as the pieces of it would.
+    static constexpr char16_t separators[] = u" // ::";
+    qsizetype size = 0;
+    date_[size++] = u'2';
+    date_[size++] = u'0';
+    const qsizetype n = c.size();
+    for (int k = 0; k < 6; ++k) {
+        if (k > 0)
+            date_[size++] = QChar(separators[k]);
+        for (qsizetype i = 2 * k; i < std::min<qsizetype>(2 * k + 2, n); ++i)
+            date_[size++] = c[i];
+    }
+    view_ = QStringView(date_, size);
+}
+
 QString MixBytesToText(const QString &field, qint16 count)
 {
-    if (count < 0)
-        return QString();
-    return FieldCharacters(field).view().left(count).toString();
+    return FieldCharacters(field).left(count).toString();
 }
 
 QString MixBytesToIPAddress(const QString &field)
@@ -140,26 +150,7 @@ QString MixTextToDateTime(const QString &field)
 
 QString MixDigitsToDateTime(const QString &field, qint16 flag)
 {
-    if (field == noValueField())
-        return QStringLiteral("-");
-    const FieldCharacters pure(field);
-    const QStringView c = pure.view();
-    if (flag != 0)
-        return c.mid(13).toString();
-    // "20YY/MM/DD HH:NN:SS" from YYMMDDhhmmss, written in place; a shorter text leaves its
-    // missing characters out, as the pieces of it would.
-    static constexpr char16_t separators[] = u" // ::";
-    QString text;
-    text.reserve(19);
-    text.append(u"20");
-    const qsizetype n = c.size();
-    for (int k = 0; k < 6; ++k) {
-        if (k > 0)
-            text.append(QChar(separators[k]));
-        if (2 * k < n)
-            text.append(c.constData() + 2 * k, std::min<qsizetype>(2, n - 2 * k));
-    }
-    return text;
+    return FieldDigitsDateTime(field, flag).view().toString();
 }
 
 QString MixBitPair(const QString &field, qint16 pair)

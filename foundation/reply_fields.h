@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace vxt {
 
@@ -23,6 +26,44 @@ QString MixTextToDateTime(const QString &field);
 // "<2D>" gives "-"; flag 0: characters YYMMDDhhmmss to "20YY/MM/DD HH:NN:SS"; any other
 // flag: the characters from the 14th on.
 QString MixDigitsToDateTime(const QString &field, qint16 flag);
+
+// The same two readings into a buffer of the reader's, for the decoders that compare most
+// fields with the model: a text is made only for a field that changed. A view lasts as long as
+// its reader.
+
+// The characters of a field.
+class FieldCharacters
+{
+public:
+    explicit FieldCharacters(const QString &field);
+    QStringView view() const
+    {
+        return size_ < 0 ? QStringView(long_) : QStringView(buffer_, size_);
+    }
+    // MixBytesToText(field, count).
+    QStringView left(qint16 count) const { return count < 0 ? QStringView() : view().left(count); }
+
+private:
+    static constexpr qsizetype Capacity = 256;
+    QChar buffer_[Capacity];
+    qsizetype size_;
+    QString long_; // a field too long for the buffer
+};
+
+// MixDigitsToDateTime(field, flag).
+class FieldDigitsDateTime
+{
+public:
+    FieldDigitsDateTime(const QString &field, qint16 flag);
+    FieldDigitsDateTime(const FieldDigitsDateTime &) = delete;
+    FieldDigitsDateTime &operator=(const FieldDigitsDateTime &) = delete;
+    QStringView view() const { return view_; }
+
+private:
+    std::optional<FieldCharacters> characters_;
+    QChar date_[19]; // "20YY/MM/DD HH:NN:SS"
+    QStringView view_; // into date_, into characters_ or the no-value text
+};
 
 // Pair n of the low four bits of a one- or two-byte field: 0 is bits 3-2, 1 bits 1-0, as
 // "0" to "3".

@@ -19,6 +19,11 @@ bool isNumericText(const QString &text)
     return numberText(text).has_value();
 }
 
+bool isNumericText(QStringView text)
+{
+    return numberText(text).has_value();
+}
+
 qint16 levelToInt16(const QString &text)
 {
     return numberTextToInt16(text);

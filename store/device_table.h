@@ -75,6 +75,7 @@ using WriteSteps = std::array<qint16, WriteStageCount>;
 qint16 levelToInt16(const QString &text);
 // True when the text reads as a number.
 bool isNumericText(const QString &text);
+bool isNumericText(QStringView text);
 // A model text as a bound value: a field never set reaches the table as "", not NULL (the
 // columns hold texts).
 QVariant bindable(const QString &text);
