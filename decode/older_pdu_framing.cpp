@@ -68,11 +68,19 @@ const QList<qint16> &scheduleFrameWidths()
 
 QStringList splitOlderPDUFrames(const QString &reply)
 {
-    QStringList elements = reply.split(Terminator);
-    for (QString &element : elements) {
-        element += Terminator;
+    // Each piece between terminators with its terminator, from its frame start on; what
+    // follows the last terminator is no frame.
+    QStringList elements;
+    for (const QStringView piece : QStringView(reply).tokenize(Terminator)) {
+        QString element;
+        element.reserve(piece.size() + Terminator.size());
+        element.append(piece).append(Terminator);
         const qsizetype start = element.indexOf(FrameStart);
-        element = start < 0 ? QString() : element.mid(start);
+        if (start < 0)
+            element = QString();
+        else
+            element.remove(0, start);
+        elements << element;
     }
     elements.removeLast();
     return elements;
@@ -88,6 +96,7 @@ QStringList cutFrame(const QList<qint16> &widths, const QString &frame)
 QStringList cutBlockFrame(const QList<qint16> &widths, const QString &frame)
 {
     QStringList fields;
+    fields.reserve(widths.size());
     qsizetype position = 0; // 0-based
     auto cut = [&](qint16 width) {
         fields << frame.mid(position, 4 * width);

@@ -23,11 +23,14 @@ QStringList toSplit_H73PDUDataFields(const QString &reply)
 {
     if (reply.size() < HeadCharacters + TrailerCharacters)
         throw Failure(QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument"));
-    const QString body
-        = reply.mid(HeadCharacters, reply.size() - HeadCharacters - TrailerCharacters);
+    const QStringView body
+        = QStringView(reply).mid(HeadCharacters, reply.size() - HeadCharacters - TrailerCharacters);
     if (body.isEmpty())
         return {};
-    return body.split(FieldSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QStringList fields;
+    for (const QStringView field : body.tokenize(FieldSeparator))
+        fields << field.toString();
+    return fields;
 }
 
 qint16 w3ReplyPDUIndex(const QString &reply, qint16 filter)
@@ -59,20 +62,16 @@ bool isW3AbsentRecord(const QString &record, int numberBytes)
         && record.mid(numberCharacters) == AbsentMarker;
 }
 
-QStringList cutW3Pieces(const QString &record, const QList<int> &widths)
+QStringList cutW3Pieces(const QString &record, std::span<const int> widths)
 {
     QStringList pieces;
+    pieces.reserve(qsizetype(widths.size()));
     qsizetype start = 0;
     for (int width : widths) {
         pieces << record.mid(start, 4 * width);
         start += 4 * width;
     }
     return pieces;
-}
-
-QStringList cutW3Pieces(const QString &record, std::initializer_list<int> widths)
-{
-    return cutW3Pieces(record, QList<int>(widths));
 }
 
 qint16 w3PieceNumber(const QString &piece)

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <initializer_list>
+#include <span>
 
 namespace vxt {
 
@@ -37,8 +38,11 @@ QStringList w3Records(const QString &section);
 bool isW3AbsentRecord(const QString &record, int numberBytes);
 
 // Pieces cut one after the other by byte widths; a short record gives short or empty pieces.
-QStringList cutW3Pieces(const QString &record, std::initializer_list<int> widths);
-QStringList cutW3Pieces(const QString &record, const QList<int> &widths);
+QStringList cutW3Pieces(const QString &record, std::span<const int> widths);
+inline QStringList cutW3Pieces(const QString &record, std::initializer_list<int> widths)
+{
+    return cutW3Pieces(record, std::span(widths.begin(), widths.size()));
+}
 
 // A number read as the decoders read one: characters through filter 3, then a whole number
 // (Type mismatch or Overflow otherwise).

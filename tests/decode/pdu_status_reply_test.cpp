@@ -21,6 +21,7 @@ TEST(OlderPDUFrames, SplitDropsNoiseBeforeTheFrameStartAndTheTail)
     EXPECT_EQ(split.at(1), frames::reply(second));
     // A reply without any terminator holds no frame.
     EXPECT_TRUE(older_pdu::splitOlderPDUFrames(frames::reply("PH0000")).isEmpty());
+    EXPECT_TRUE(older_pdu::splitOlderPDUFrames(QString()).isEmpty());
     // Bytes without "PH" make an empty frame.
     EXPECT_EQ(older_pdu::splitOlderPDUFrames(frames::reply(QByteArray("xx") + frames::end)),
               QStringList {QString()});
