@@ -105,7 +105,7 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     step = 10;
     changes.set(circuit.Voltage, pdu.Voltage, QStringLiteral("Voltage"));
     changes.set(circuit.Frequency, pdu.Frequency, QStringLiteral("Frequency"));
-    changes.set(circuit.LoadAmp, MixBytesToText(replyField(fields, 12 + base), 3),
+    changes.set(circuit.LoadAmp, FieldCharacters(replyField(fields, 12 + base)).left(3),
                 QStringLiteral("LoadAmp"));
     const bool loaded = !circuit.LoadAmp.contains(u'-') && circuit.LoadAmp != QStringLiteral("000");
     changes.set(circuit.PowerFactor, loaded ? pdu.PowerFactor.toString() : QStringLiteral("000"),
@@ -124,7 +124,8 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
     }
 
     step = 13;
-    const QString breaker = MixBytesToText(replyField(fields, 11 + base), 1);
+    const FieldCharacters breakerField(replyField(fields, 11 + base));
+    const QStringView breaker = breakerField.left(1);
     if (breaker != circuit.CircuitBreakerStatus && circuit.CircuitBreakerStatus != Dash) {
         if (breaker == QStringLiteral("1")) {
             writeDeviceEvent(call.objects, group, deviceKey(QStringLiteral("PC001"), box, unit, c));
@@ -139,29 +140,28 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
 
     step = 14;
     const QString &peak = replyField(fields, 13 + base);
-    changes.set(circuit.PeakAmp, MixDigitsToDateTime(peak, 1), QStringLiteral("PeakAmp"));
+    changes.set(circuit.PeakAmp, FieldDigitsDateTime(peak, 1).view(), QStringLiteral("PeakAmp"));
     step = 15;
-    changes.set(circuit.PeakAmpTimestamp, MixDigitsToDateTime(peak, 0),
+    changes.set(circuit.PeakAmpTimestamp, FieldDigitsDateTime(peak, 0).view(),
                 QStringLiteral("PeakAmpTimestamp"));
     confirmSetting(call.objects, group, call.answered, {u"PPS01", box, unit, c}, marks[4]);
 
     step = 16;
     const QString &energy = replyField(fields, 14 + base);
-    QString kWh = MixDigitsToDateTime(energy, 1);
-    if (!isNumericText(kWh))
-        kWh = Dash;
-    changes.set(circuit.kWh, kWh, QStringLiteral("kWh"));
+    const FieldDigitsDateTime kWhField(energy, 1);
+    const QStringView kWh = kWhField.view();
+    changes.set(circuit.kWh, isNumericText(kWh) ? kWh : QStringView(Dash), QStringLiteral("kWh"));
     accumulateCircuitKWh(group, box, unit, c);
     step = 17;
-    changes.set(circuit.kWhTimestamp, MixDigitsToDateTime(energy, 0),
+    changes.set(circuit.kWhTimestamp, FieldDigitsDateTime(energy, 0).view(),
                 QStringLiteral("kWhTimestamp"));
     confirmSetting(call.objects, group, call.answered, {u"PPS02", box, unit, c}, marks[3]);
 
     step = 18;
-    changes.set(circuit.ActivePower, MixBytesToText(replyField(fields, 15 + base), 7),
+    changes.set(circuit.ActivePower, FieldCharacters(replyField(fields, 15 + base)).left(7),
                 QStringLiteral("ActivePower"));
     step = 19;
-    changes.set(circuit.ApparentPower, MixBytesToText(replyField(fields, 16 + base), 7),
+    changes.set(circuit.ApparentPower, FieldCharacters(replyField(fields, 16 + base)).left(7),
                 QStringLiteral("ApparentPower"));
 
     step = 20;
@@ -335,7 +335,7 @@ void outletSwitchingSection(StatusCall &call, qint16 &step)
         // keep their state.
         const qsizetype position = bits.size() - 1 - o;
         if (o < 48 && position >= 0)
-            changes.set(outlet.OutletOnOffStatus, bits.mid(position, 1),
+            changes.set(outlet.OutletOnOffStatus, QStringView(bits).mid(position, 1),
                         QStringLiteral("OutletOnOffStatus"));
         ModelText &switching = PDUOutletPendingMarks(group, box, unit, o)[8];
         confirmSetting(call.objects, group, call.answered, {u"PPS03", box, unit, o}, switching);

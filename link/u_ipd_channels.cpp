@@ -189,19 +189,22 @@ void U_IPD::channelDataArrival(int number)
     // A failure here ends the arrival quietly; the request runs on into its resend.
     try {
         BusChannel &ch = channel(number);
-        // The line is built only while the socket debug log is written.
-        const auto logTaken = [&](const QString &code, const QByteArray &bytes) {
-            if (!SocketDebugOn())
+        // Takes what arrived; the bytes are read out and the line built only while the socket
+        // debug log is written.
+        const auto take = [&](const QString &code) {
+            if (!SocketDebugOn()) {
+                ch.socket->skip(ch.socket->bytesAvailable());
                 return;
+            }
             LogSocketDebug(
                 DongleAddress,
                 DateToText(Clock::now(), 0)
                     + QStringLiteral(" wsk_TCP%1_DataArrival.GetData ").arg(channelName(number))
-                    + code + QStringLiteral("= ") + BytesToDisplayText(bytes),
+                    + code + QStringLiteral("= ") + BytesToDisplayText(ch.socket->readAll()),
                 true, true, qint16(number));
         };
         if (number == 1) {
-            logTaken(QStringLiteral("C05"), ch.socket->readAll());
+            take(QStringLiteral("C05"));
             return;
         }
         const QStringList fields = splitRequestEntry(ch.currentEntry);
@@ -210,7 +213,7 @@ void U_IPD::channelDataArrival(int number)
                                 entryField(fields, EntryBox), entryField(fields, EntryUnit));
         if (framed.action == ReplyAction::Wait)
             return;
-        logTaken(framed.marker, ch.socket->readAll());
+        take(framed.marker);
         if (framed.action == ReplyAction::Check) {
             toCheck_DeviceReply(number, framed.reply);
         } else if (framed.action == ReplyAction::Return) {
