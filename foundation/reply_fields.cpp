@@ -47,14 +47,30 @@ QString pairCode(const QString &pair)
     return pair;
 }
 
-// The two bits of pair n within the low four bits of a short field, or nothing for a pair
-// number below 0.
-QString lowPair(const QString &field, qint16 pair, bool &valid)
+// The low four bits of a one- or two-byte field, or nothing for any other field (whose bits
+// read as "0"). Read in place: the status readers take two of them for every outlet.
+std::optional<int> lowNibble(const QString &field)
 {
-    valid = pair >= 0;
-    if (!valid)
-        return QString();
-    return shortFieldBits(field).right(4).mid(2 * qsizetype(pair), 2);
+    QChar buffer[8];
+    const qsizetype n = ConvMixBytesInto(buffer, 8, MixModeDigits, field, MixFilterNone);
+    const QString longer = n < 0 ? digitText(field) : QString();
+    const QStringView digits = n < 0 ? QStringView(longer) : QStringView(buffer, n);
+    if (digits.size() < 1 || digits.size() > 4)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (hex::digitValue(c.unicode()) < 0)
+            return std::nullopt;
+    return hex::digitValue(digits.back().unicode());
+}
+
+// The texts of two bits read as a code ("0" to "3") or as a decimal number ("10", "11").
+const QString &twoBitsText(int value, bool asDecimal)
+{
+    static const QString codes[]
+        = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    static const QString decimals[]
+        = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("11")};
+    return (asDecimal ? decimals : codes)[value & 3];
 }
 
 QString lowNibbles(const QString &field, bool reversed)
@@ -153,11 +169,16 @@ QString MixDigitsToDateTime(const QString &field, qint16 flag)
     return FieldDigitsDateTime(field, flag).view().toString();
 }
 
+// Pair 0 is bits 3-2 of the low nibble, pair 1 bits 1-0; a field that is no short field has
+// the one bit "0", which is pair 0 and leaves pair 1 empty.
 QString MixBitPair(const QString &field, qint16 pair)
 {
-    bool valid = false;
-    const QString bits = lowPair(field, pair, valid);
-    return valid ? pairCode(bits) : QString();
+    if (pair < 0 || pair > 1)
+        return QString();
+    const std::optional<int> low = lowNibble(field);
+    if (!low)
+        return pair == 0 ? twoBitsText(0, false) : QString();
+    return twoBitsText(pair == 0 ? *low >> 2 : *low, false);
 }
 
 QString MixBitPairDashZero(const QString &field, qint16 pair)
@@ -169,16 +190,11 @@ QString MixBitPairDashZero(const QString &field, qint16 pair)
 
 QString MixBitPairOrBits(const QString &field, qint16 pair)
 {
-    if (pair == 0)
-        return MixBitPair(field, 0);
-    bool valid = false;
-    const QString bits = lowPair(field, pair, valid);
-    if (!valid || bits.isEmpty())
-        return QString();
+    if (pair != 1)
+        return MixBitPair(field, pair);
+    const std::optional<int> low = lowNibble(field);
     // The two bits read as a decimal number: "01" is 1, "10" stays 10.
-    if (bits.size() == 2 && bits[0] == u'0')
-        return bits.mid(1);
-    return bits;
+    return low ? twoBitsText(*low, true) : QString();
 }
 
 QString MixLowNibbleBits(const QString &field)

@@ -82,6 +82,9 @@ TEST(ReplyFields, BitPairs)
         {"<01><02><03>", 1, "", "", ""},
         {"", 0, "0", "0", "0"},
         {"<0g>", 0, "0", "0", "0"},
+        // Pieces that are no tokens add no digits, however many there are.
+        {"<01>abcd<06>", 1, "2", "2", "10"},
+        {"<01>abcdabcdabcd<06>", 1, "2", "2", "10"},
     };
     for (const Case &c : cases) {
         const QString f = QString::fromLatin1(c.field);
