@@ -16,20 +16,40 @@ namespace {
     throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
 }
 
-Failure overflowFailure()
-{
-    return Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
-}
-
 [[noreturn]] void overflow()
 {
-    throw overflowFailure();
+    throw Failure(QStringLiteral("6"), QStringLiteral("Overflow"));
 }
 
+// A whole number as wholeNumberIn reads it, or nothing beyond [low, high].
+std::optional<qint64> wholeNumberWithin(const QString &text, qint64 low, qint64 high)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype i = 0;
+    if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+        ++i;
+    if (i == trimmed.size())
+        typeMismatch();
+    for (qsizetype k = i; k < trimmed.size(); ++k) {
+        if (trimmed[k] < u'0' || trimmed[k] > u'9')
+            typeMismatch();
+    }
+    // Only digits are left, so a failed reading is a number beyond 64 bits.
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// The failure is made only when it is thrown: the readers run for every event key.
 template<typename Whole> Whole wholeNumberOf(const QString &text)
 {
-    return static_cast<Whole>(wholeNumberIn(text, std::numeric_limits<Whole>::min(),
-                                            std::numeric_limits<Whole>::max(), overflowFailure()));
+    const std::optional<qint64> value = wholeNumberWithin(text, std::numeric_limits<Whole>::min(),
+                                                          std::numeric_limits<Whole>::max());
+    if (!value)
+        overflow();
+    return static_cast<Whole>(*value);
 }
 
 // A plain decimal as the devices send it ("12.5", "-3", "0042"): an optional minus, at most 15
@@ -126,22 +146,10 @@ qint16 numberTextToInt16(const QString &text, DigitGroups groups)
 
 qint64 wholeNumberIn(const QString &text, qint64 low, qint64 high, const Failure &outOfRange)
 {
-    const QString trimmed = text.trimmed();
-    qsizetype i = 0;
-    if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-        ++i;
-    if (i == trimmed.size())
-        typeMismatch();
-    for (qsizetype k = i; k < trimmed.size(); ++k) {
-        if (trimmed[k] < u'0' || trimmed[k] > u'9')
-            typeMismatch();
-    }
-    // Only digits are left, so a failed reading is a number beyond 64 bits.
-    bool ok = false;
-    const qlonglong value = trimmed.toLongLong(&ok);
-    if (!ok || value < low || value > high)
+    const std::optional<qint64> value = wholeNumberWithin(text, low, high);
+    if (!value)
         throw outOfRange;
-    return value;
+    return *value;
 }
 
 qint64 wholeNumber64(const QString &text)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <sql.h>
@@ -556,13 +557,12 @@ std::shared_ptr<DbStatement> DbConnection::run(const QString &sql, const QVarian
     makeUsable();
     std::shared_ptr<DbStatement> statement;
     SQLRETURN r = SQL_ERROR;
-    bool failed = false;
-    Failure failure {QString(), QString()};
+    std::optional<Failure> failure;
     try {
-        const QByteArray text = sql.toUtf8();
         if (values.isEmpty()) {
             // A text without markers may hold several statements, which only the direct run
             // takes.
+            const QByteArray text = sql.toUtf8();
             statement = std::make_shared<DbStatement>(session_);
             r = SQLExecDirect(statement->handle,
                               reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
@@ -574,6 +574,7 @@ std::shared_ptr<DbStatement> DbConnection::run(const QString &sql, const QVarian
                 statement = kept.value();
                 statement->reset();
             } else {
+                const QByteArray text = sql.toUtf8();
                 statement = std::make_shared<DbStatement>(session_);
                 ready = SQL_SUCCEEDED(
                     SQLPrepare(statement->handle,
@@ -589,20 +590,17 @@ std::shared_ptr<DbStatement> DbConnection::run(const QString &sql, const QVarian
                 r = SQLExecute(statement->handle);
         }
         // A searched update or delete that found no row gives "no data".
-        failed = !(SQL_SUCCEEDED(r) || r == SQL_NO_DATA);
-        if (!failed && rows && !statement->bindColumns())
-            failed = true;
-        if (failed)
+        const bool failed = !(SQL_SUCCEEDED(r) || r == SQL_NO_DATA);
+        if (failed || (rows && !statement->bindColumns()))
             failure = statement->failure();
     } catch (const Failure &caught) {
-        failed = true;
         failure = caught;
     }
-    if (failed) {
+    if (failure) {
         prepared_.remove(sql);
         if (connectionGone())
-            lose(failure);
-        throw failure;
+            lose(*failure);
+        throw *failure;
     }
     return statement;
 }
