@@ -43,6 +43,13 @@ QString &replyField(QStringList &fields, int n)
     return fields[n];
 }
 
+QStringView replyRecord(const QList<QStringView> &records, int n)
+{
+    if (n < 0 || n >= records.size())
+        throw IndexOutOfRange();
+    return records.at(n);
+}
+
 qint16 replyAddress(const QStringList &fields)
 {
     return levelToInt16(ConvMixBytes(MixModeChar, replyField(fields, 2), MixFilterText));

@@ -31,6 +31,8 @@ AnsweredEntry readAnsweredEntry(const QString &entry, ShortEntry shortEntry = Sh
 // Field n of a cut reply; IndexOutOfRange when the reply was cut into fewer fields.
 const QString &replyField(const QStringList &fields, int n);
 QString &replyField(QStringList &fields, int n);
+// Record n of a section cut into views, the same way.
+QStringView replyRecord(const QList<QStringView> &records, int n);
 
 // The box, unit or PDU address of a reply (field 2, two ASCII digits) as a number; "Type
 // mismatch" when it is no number. The range is checked where the model record is taken.

@@ -144,7 +144,7 @@ qint16 toUpdateData_H73PDUFn0028_Data(ManagerObjects &objects, qint16 group, qin
                 });
 
             step = 7;
-            const QStringList outlets = w3Records(replyField(fields, 3));
+            const QList<QStringView> outlets = w3Records(replyField(fields, 3));
             if (outlets.isEmpty()) {
                 // No outlet records: the outlets up to the count get their ids in the model only.
                 PDURecord &record = pduRecord(group, box, pdu);
@@ -158,11 +158,11 @@ qint16 toUpdateData_H73PDUFn0028_Data(ManagerObjects &objects, qint16 group, qin
                 const QList<int> *widths = outletDataWidths(mask.mid(1, 1));
                 if (!widths)
                     rejectW3Reply();
-                for (const QString &record : outlets) {
+                for (const QStringView record : outlets) {
                     if (isW3AbsentRecord(record, 2)) {
                         step = 8;
-                        if (toUpdateData_H73PDUFn0028_D_Outlet_Null(objects, group, box, pdu,
-                                                                    w3PieceNumber(record.left(8)))
+                        if (toUpdateData_H73PDUFn0028_D_Outlet_Null(
+                                objects, group, box, pdu, w3PieceNumber(record.left(8).toString()))
                             == 0)
                             rejectW3Reply();
                     } else {

@@ -48,27 +48,27 @@ QString w3SectionMask(const QString &field0)
     return MixBytesToText(field0.mid(SubHeaderCharacters, 16), 4);
 }
 
-QStringList w3Records(const QString &section)
+QList<QStringView> w3Records(const QString &section)
 {
     if (section.isEmpty())
         return {};
-    return section.split(RecordSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    return QStringView(section).split(RecordSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-bool isW3AbsentRecord(const QString &record, int numberBytes)
+bool isW3AbsentRecord(QStringView record, int numberBytes)
 {
     const int numberCharacters = 4 * numberBytes;
     return record.size() == numberCharacters + AbsentMarker.size()
         && record.mid(numberCharacters) == AbsentMarker;
 }
 
-QStringList cutW3Pieces(const QString &record, std::span<const int> widths)
+QStringList cutW3Pieces(QStringView record, std::span<const int> widths)
 {
     QStringList pieces;
     pieces.reserve(qsizetype(widths.size()));
     qsizetype start = 0;
     for (int width : widths) {
-        pieces << record.mid(start, 4 * width);
+        pieces << record.mid(start, 4 * width).toString();
         start += 4 * width;
     }
     return pieces;
@@ -106,13 +106,13 @@ void rejectW3Reply()
     throw Failure(QStringLiteral("0"), QString());
 }
 
-void decodeW3Circuits(const QStringList &records, const QList<int> &widths,
+void decodeW3Circuits(const QList<QStringView> &records, const QList<int> &widths,
                       const W3AbsentItem &absent, const W3PresentItem &present)
 {
-    for (const QString &record : records) {
+    for (const QStringView record : records) {
         qint16 result;
         if (isW3AbsentRecord(record, 1)) {
-            result = absent(w3PieceNumber(record.left(4)));
+            result = absent(w3PieceNumber(record.left(4).toString()));
         } else {
             QStringList pieces = cutW3Pieces(record, widths);
             result = present(pieces);
@@ -122,13 +122,13 @@ void decodeW3Circuits(const QStringList &records, const QList<int> &widths,
     }
 }
 
-void decodeW3SensorPairs(const QStringList &records, const QList<int> &widths,
+void decodeW3SensorPairs(const QList<QStringView> &records, const QList<int> &widths,
                          const W3AbsentItem &absent, const W3PresentItem &present)
 {
     for (qsizetype i = 0; i < records.size(); i += 2) {
         qint16 result;
         if (isW3AbsentRecord(records.at(i), 1)) {
-            result = absent(w3PieceNumber(records.at(i).left(4)));
+            result = absent(w3PieceNumber(records.at(i).left(4).toString()));
         } else {
             if (i + 1 >= records.size())
                 throw IndexOutOfRange();

@@ -31,15 +31,17 @@ QString w3FieldData(const QString &field0);
 // The section mask of a function 0x0028 reply: the first four data characters of field 0.
 QString w3SectionMask(const QString &field0);
 
-// The records of a section or of field 0's data.
-QStringList w3Records(const QString &section);
+// The records of a section or of field 0's data, as views into it: most are cut into pieces
+// at once. The section must outlive them.
+QList<QStringView> w3Records(const QString &section);
+QList<QStringView> w3Records(QString &&section) = delete;
 
 // A record that is its item number (numberBytes bytes) and "----": the item is not present.
-bool isW3AbsentRecord(const QString &record, int numberBytes);
+bool isW3AbsentRecord(QStringView record, int numberBytes);
 
 // Pieces cut one after the other by byte widths; a short record gives short or empty pieces.
-QStringList cutW3Pieces(const QString &record, std::span<const int> widths);
-inline QStringList cutW3Pieces(const QString &record, std::initializer_list<int> widths)
+QStringList cutW3Pieces(QStringView record, std::span<const int> widths);
+inline QStringList cutW3Pieces(QStringView record, std::initializer_list<int> widths)
 {
     return cutW3Pieces(record, std::span(widths.begin(), widths.size()));
 }
@@ -96,12 +98,12 @@ using W3AbsentItem = std::function<qint16(qint16 number)>;
 using W3PresentItem = std::function<qint16(QStringList &pieces)>;
 
 // The circuit records of a section (one-byte item numbers), each cut by widths.
-void decodeW3Circuits(const QStringList &records, const QList<int> &widths,
+void decodeW3Circuits(const QList<QStringView> &records, const QList<int> &widths,
                       const W3AbsentItem &absent, const W3PresentItem &present);
 // The sensor records of a section, two to a sensor: the pieces of both records, cut by
 // widths, one after the other; the second is not read after an absent first, and a pair
 // without its second record throws.
-void decodeW3SensorPairs(const QStringList &records, const QList<int> &widths,
+void decodeW3SensorPairs(const QList<QStringView> &records, const QList<int> &widths,
                          const W3AbsentItem &absent, const W3PresentItem &present);
 
 // The sensor a sensor record's item number names: 0 the first, 2 the second; any other

@@ -44,12 +44,13 @@ qint16 toAnalysis_H73PDUFn0022_Data(ManagerObjects &objects, qint16 group, qint1
             step = 1;
             const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterReserved);
             const QStringList fields = toSplit_H73PDUDataFields(reply);
-            const QStringList records = w3Records(w3FieldData(replyField(fields, 0)));
+            const QString data = w3FieldData(replyField(fields, 0));
+            const QList<QStringView> records = w3Records(data);
 
             for (int i = 0; i < ScheduleRecords; ++i) {
                 step = qint16(i + 2);
                 const QStringList pieces
-                    = cutW3Pieces(replyField(records, i), {2, 2, 2, 2, 2, 1, 1, 1, 12});
+                    = cutW3Pieces(replyRecord(records, i), {2, 2, 2, 2, 2, 1, 1, 1, 12});
                 if (toUpdateData_H73PDUFn0022_Data(objects, group, pdu, box, entry, pieces) != -1)
                     rejectW3Reply();
             }

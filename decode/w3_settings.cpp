@@ -91,17 +91,17 @@ qint16 toUpdateData_H73PDUFn0028_Setting(ManagerObjects &objects, qint16 group, 
                 });
 
             step = 7;
-            const QStringList outlets = w3Records(replyField(fields, 3));
+            const QList<QStringView> outlets = w3Records(replyField(fields, 3));
             if (!outlets.isEmpty()) {
                 // Outlet records of a layout without widths cannot be cut: the section is refused.
                 const QList<int> *widths = outletSettingWidths(outletLayout);
                 if (!widths)
                     rejectW3Reply();
-                for (const QString &record : outlets) {
+                for (const QStringView record : outlets) {
                     qint16 result;
                     if (isW3AbsentRecord(record, 2))
                         result = toUpdateData_H73PDUFn0028_S_Outlet_Null(
-                            objects, group, box, pdu, w3PieceNumber(record.left(8)));
+                            objects, group, box, pdu, w3PieceNumber(record.left(8).toString()));
                     else
                         result = toUpdateData_H73PDUFn0028_S_Outlet(objects, group, box, pdu, entry,
                                                                     cutW3Pieces(record, *widths));
