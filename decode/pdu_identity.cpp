@@ -32,11 +32,14 @@ void setPartIdentity(ModelText &pduId, ModelText &level, ModelText &id, const Mo
     constexpr qsizetype Capacity = 32;
     QChar joined[Capacity];
     const qsizetype head = pduId.copyTo(joined, Capacity);
-    const qsizetype tail = head < Capacity ? level.copyTo(joined + head, Capacity - head) : 0;
-    if (head + tail <= Capacity)
-        id = QStringView(joined, head + tail);
-    else
-        id = pduId + level;
+    if (head <= Capacity) {
+        const qsizetype tail = level.copyTo(joined + head, Capacity - head);
+        if (head + tail <= Capacity) {
+            id = QStringView(joined, head + tail);
+            return;
+        }
+    }
+    id = pduId + level;
 }
 
 } // namespace
