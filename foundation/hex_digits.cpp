@@ -36,20 +36,29 @@ qint16 HexTextToInt16(const QString &text)
     return static_cast<qint16>(value);
 }
 
-QString HexDigitsToBinText(const QString &text)
+std::optional<int> ShortHexValue(QStringView digits)
 {
-    const qsizetype n = text.size();
-    if (n < 1 || n > 4)
-        return QStringLiteral("0");
-    QString bits(n * 4, Qt::Uninitialized);
-    QChar *out = bits.data();
-    for (QChar c : text) {
+    if (digits.size() < 1 || digits.size() > 4)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : digits) {
         const int digit = hex::digitValue(c.unicode());
         if (digit < 0)
-            return QStringLiteral("0");
-        for (int bit = 3; bit >= 0; --bit)
-            *out++ = QChar((digit >> bit) & 1 ? u'1' : u'0');
+            return std::nullopt;
+        value = value * 16 + digit;
     }
+    return value;
+}
+
+QString HexDigitsToBinText(const QString &text)
+{
+    const std::optional<int> value = ShortHexValue(text);
+    if (!value)
+        return QStringLiteral("0");
+    const qsizetype n = 4 * text.size();
+    QString bits(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        bits[i] = QChar((*value >> (n - 1 - i)) & 1 ? u'1' : u'0');
     return bits;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace vxt {
 
@@ -15,6 +18,9 @@ bool IsHexDigitChar(const QString &text);
 // The leading hexadecimal number of the text (digits of either case, reading stops at the
 // first other character); 0 without a leading digit or for a value above 32767.
 qint16 HexTextToInt16(const QString &text);
+
+// One to four digits as their value; nothing for any other text.
+std::optional<int> ShortHexValue(QStringView digits);
 
 // One to four digits to their bits, four per digit, most significant first ("A5" gives
 // "10100101"); "0" for anything else.

@@ -55,12 +55,8 @@ std::optional<int> lowNibble(const QString &field)
     const qsizetype n = ConvMixBytesInto(buffer, 8, MixModeDigits, field, MixFilterNone);
     const QString longer = n < 0 ? digitText(field) : QString();
     const QStringView digits = n < 0 ? QStringView(longer) : QStringView(buffer, n);
-    if (digits.size() < 1 || digits.size() > 4)
-        return std::nullopt;
-    for (const QChar c : digits)
-        if (hex::digitValue(c.unicode()) < 0)
-            return std::nullopt;
-    return hex::digitValue(digits.back().unicode());
+    const std::optional<int> value = ShortHexValue(digits);
+    return value ? std::optional(*value & 0xF) : std::nullopt;
 }
 
 // The texts of two bits read as a code ("0" to "3") or as a decimal number ("10", "11").
