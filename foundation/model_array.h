@@ -19,7 +19,7 @@ inline int checkedIndex(int index, int bound)
     return index;
 }
 
-// Element numbers: the group varies fastest, then the box, then the unit, then the item.
+// Element numbers: the group varies fastest, then the box, then the unit.
 inline int groupElement(int group)
 {
     return checkedIndex(group, GroupCount);
@@ -30,30 +30,25 @@ inline int boxElement(int group, int box)
     return groupElement(group) + GroupCount * checkedIndex(box, BoxCount);
 }
 
-inline int boxItemElement(int group, int box, int item, int itemCount)
-{
-    return boxElement(group, box) + GroupCount * BoxCount * checkedIndex(item, itemCount);
-}
-
 inline int unitElement(int group, int box, int unit)
 {
     return boxElement(group, box) + GroupCount * BoxCount * checkedIndex(unit, UnitCount);
 }
 
-inline int unitItemElement(int group, int box, int unit, int item, int itemCount)
+// The items of one box or unit (sensors, schedules, circuits, outlets, fans) lie side by side
+// after their parent's element number: the decoders and the log timer go through a device's
+// items one after the other.
+inline int itemSlot(int parentElement, int item, int itemCount)
 {
-    return unitElement(group, box, unit)
-        + GroupCount * BoxCount * UnitCount * checkedIndex(item, itemCount);
+    return parentElement * itemCount + checkedIndex(item, itemCount);
 }
 
-// Fixed arrays of the model, sized once for the largest configuration. The flat element
-// storage is open for passes over every element (resets, the log timer).
+// Fixed arrays of the model, sized once for the largest configuration. The flat storage is
+// open for passes over every element (resets).
 template<typename T, int Elements> class FixedModelArray
 {
 public:
     static constexpr int size() { return Elements; }
-    T &element(int number) { return items_[checkedIndex(number, Elements)]; }
-    const T &element(int number) const { return items_[checkedIndex(number, Elements)]; }
     typename std::vector<T>::iterator begin() { return items_.begin(); }
     typename std::vector<T>::iterator end() { return items_.end(); }
     typename std::vector<T>::const_iterator begin() const { return items_.begin(); }
@@ -87,11 +82,11 @@ public:
     static constexpr int itemCount() { return Items; }
     T &operator()(int group, int box, int item)
     {
-        return this->items_[boxItemElement(group, box, item, Items)];
+        return this->items_[itemSlot(boxElement(group, box), item, Items)];
     }
     const T &operator()(int group, int box, int item) const
     {
-        return this->items_[boxItemElement(group, box, item, Items)];
+        return this->items_[itemSlot(boxElement(group, box), item, Items)];
     }
 };
 
@@ -117,11 +112,11 @@ public:
     static constexpr int itemCount() { return Items; }
     T &operator()(int group, int box, int unit, int item)
     {
-        return this->items_[unitItemElement(group, box, unit, item, Items)];
+        return this->items_[itemSlot(unitElement(group, box, unit), item, Items)];
     }
     const T &operator()(int group, int box, int unit, int item) const
     {
-        return this->items_[unitItemElement(group, box, unit, item, Items)];
+        return this->items_[itemSlot(unitElement(group, box, unit), item, Items)];
     }
 };
 

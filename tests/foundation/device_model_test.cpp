@@ -86,9 +86,10 @@ TEST_F(DeviceModel, ElementNumbersPutTheGroupFastest)
 {
     EXPECT_EQ(groupElement(49), 49);
     EXPECT_EQ(boxElement(1, 2), 1 + 50 * 2);
-    EXPECT_EQ(boxItemElement(1, 2, 3, 10), 1 + 50 * 2 + 800 * 3);
     EXPECT_EQ(unitElement(1, 2, 3), 1 + 50 * 2 + 800 * 3);
-    EXPECT_EQ(unitItemElement(49, 15, 3, 71, 72), 49 + 50 * 15 + 800 * 3 + 3200 * 71);
+    // The items of one device lie side by side, for the passes over a device's items.
+    EXPECT_EQ(&pduOutletRecord(49, 15, 3, 71), &pduOutletRecord(49, 15, 3, 0) + 71);
+    EXPECT_EQ(&mfISensorRecord(1, 2, 9), &mfISensorRecord(1, 2, 0) + 9);
 
     // Neighbouring indexes land on distinct elements.
     pduOutletRecord(1, 0, 0, 0).Name = QStringLiteral("a");
