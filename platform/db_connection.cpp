@@ -5,8 +5,8 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -296,14 +296,17 @@ private:
             p.indicator = 0;
             return bindAs(ParamKind::Real, SQL_C_DOUBLE, SQL_DOUBLE, 0, &p.real, 0);
         }
-        const QByteArray text = v.toString().toUtf8();
-        if (p.kind != ParamKind::Text || text.size() > p.bytes.size()) {
+        // The text is encoded straight into the marker's buffer, which has room for the most
+        // bytes its UTF-16 units can take.
+        const QString text = v.toString();
+        const qsizetype room = text.size() * 3;
+        if (p.kind != ParamKind::Text || room > p.bytes.size()) {
             // A longer text needs a larger buffer, bound in place of the old one.
             p.kind = ParamKind::Unbound;
-            p.bytes = QByteArray(std::max(text.size(), shortestTextBuffer), '\0');
+            p.bytes = QByteArray(std::max(room, shortestTextBuffer), '\0');
         }
-        std::memcpy(p.bytes.data(), text.constData(), size_t(text.size()));
-        p.indicator = SQLLEN(text.size());
+        QStringEncoder toUtf8(QStringEncoder::Utf8);
+        p.indicator = SQLLEN(toUtf8.appendToBuffer(p.bytes.data(), text) - p.bytes.data());
         return bindAs(ParamKind::Text, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(p.bytes.size()),
                       p.bytes.data(), SQLLEN(p.bytes.size()));
     }

@@ -57,6 +57,8 @@ TEST(DbConnection, APreparedStatementWritesEachRunsOwnValues)
         {5, QStringLiteral(""), QStringLiteral("text again")},
         {6, QStringLiteral("Zürich"), 9},
         {7, longText + longText, QVariant(QMetaType(QMetaType::QString))},
+        // Three UTF-8 bytes a character, beyond the shortest buffer.
+        {8, QString(30, QChar(0x65E5)), QStringLiteral("\u00E9")},
     };
     for (const QVariantList &run : runs)
         ASSERT_EQ(conn.execute(insert, run), 1);
