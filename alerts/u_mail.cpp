@@ -487,7 +487,7 @@ QString U_Mail::toGenTableKey(const QDateTime &M_Time)
 {
     // Draws come from the program's one sequence, never re-seeded: a clock that stands still
     // would otherwise draw the same key again and again.
-    QString key = M_Time.toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString key = DateDigitsText(M_Time);
     for (int i = 0; i < 3; ++i)
         key += QString::number(static_cast<int>(std::nearbyint(randomUnit() * 100.0)));
     return key;

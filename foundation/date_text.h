@@ -10,6 +10,10 @@ namespace vxt {
 // that holds no date) gives the empty text.
 QString DateToText(const QDateTime &value, qint16 mode);
 
+// "YYYYMMDDHHNNSS", as the keys and the fan units' clock have it; the empty text for a value
+// that holds no date.
+QString DateDigitsText(const QDateTime &value);
+
 // The full form of the clock's current time, and of the same time one day earlier.
 QString nowText();
 QString yesterdayText();

@@ -1,5 +1,6 @@
 #include "foundation/logs.h"
 
+#include "foundation/date_text.h"
 #include "platform/clock.h"
 #include "platform/file_operations.h"
 #include "platform/prompt.h"
@@ -262,8 +263,7 @@ QString WriteSmtpDebugFile(const QString &line)
 {
     const QString day = today();
     return appendLine(QStringLiteral("/Debug/SMTP_"), day,
-                      QStringLiteral("smtp_alarm__T")
-                          + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"))
+                      QStringLiteral("smtp_alarm__T") + DateDigitsText(Clock::now())
                           + QStringLiteral(".txt"),
                       line);
 }

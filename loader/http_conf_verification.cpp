@@ -1,5 +1,6 @@
 #include "loader/http_conf_verification.h"
 
+#include "foundation/date_text.h"
 #include "loader/product_profile.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -40,8 +41,7 @@ bool DoVerifyUpdate_http_conf(const QString &httpConfPath, const QString &appSer
         [&](qint16 &code) {
             code = 0;
             const QString mark = QStringLiteral("#----Updated by ") + ProductProfile().ProductModel
-                + QLatin1Char('(') + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"))
-                + QStringLiteral(")----");
+                + QLatin1Char('(') + DateDigitsText(Clock::now()) + QStringLiteral(")----");
             QStringList lines;
             if (toGETTextFile(httpConfPath, lines).isEmpty())
                 throw Failure(QStringLiteral("53"), QStringLiteral("File not found"));

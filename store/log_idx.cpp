@@ -1,5 +1,6 @@
 #include "store/log_idx.h"
 
+#include "foundation/date_text.h"
 #include "foundation/random_source.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace vxt {
 
 QString logIdxOf(const QDateTime &moment, const std::array<double, 3> &draws)
 {
-    QString key = moment.toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString key = DateDigitsText(moment);
     for (double r : draws) {
         // nearbyint follows the default rounding mode: halves go to the even number.
         key += QString::number(static_cast<int>(std::nearbyint(r * 100.0)));

@@ -1,5 +1,6 @@
 // The common steps of every log and event row writer: a free key, the count and the trim of
 // the device's rows, the insert.
+#include "foundation/date_text.h"
 #include "foundation/procedure_boundary.h"
 #include "store/log_idx.h"
 #include "store/log_rows.h"
@@ -93,7 +94,7 @@ qint64 U_Database::insertLogRow(const QString &table, const QStringList &values)
     return execute(sql + u')', bound);
 }
 
-std::optional<U_Database::KnownCount> U_Database::knownCount(const LogRow &row,
+std::optional<U_Database::KnownCount> U_Database::knownCount(const LogRow &row, qint64 rowSeconds,
                                                              std::pair<quint64, quint32> &key)
 {
     const quint64 session = connection().sessionNumber();
@@ -110,7 +111,7 @@ std::optional<U_Database::KnownCount> U_Database::knownCount(const LogRow &row,
     const auto known = knownCounts_.constFind(key.first);
     if (known == knownCounts_.cend() || known->check != key.second)
         return std::nullopt;
-    const qint64 age = row.moment.toSecsSinceEpoch() - qint64(known->readAt);
+    const qint64 age = rowSeconds - qint64(known->readAt);
     if (age < 0 || age > KnownCountSeconds)
         return std::nullopt;
     return *known;
@@ -119,16 +120,17 @@ std::optional<U_Database::KnownCount> U_Database::knownCount(const LogRow &row,
 qint64 U_Database::runLogRow(LogRow &row, qint16 &step, const LogRowSteps &steps)
 {
     step = steps.key;
+    // A local moment's seconds cost a time zone conversion: taken once.
+    qint64 readAt = row.moment.toSecsSinceEpoch();
     std::pair<quint64, quint32> device;
-    const std::optional<KnownCount> known = knownCount(row, device);
+    const std::optional<KnownCount> known = knownCount(row, readAt, device);
     // Until its statements are through, what the device holds is in doubt.
     knownCounts_.remove(device.first);
     qint64 count = 0;
-    qint64 readAt = row.moment.toSecsSinceEpoch();
     if (row.key.isEmpty()) {
         // The keys of the second and the count the store keeps answer the key check and the
         // count; what it does not know yet it reads in one statement.
-        const QString second = row.moment.toString(u"yyyyMMddHHmmss"_s);
+        const QString second = DateDigitsText(row.moment);
         if (second != takenKeysSecond_) {
             takenKeys_.clear();
             takenKeysSecond_ = second;

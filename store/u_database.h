@@ -248,7 +248,8 @@ private:
                                 qint64 *count);
     // The device's count when known, with the time of its read; the key pair of its entry
     // in `key`.
-    std::optional<KnownCount> knownCount(const LogRow &row, std::pair<quint64, quint32> &key);
+    std::optional<KnownCount> knownCount(const LogRow &row, qint64 rowSeconds,
+                                         std::pair<quint64, quint32> &key);
 
 public:
     // Writes the rows kept while the connection was gone, oldest first. True when none is

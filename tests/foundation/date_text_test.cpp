@@ -35,6 +35,24 @@ TEST(DateText, EveryPartHasItsFixedWidth)
     EXPECT_LT(earlier, later);
 }
 
+TEST(DateText, DigitsAgreeWithTheQtFormatForEveryYear)
+{
+    const QDateTime moments[] = {
+        QDateTime(QDate(2023, 1, 5), QTime(9, 7, 3)),
+        QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)),
+        QDateTime(QDate(999, 2, 3), QTime(13, 4, 5)),
+        QDateTime(QDate(0, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(12345, 6, 7), QTime(8, 9, 10)),
+        QDateTime(QDate(-44, 3, 15), QTime(12, 0, 0)),
+    };
+    for (const QDateTime &moment : moments)
+        EXPECT_EQ(DateDigitsText(moment), moment.toString(QStringLiteral("yyyyMMddHHmmss")))
+            << moment.date().year();
+    EXPECT_EQ(DateDigitsText(QDateTime(QDate(2023, 1, 5), QTime(9, 7, 3))),
+              QStringLiteral("20230105090703"));
+    EXPECT_EQ(DateDigitsText(QDateTime()), QString());
+}
+
 TEST(DateText, NowAndYesterdayComeFromTheClock)
 {
     Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 0)));
