@@ -10,6 +10,7 @@
 //
 // Usage: vxt_load_bench [--dongles 10,50] [--window SECONDS] [--loopback 127.0.70]
 //                       [--measure startup]
+// The window is at least SECONDS (20) long and ends after a whole number of poll cycles.
 // The steady-state window is taken on the first manager once its first reads are done; a
 // second start on the filled site then gives the start-up figures. "--measure startup" stops
 // each run once the first start has brought the service to "1" and prints the start-up alone:
@@ -43,6 +44,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -669,6 +671,14 @@ bool LoadRun::run(QTextStream &out)
         QElapsedTimer window;
         window.start();
         runFor(windowSeconds_ * 1000);
+        // A box's EC box, PDU and fan unit requests come in the order of its poll loop, so
+        // their mix, and with it the cost of a request, is the loop's own only over whole
+        // cycles: the window runs on to the next whole number of cycles.
+        const double cycleMs = population_.ask("report").value(QStringLiteral("cycle_median_ms"));
+        if (cycleMs > 0) {
+            const double elapsedMs = double(window.nsecsElapsed()) / 1e6;
+            runFor(int(std::ceil(elapsedMs / cycleMs) * cycleMs - elapsedMs));
+        }
         w.cpu = cpuSeconds() - cpuBefore;
         w.seconds = window.nsecsElapsed() / 1e9;
         w.after = population_.ask("report");
