@@ -18,6 +18,7 @@
 
 #include "bench/load/population_host.h"
 #include "bench/load/round_trip_proxy.h"
+#include "bench/store/pgbench_reference.h"
 #include "core/f_vxt.h"
 #include "foundation/device_model.h"
 #include "foundation/encryption.h"
@@ -102,13 +103,28 @@ void runFor(int ms)
     runUntil([] { return false; }, ms);
 }
 
-double cpuSeconds()
+// The CPU time of this process (who = RUSAGE_SELF) or of its children that have ended
+// (RUSAGE_CHILDREN), and the times this process went to sleep on a wait.
+struct ProcessTimes
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+    double user = 0; // seconds
+    double system = 0;
+    double waits = 0;
+
+    static ProcessTimes of(int who)
+    {
+        rusage usage {};
+        getrusage(who, &usage);
+        return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
+                double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6,
+                double(usage.ru_nvcsw)};
+    }
+    double cpu() const { return user + system; }
+    ProcessTimes operator-(const ProcessTimes &earlier) const
+    {
+        return {user - earlier.user, system - earlier.system, waits - earlier.waits};
+    }
+};
 
 // VmRSS or VmHWM of this process, in MiB.
 double memoryMiB(const char *field)
@@ -236,48 +252,31 @@ int runPopulation(int dongles)
     return QCoreApplication::exec();
 }
 
+struct PgbenchInserts
+{
+    double rowsPerSecond = 0;
+    double clientCpuMsPerRow = 0; // pgbench's own CPU: the machine's speed at that moment
+};
+
 // pgbench on one connection inserting 10-column text rows with an md5 key, for 5 s.
-std::optional<double> pgbenchInsertRate(TestDatabase &db, const QString &folder)
+std::optional<PgbenchInserts> pgbenchInserts(TestDatabase &db)
 {
     try {
         db.connection().execute(QStringLiteral(
-            "CREATE TABLE load_bench_rows (k text PRIMARY KEY, c1 text, c2 text, c3 text, "
-            "c4 text, c5 text, c6 text, c7 text, c8 text, c9 text)"));
+            "CREATE TABLE IF NOT EXISTS load_bench_rows (k text PRIMARY KEY, c1 text, c2 text, "
+            "c3 text, c4 text, c5 text, c6 text, c7 text, c8 text, c9 text)"));
     } catch (const Failure &) {
         return std::nullopt;
     }
-    const QString script = folder + QStringLiteral("insert.sql");
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly))
+    const bench::PgbenchFigures figures = bench::runPgbench(
+        db.name(),
+        QStringLiteral(
+            "INSERT INTO load_bench_rows VALUES (md5(random()::text || clock_timestamp()::text), "
+            "'2024/03/07', '14:05:09', '01', '1', 'Box 01', 'Rack room', '5', '1', '0');\n"),
+        {QStringLiteral("-T"), QStringLiteral("5")});
+    if (!figures.error.isEmpty() || figures.runs <= 0)
         return std::nullopt;
-    file.write(
-        "INSERT INTO load_bench_rows VALUES (md5(random()::text || clock_timestamp()::text), "
-        "'2024/03/07', '14:05:09', '01', '1', 'Box 01', 'Rack room', '5', '1', '0');\n");
-    file.close();
-    QString program = QStringLiteral("pgbench");
-    for (const QString &candidate :
-         QDir(QStringLiteral("/usr/lib/postgresql"))
-             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
-        const QString path
-            = QStringLiteral("/usr/lib/postgresql/") + candidate + QStringLiteral("/bin/pgbench");
-        if (QFile::exists(path)) {
-            program = path;
-            break;
-        }
-    }
-    QProcess pgbench;
-    pgbench.start(program,
-                  {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
-                   QStringLiteral("-T"), QStringLiteral("5"), QStringLiteral("-f"), script,
-                   db.name()});
-    if (!pgbench.waitForFinished(60000) || pgbench.exitCode() != 0)
-        return std::nullopt;
-    const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("tps = ([0-9.]+)"))
-              .match(QString::fromLatin1(pgbench.readAllStandardOutput()));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1).toDouble();
+    return PgbenchInserts {figures.transactionsPerSecond, figures.clientCpuMs / figures.runs};
 }
 
 // Statement counts of this database since the last reset, by verb and table (group numbers
@@ -368,6 +367,8 @@ private:
     void stopManager();
     // Waits until every simulated request has come back a few times and no new request has
     // appeared for a while.
+    // The web paths of the system state, which a reset of the state clears.
+    void setWebPaths();
     bool waitForSteadyPolling(int timeoutMs);
     QString serviceState();
     // The first start alone, on the seeded site: its time, connections, statements and memory.
@@ -404,6 +405,16 @@ void LoadRun::seed()
     }
 }
 
+void LoadRun::setWebPaths()
+{
+    SystemState &state = systemState();
+    state.ApachePort = QStringLiteral("8080");
+    state.ApacheWebPath = folder_.file(QStringLiteral("www/"));
+    // No web server: the manager leaves the site's files alone.
+    state.ApachePath = folder_.file(QStringLiteral("apache/"));
+    state.WebBrowserPath = QStringLiteral("#NULL");
+}
+
 void LoadRun::configure(quint16 proxyPort)
 {
     // The manager reaches the database through the relay that counts the round trips.
@@ -416,20 +427,14 @@ void LoadRun::configure(quint16 proxyPort)
                    qEnvironmentVariable("PGPASSWORD"));
     manager.trackLog = false;
     test::setUpManagerSettings(manager);
-    SystemState &state = systemState();
-    state.ApachePort = QStringLiteral("8080");
-    state.ApacheWebPath = folder_.file(QStringLiteral("www/"));
-    state.WebBrowserPath = QStringLiteral("#NULL");
+    setWebPaths();
 }
 
 double LoadRun::startManager(QMap<int, double> *stepSeconds)
 {
     resetDeviceModel();
     resetSystemState();
-    SystemState &state = systemState();
-    state.ApachePort = QStringLiteral("8080");
-    state.ApacheWebPath = folder_.file(QStringLiteral("www/"));
-    state.WebBrowserPath = QStringLiteral("#NULL");
+    setWebPaths();
     vxt_ = std::make_unique<F_VXT>();
     vxt_->shell.openDefaultBrowser = [](const QString &) {
         return true;
@@ -437,6 +442,7 @@ double LoadRun::startManager(QMap<int, double> *stepSeconds)
     vxt_->shell.startBrowser = [](const QStringList &) {
         return true;
     };
+    const SystemState &state = systemState();
     QElapsedTimer clock;
     clock.start();
     vxt_->Form_Load();
@@ -559,10 +565,10 @@ bool LoadRun::measureStartupAlone(QTextStream &out, DbConnection &admin, bool st
     if (statements)
         resetStatements(admin);
     const double connectionsBefore = population_.ask("report").value(QStringLiteral("connections"));
-    const double cpuBefore = cpuSeconds();
+    const ProcessTimes timesBefore = ProcessTimes::of(RUSAGE_SELF);
     QMap<int, double> stepSeconds;
     const double startup = startManager(&stepSeconds);
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = (ProcessTimes::of(RUSAGE_SELF) - timesBefore).cpu();
     const double connectionsOpened
         = population_.ask("report").value(QStringLiteral("connections")) - connectionsBefore;
     const double rss = memoryMiB("VmRSS:");
@@ -651,7 +657,7 @@ bool LoadRun::run(QTextStream &out)
     // The steady-state window: the CPU, statements and answers of the running manager.
     struct Window
     {
-        double cpu = 0;
+        ProcessTimes times;
         double seconds = 0;
         double transactions = 0;
         double rss = 0;
@@ -667,7 +673,7 @@ bool LoadRun::run(QTextStream &out)
             resetStatements(admin);
         const double transactionsBefore = transactionsOf(admin);
         w.before = population_.ask("reset");
-        const double cpuBefore = cpuSeconds();
+        const ProcessTimes timesBefore = ProcessTimes::of(RUSAGE_SELF);
         QElapsedTimer window;
         window.start();
         runFor(windowSeconds_ * 1000);
@@ -679,7 +685,7 @@ bool LoadRun::run(QTextStream &out)
             const double elapsedMs = double(window.nsecsElapsed()) / 1e6;
             runFor(int(std::ceil(elapsedMs / cycleMs) * cycleMs - elapsedMs));
         }
-        w.cpu = cpuSeconds() - cpuBefore;
+        w.times = ProcessTimes::of(RUSAGE_SELF) - timesBefore;
         w.seconds = window.nsecsElapsed() / 1e9;
         w.after = population_.ask("report");
         w.transactions = transactionsOf(admin) - transactionsBefore - 1;
@@ -714,7 +720,9 @@ bool LoadRun::run(QTextStream &out)
     QTextStream(stderr) << "  second start in " << startup << " s, service " << service << "\n";
     stopManager();
     population_.stop();
-    const double cpu = w.cpu;
+    // The machine's speed after the window, in pgbench's own CPU per row.
+    const std::optional<PgbenchInserts> reference = pgbenchInserts(db_);
+    const double cpu = w.times.cpu();
     const double seconds = w.seconds;
     const double transactions = w.transactions;
     const double rss = w.rss;
@@ -772,6 +780,18 @@ bool LoadRun::run(QTextStream &out)
     row(QStringLiteral("manager CPU per answered request (ms)"),
         fixed(answered > 0 ? cpu * 1000 / answered : 0, 3), QStringLiteral("<= 0.25"),
         fixed(100 * cpu / seconds, 1) + QStringLiteral(" % of one core"));
+    row(QStringLiteral("  user / system CPU per request (ms)"),
+        fixed(answered > 0 ? w.times.user * 1000 / answered : 0, 3) + u'/'
+            + fixed(answered > 0 ? w.times.system * 1000 / answered : 0, 3),
+        QStringLiteral("-"),
+        fixed(answered > 0 ? w.times.waits / answered : 0, 2)
+            + QStringLiteral(" sleeps on a wait per request"));
+    if (reference && reference->clientCpuMsPerRow > 0 && answered > 0) {
+        row(QStringLiteral("  in pgbench's client CPU per insert"),
+            fixed(cpu * 1000 / answered / reference->clientCpuMsPerRow, 1), QStringLiteral("-"),
+            QStringLiteral("pgbench ") + fixed(reference->clientCpuMsPerRow, 4)
+                + QStringLiteral(" ms per row, after the window"));
+    }
     if (statements) {
         row(QStringLiteral("statements per reply"), fixed(statementTotal * perReply, 3),
             QStringLiteral("<= 1 / change"),
@@ -876,11 +896,11 @@ int main(int argc, char **argv)
     out << "load benchmark: the manager against simulated dongles on " << loopbackPrefix << ".x\n";
     {
         TestDatabase db;
-        test::ProgramFolder folder;
         if (db.available()) {
-            const std::optional<double> rate = pgbenchInsertRate(db, folder.path());
+            const std::optional<PgbenchInserts> inserts = pgbenchInserts(db);
             out << "pgbench, one connection, 10-column text row inserts: "
-                << (rate ? fixed(*rate, 0) + QStringLiteral(" rows/s") : QStringLiteral("n/a"))
+                << (inserts ? fixed(inserts->rowsPerSecond, 0) + QStringLiteral(" rows/s")
+                            : QStringLiteral("n/a"))
                 << "\n";
         }
     }

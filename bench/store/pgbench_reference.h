@@ -2,11 +2,15 @@
 
 // The reference the store benchmarks are measured against: pgbench on one connection to the
 // same server, in the same run, with a script of the same work.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
+
+#include <sys/resource.h>
 
 namespace vxt::bench {
 
@@ -14,6 +18,8 @@ struct PgbenchFigures
 {
     double transactionsPerSecond = 0;
     double latencyMs = 0; // one run of the script
+    double runs = 0;
+    double clientCpuMs = 0; // pgbench's own CPU, user and system, for all its runs
     QString error; // empty when pgbench ran
 };
 
@@ -30,9 +36,28 @@ inline PgbenchFigures runPgbench(const QString &database, const QString &script,
     }
     file.write(script.toUtf8());
     file.flush();
+    // The server's own pgbench, not the version wrapper, whose start would count as the client's.
+    QString program = QStringLiteral("pgbench");
+    for (const QString &version :
+         QDir(QStringLiteral("/usr/lib/postgresql"))
+             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
+        const QString path
+            = QStringLiteral("/usr/lib/postgresql/") + version + QStringLiteral("/bin/pgbench");
+        if (QFile::exists(path)) {
+            program = path;
+            break;
+        }
+    }
+    const auto childrenCpuMs = [] {
+        rusage usage {};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    const double cpuBefore = childrenCpuMs();
     QProcess pgbench;
     pgbench.setProcessChannelMode(QProcess::MergedChannels);
-    pgbench.start(QStringLiteral("pgbench"),
+    pgbench.start(program,
                   QStringList {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
                                QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-f"),
                                file.fileName()}
@@ -41,17 +66,21 @@ inline PgbenchFigures runPgbench(const QString &database, const QString &script,
         figures.error = QStringLiteral("pgbench: ") + QString::fromLocal8Bit(pgbench.readAll());
         return figures;
     }
+    figures.clientCpuMs = childrenCpuMs() - cpuBefore;
     const QString out = QString::fromLocal8Bit(pgbench.readAll());
     const QRegularExpression tps(QStringLiteral("tps = ([0-9.]+)"));
     const QRegularExpression latency(QStringLiteral("latency average = ([0-9.]+) ms"));
+    const QRegularExpression runs(QStringLiteral("transactions actually processed: ([0-9]+)"));
     const auto t = tps.match(out);
     const auto l = latency.match(out);
-    if (!t.hasMatch() || !l.hasMatch()) {
+    const auto r = runs.match(out);
+    if (!t.hasMatch() || !l.hasMatch() || !r.hasMatch()) {
         figures.error = QStringLiteral("pgbench output: ") + out;
         return figures;
     }
     figures.transactionsPerSecond = t.captured(1).toDouble();
     figures.latencyMs = l.captured(1).toDouble();
+    figures.runs = r.captured(1).toDouble();
     return figures;
 }
 
