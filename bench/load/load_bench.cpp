@@ -183,15 +183,31 @@ public:
     }
     quint16 proxyPort() const { return proxyPort_; }
 
-    Report ask(const char *command)
+    // Whether the manager's event loop runs while the answer is awaited. Held, it reads no
+    // reply and runs no statement in between: the population's counts and the server's are
+    // then taken at one moment of the manager's.
+    enum class Manager { Runs, Holds };
+
+    Report ask(const char *command, Manager manager = Manager::Runs)
     {
         process_.write(command);
         process_.write("\n");
-        const QString line = nextLine(30000);
+        const QString line = manager == Manager::Runs ? nextLine(30000) : nextLineHeld(30000);
         return parseReport(line.mid(line.indexOf(u' ') + 1));
     }
 
 private:
+    QString nextLineHeld(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        process_.waitForBytesWritten(timeoutMs);
+        while (!process_.canReadLine() && process_.state() != QProcess::NotRunning
+               && clock.elapsed() < timeoutMs)
+            process_.waitForReadyRead(int(timeoutMs - clock.elapsed()));
+        return QString::fromLatin1(process_.readLine()).trimmed();
+    }
+
     // Keeps the manager's event loop running while it waits.
     QString nextLine(int timeoutMs)
     {
@@ -669,10 +685,14 @@ bool LoadRun::run(QTextStream &out)
     };
     const auto measureWindow = [&] {
         Window w;
+        // The counts are reset, and read at the end, with the manager held. The requests in
+        // flight at the start (counted before the window, their statements in it) then match
+        // those at the end (counted in it, their statements after it), as the window holds
+        // whole poll cycles.
         if (statements)
             resetStatements(admin);
         const double transactionsBefore = transactionsOf(admin);
-        w.before = population_.ask("reset");
+        w.before = population_.ask("reset", Population::Manager::Holds);
         const ProcessTimes timesBefore = ProcessTimes::of(RUSAGE_SELF);
         QElapsedTimer window;
         window.start();
@@ -687,7 +707,7 @@ bool LoadRun::run(QTextStream &out)
         }
         w.times = ProcessTimes::of(RUSAGE_SELF) - timesBefore;
         w.seconds = window.nsecsElapsed() / 1e9;
-        w.after = population_.ask("report");
+        w.after = population_.ask("report", Population::Manager::Holds);
         w.transactions = transactionsOf(admin) - transactionsBefore - 1;
         if (statements) {
             w.statements = readStatements(admin);
