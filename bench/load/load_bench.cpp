@@ -19,6 +19,7 @@
 #include "bench/load/population_host.h"
 #include "bench/load/round_trip_proxy.h"
 #include "bench/store/pgbench_reference.h"
+#include "bench/store/process_times.h"
 #include "core/f_vxt.h"
 #include "foundation/device_model.h"
 #include "foundation/encryption.h"
@@ -38,7 +39,6 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -103,28 +103,7 @@ void runFor(int ms)
     runUntil([] { return false; }, ms);
 }
 
-// The CPU time of this process (who = RUSAGE_SELF) or of its children that have ended
-// (RUSAGE_CHILDREN), and the times this process went to sleep on a wait.
-struct ProcessTimes
-{
-    double user = 0; // seconds
-    double system = 0;
-    double waits = 0;
-
-    static ProcessTimes of(int who)
-    {
-        rusage usage {};
-        getrusage(who, &usage);
-        return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
-                double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6,
-                double(usage.ru_nvcsw)};
-    }
-    double cpu() const { return user + system; }
-    ProcessTimes operator-(const ProcessTimes &earlier) const
-    {
-        return {user - earlier.user, system - earlier.system, waits - earlier.waits};
-    }
-};
+using bench::ProcessTimes;
 
 // VmRSS or VmHWM of this process, in MiB.
 double memoryMiB(const char *field)
@@ -381,10 +360,10 @@ private:
     // stepSeconds, when given, receives the time of each tick by the step it began with.
     double startManager(QMap<int, double> *stepSeconds = nullptr);
     void stopManager();
-    // Waits until every simulated request has come back a few times and no new request has
-    // appeared for a while.
     // The web paths of the system state, which a reset of the state clears.
     void setWebPaths();
+    // Waits until every simulated request has come back a few times and no new request has
+    // appeared for a while.
     bool waitForSteadyPolling(int timeoutMs);
     QString serviceState();
     // The first start alone, on the seeded site: its time, connections, statements and memory.

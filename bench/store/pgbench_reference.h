@@ -2,6 +2,8 @@
 
 // The reference the store benchmarks are measured against: pgbench on one connection to the
 // same server, in the same run, with a script of the same work.
+#include "bench/store/process_times.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
-
-#include <sys/resource.h>
 
 namespace vxt::bench {
 
@@ -48,13 +48,7 @@ inline PgbenchFigures runPgbench(const QString &database, const QString &script,
             break;
         }
     }
-    const auto childrenCpuMs = [] {
-        rusage usage {};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    };
-    const double cpuBefore = childrenCpuMs();
+    const ProcessTimes childrenBefore = ProcessTimes::of(RUSAGE_CHILDREN);
     QProcess pgbench;
     pgbench.setProcessChannelMode(QProcess::MergedChannels);
     pgbench.start(program,
@@ -66,7 +60,7 @@ inline PgbenchFigures runPgbench(const QString &database, const QString &script,
         figures.error = QStringLiteral("pgbench: ") + QString::fromLocal8Bit(pgbench.readAll());
         return figures;
     }
-    figures.clientCpuMs = childrenCpuMs() - cpuBefore;
+    figures.clientCpuMs = (ProcessTimes::of(RUSAGE_CHILDREN) - childrenBefore).cpu() * 1000;
     const QString out = QString::fromLocal8Bit(pgbench.readAll());
     const QRegularExpression tps(QStringLiteral("tps = ([0-9.]+)"));
     const QRegularExpression latency(QStringLiteral("latency average = ([0-9.]+) ms"));
