@@ -3,6 +3,7 @@
 #include "foundation/logs.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/program_windows.h"
 #include "platform/prompt.h"
 #include "platform/termination_signals.h"
@@ -117,6 +118,7 @@ int main(int argc, char *argv[])
     const bool headless = !vxt::loader::displayAvailable();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    vxt::useQtEventLoop();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VXT"));
     QApplication::setQuitOnLastWindowClosed(false);

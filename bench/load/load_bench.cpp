@@ -26,6 +26,7 @@
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
+#include "platform/event_loop.h"
 #include "tests/support/manager_settings.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
@@ -869,6 +870,7 @@ int main(int argc, char **argv)
 {
     // As the manager's own program does.
     Clock::keepTimeZoneForTheRun();
+    useQtEventLoop();
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
