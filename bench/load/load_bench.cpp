@@ -275,6 +275,20 @@ std::optional<PgbenchInserts> pgbenchInserts(TestDatabase &db)
     return PgbenchInserts {figures.transactionsPerSecond, figures.clientCpuMs / figures.runs};
 }
 
+// pgbench opening a new connection for each run of the start-up's kWh column check query, for
+// 3 s: what one of the start-up's connections costs the server and the driver at the least.
+std::optional<double> pgbenchNewConnectionMs(TestDatabase &db)
+{
+    const bench::PgbenchFigures figures = bench::runPgbench(
+        db.name(),
+        QStringLiteral("SELECT Column_name from INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = "
+                       "'tb_PDUkWhLogGroup01V1' AND Column_name LIKE 'Outlet%_kWh';\n"),
+        {QStringLiteral("-C"), QStringLiteral("-T"), QStringLiteral("3")});
+    if (!figures.error.isEmpty() || figures.runs <= 0)
+        return std::nullopt;
+    return figures.latencyMs;
+}
+
 // Statement counts of this database since the last reset, by verb and table (group numbers
 // folded), from pg_stat_statements.
 struct StatementKind
@@ -722,6 +736,7 @@ bool LoadRun::run(QTextStream &out)
     population_.stop();
     // The machine's speed after the window, in pgbench's own CPU per row.
     const std::optional<PgbenchInserts> reference = pgbenchInserts(db_);
+    const std::optional<double> newConnectionMs = pgbenchNewConnectionMs(db_);
     const double cpu = w.times.cpu();
     const double seconds = w.seconds;
     const double transactions = w.transactions;
@@ -816,6 +831,11 @@ bool LoadRun::run(QTextStream &out)
             + QStringLiteral(" s"));
     row(QStringLiteral("connections opened at start-up"), fixed(connectionsOpened, 0),
         QStringLiteral("reuse"), QStringLiteral("-"));
+    if (newConnectionMs)
+        row(QStringLiteral("  as new connections in pgbench (s)"),
+            fixed(connectionsOpened * *newConnectionMs / 1000, 2), QStringLiteral("-"),
+            fixed(*newConnectionMs, 1)
+                + QStringLiteral(" ms a connection with the kWh check's query"));
     row(QStringLiteral("resident memory (MiB)"), fixed(rss, 0), QStringLiteral("< 200"),
         QStringLiteral("peak ") + fixed(peak, 0) + QStringLiteral(" MiB"));
     if (statements) {

@@ -24,9 +24,10 @@ struct PgbenchFigures
 };
 
 // Runs the script with pgbench on one connection to the database of the server named by the
-// PG* variables, for `duration` ("-T 5") or a count of runs ("-t 20").
+// PG* variables. `arguments` give its length, a duration ("-T 5") or a count of runs ("-t 20"),
+// and any other option of the run ("-C": a new connection for every run).
 inline PgbenchFigures runPgbench(const QString &database, const QString &script,
-                                 const QStringList &duration)
+                                 const QStringList &arguments)
 {
     PgbenchFigures figures;
     QTemporaryFile file;
@@ -55,7 +56,7 @@ inline PgbenchFigures runPgbench(const QString &database, const QString &script,
                   QStringList {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
                                QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-f"),
                                file.fileName()}
-                      + duration + QStringList {database});
+                      + arguments + QStringList {database});
     if (!pgbench.waitForFinished(600000) || pgbench.exitCode() != 0) {
         figures.error = QStringLiteral("pgbench: ") + QString::fromLocal8Bit(pgbench.readAll());
         return figures;
