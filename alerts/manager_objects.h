@@ -15,7 +15,7 @@ namespace vxt {
 // handlers: the link object of each group, the store, the mail queue and the circuit labels.
 struct ManagerObjects
 {
-    std::array<U_IPD *, GroupCount> IPD{};
+    std::array<U_IPD *, GroupCount> IPD {};
     U_Database *Database = nullptr;
     U_Mail *Mail = nullptr;
     // Six sets of six circuit labels, filled before any link starts.

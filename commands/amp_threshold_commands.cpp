@@ -43,7 +43,8 @@ void changeAmpThreshold(ManagerObjects &objects, const AmpMember &member, const 
         const qint16 box = recordLevel(fields, 3);
         const qint16 pdu = recordLevel(fields, 4);
         const qint16 item = recordLevel(fields, 5);
-        QStringList triple {requestField(fields, 6), requestField(fields, 7), requestField(fields, 8)};
+        QStringList triple {requestField(fields, 6), requestField(fields, 7),
+                            requestField(fields, 8)};
 
         step = 2;
         const bool circuit = member.target == Target::Circuit;

@@ -151,7 +151,8 @@ void ToGlobalEnable_FSensor(ManagerObjects &objects, const QString &requestId,
         const QStringList fields = splitRequestRecord(record);
         const qint16 sensor = recordLevel(fields, 2);
         const QString state = requestField(fields, 3);
-        QStringList triple {requestField(fields, 4), requestField(fields, 6), QStringLiteral("0000")};
+        QStringList triple {requestField(fields, 4), requestField(fields, 6),
+                            QStringLiteral("0000")};
         if (state != u"1")
             return;
         U_Database &store = objects.database();

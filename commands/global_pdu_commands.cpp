@@ -23,7 +23,8 @@ void changeAllAmp(ManagerObjects &objects, QStringView name, Target target,
         step = 99;
         const QStringList fields = splitRequestRecord(record);
         // The check rewrites the list in place; the numbers stay, so every item sees the same.
-        QStringList triple {requestField(fields, 2), requestField(fields, 3), requestField(fields, 4)};
+        QStringList triple {requestField(fields, 2), requestField(fields, 3),
+                            requestField(fields, 4)};
         const bool circuits = target == Target::Circuit;
         const int items = circuits ? PDUCircuitCount : PDUOutletCount;
         U_Database &store = objects.database();

@@ -23,8 +23,8 @@ QString writeText(const QString &filePath, const QString &text, qint32 openMode,
                   QString *failure = nullptr)
 {
     if (!isWritingMode(openMode)) {
-        tell(failure, Failure(QStringLiteral("5"),
-                              QStringLiteral("Invalid procedure call or argument")));
+        tell(failure,
+             Failure(QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument")));
         return QString();
     }
     try {

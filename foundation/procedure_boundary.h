@@ -76,9 +76,8 @@ template<typename Body> void runProcedure(const QString &source, Body &&body)
 // describe(failure) gives the message, where failure is the number, ", " and the description.
 template<typename Describe, typename Body>
 auto runDescribedProcedure(const QString &source,
-                           std::invoke_result_t<Body &, qint16 &> failureValue,
-                           Describe &&describe, Body &&body)
-    -> std::invoke_result_t<Body &, qint16 &>
+                           std::invoke_result_t<Body &, qint16 &> failureValue, Describe &&describe,
+                           Body &&body) -> std::invoke_result_t<Body &, qint16 &>
 {
     qint16 step = 0;
     try {

@@ -11,11 +11,10 @@ class Failure : public std::runtime_error
 {
 public:
     Failure(QString number, QString description)
-        : std::runtime_error(description.toStdString())
-        , number_(std::move(number))
-        , description_(std::move(description))
-    {}
-    explicit Failure(QString description) : Failure(QStringLiteral("0"), std::move(description)) {}
+        : std::runtime_error(description.toStdString()), number_(std::move(number)),
+          description_(std::move(description))
+    { }
+    explicit Failure(QString description) : Failure(QStringLiteral("0"), std::move(description)) { }
 
     const QString &number() const { return number_; }
     const QString &description() const { return description_; }
@@ -29,7 +28,7 @@ private:
 class IndexOutOfRange : public Failure
 {
 public:
-    IndexOutOfRange() : Failure(QStringLiteral("9"), QStringLiteral("Subscript out of range")) {}
+    IndexOutOfRange() : Failure(QStringLiteral("9"), QStringLiteral("Subscript out of range")) { }
 };
 
 } // namespace vxt

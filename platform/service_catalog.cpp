@@ -189,8 +189,8 @@ bool SystemdUnitCatalog::requestStart(const QString &name)
         return false;
     QProcess systemctl;
     systemctl.setProgram(QStringLiteral("systemctl"));
-    systemctl.setArguments({QStringLiteral("start"), QStringLiteral("--no-block"),
-                            QStringLiteral("--"), name});
+    systemctl.setArguments(
+        {QStringLiteral("start"), QStringLiteral("--no-block"), QStringLiteral("--"), name});
     systemctl.setStandardInputFile(QProcess::nullDevice());
     systemctl.setStandardOutputFile(QProcess::nullDevice());
     systemctl.setStandardErrorFile(QProcess::nullDevice());
@@ -199,9 +199,9 @@ bool SystemdUnitCatalog::requestStart(const QString &name)
 
 QString serviceListingText(const QList<ServiceStatus> &services)
 {
-    const QStringList headers = {QStringLiteral("DisplayName"), QStringLiteral("ExitCode"),
-                                 QStringLiteral("PathName"), QStringLiteral("ProcessId"),
-                                 QStringLiteral("State")};
+    const QStringList headers
+        = {QStringLiteral("DisplayName"), QStringLiteral("ExitCode"), QStringLiteral("PathName"),
+           QStringLiteral("ProcessId"), QStringLiteral("State")};
     QList<QStringList> rows;
     for (const ServiceStatus &s : services)
         rows.append({s.name, QString::number(s.exitCode), s.commandLine,

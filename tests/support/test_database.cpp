@@ -37,7 +37,8 @@ bool runningUnderCI()
 
 QString connectionStringFor(const QString &database)
 {
-    return QStringLiteral("Driver={PostgreSQL UNICODE};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;")
+    return QStringLiteral(
+               "Driver={PostgreSQL UNICODE};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;")
         .arg(odbcValue(env("PGHOST", "localhost")), odbcValue(env("PGPORT", "5432")),
              odbcValue(database), odbcValue(env("PGUSER", "postgres")),
              odbcValue(env("PGPASSWORD", "")));
