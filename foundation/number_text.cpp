@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -165,6 +166,13 @@ qint32 wholeNumber32(const QString &text)
 qint16 wholeNumber16(const QString &text)
 {
     return wholeNumberOf<qint16>(text);
+}
+
+bool isNumberText(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return number.match(text).hasMatch();
 }
 
 } // namespace vxt

@@ -49,4 +49,8 @@ qint16 wholeNumber16(const QString &text);
 // mismatch"); a number outside the range, beyond 64 bits included, throws the caller's failure.
 qint64 wholeNumberIn(const QString &text, qint64 low, qint64 high, const Failure &outOfRange);
 
+// Whether the whole text is a plain decimal: a sign, digits with at most one point, an
+// exponent; no blanks and no digit groups.
+bool isNumberText(const QString &text);
+
 } // namespace vxt

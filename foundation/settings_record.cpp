@@ -24,6 +24,9 @@ qint16 g_index = 0;
 const QString DebugSection = QStringLiteral("DEBUG_CFG");
 const QString DBSection = QStringLiteral("DB");
 constexpr qint32 KeyBufferSize = 256;
+// The scrambled password takes three characters for each of the password's: room for the
+// longest one the set-up accepts.
+constexpr qint32 PasswordBufferSize = 1024;
 
 const QString DefaultConnectionTemplate = QStringLiteral(
     "Driver={PostgreSQL UNICODE};Server=[Host];Port=[Port];Database=[DatabaseName];"
@@ -35,10 +38,11 @@ bool validElement(qint16 element)
 }
 
 // The key's value, or nothing when it is missing (unreadable, "#NULL" or empty).
-std::optional<QString> readKey(const QString &section, const QString &key, const QString &path)
+std::optional<QString> readKey(const QString &section, const QString &key, const QString &path,
+                               qint32 bufferSize = KeyBufferSize)
 {
     QString value;
-    if (toGETIniFile(section, key, value, path, KeyBufferSize).isEmpty() || value == IniMissingValue
+    if (toGETIniFile(section, key, value, path, bufferSize).isEmpty() || value == IniMissingValue
         || value.isEmpty())
         return std::nullopt;
     return value;
@@ -48,13 +52,6 @@ QString readFlag(const QString &key, const QString &path)
 {
     const auto value = readKey(DebugSection, key, path);
     return (value && *value == QLatin1String("1")) ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-bool isNumberText(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return number.match(text).hasMatch();
 }
 
 // Gives false for a number outside the 16-bit range; the field then keeps its value.
@@ -211,7 +208,8 @@ bool DoRead_DB_CFG(const QString &configFilePath, qint16 element)
         db.*keys[i].field = value->trimmed();
     }
 
-    auto storedPassword = readKey(DBSection, QStringLiteral("UserPassword"), path);
+    auto storedPassword
+        = readKey(DBSection, QStringLiteral("UserPassword"), path, PasswordBufferSize);
     if (!storedPassword) {
         step = 5;
         // The loader stores the password scrambled; the default is the default user name.
@@ -226,6 +224,14 @@ bool DoRead_DB_CFG(const QString &configFilePath, qint16 element)
     }
     db.ConnectionTemplate = connectionTemplate->trimmed();
     db.DatabaseTypeLetter = QStringLiteral("P");
+    // A whole number of megabytes; anything else keeps the default.
+    db.KeptRowsMB = DBConnectionSettings().KeptRowsMB;
+    if (const auto keptRows = readKey(DBSection, QStringLiteral("KeptRowsMB"), path)) {
+        bool ok = false;
+        const qint32 megabytes = keptRows->trimmed().toInt(&ok);
+        if (ok && megabytes >= 0)
+            db.KeptRowsMB = megabytes;
+    }
     db.OdbcConnectionString = BuildConnectionString(db.ConnectionTemplate, db.Host, db.Port,
                                                     db.DatabaseName, db.UserName, db.UserPassword);
     return true;

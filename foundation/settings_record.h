@@ -56,6 +56,9 @@ struct DBConnectionSettings
     QString ConnectionTemplate;
     QString DatabaseTypeLetter;
     QString OdbcConnectionString;
+    // KeptRowsMB: megabytes of log and event rows the store keeps, over all tables, while the
+    // connection is gone.
+    qint32 KeptRowsMB = 256;
 };
 
 // The one settings record of the manager, filled at start-up and read for the whole run.

@@ -50,7 +50,8 @@ InstallerCommand commandOf(const QStringList &argv, bool visible)
     return command;
 }
 
-bool isNumber(const QString &text)
+// A whole number within 64 bits, blanks around it allowed.
+bool isWholeNumber(const QString &text)
 {
     bool ok = false;
     text.trimmed().toLongLong(&ok);
@@ -491,7 +492,7 @@ bool DoInstall_PostgreSQL(SetupWizard &wizard, qint16 index, const QString &data
             if (pgsqlSetting(config, index, "enable_verification_after_install", true)
                 == QLatin1String("1")) {
                 const QString delay = pgsqlSetting(config, index, "delay_checking_service", false);
-                if (isNumber(delay) && delay.toLongLong() > 0) {
+                if (isWholeNumber(delay) && delay.toLongLong() > 0) {
                     caption(QStringLiteral("Verifying PostgreSQL ..."));
                     QElapsedTimer waited;
                     waited.start();

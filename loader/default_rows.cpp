@@ -1,12 +1,14 @@
 #include "loader/default_rows.h"
 
 #include "foundation/date_text.h"
+#include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/sql_quoting.h"
 #include "loader/loader_config.h"
 #include "loader/manager_tables.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
+#include "schema/progress_label.h"
 #include "setup/loader_boundary.h"
 #include "setup/loader_files.h"
 
@@ -49,11 +51,26 @@ QList<QStringList> defaultUserRows(const QString &adminDigest)
 
 QString defaultAdminPasswordDigest(const QString &configPath)
 {
-    static const QRegularExpression digest(QStringLiteral("^[0-9A-F]{32}$"));
+    // md5sum prints lower case; the manager compares the upper-case form.
+    static const QRegularExpression digest(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    static QString reported;
     const std::optional<QString> value = readConfigKey(
         QStringLiteral("DATABASE_CFG"), QStringLiteral("default_admin_digest"), configPath);
-    if (value && digest.match(value->trimmed()).hasMatch())
-        return value->trimmed();
+    if (!value)
+        return ShippedAdminPasswordDigest;
+    const QString text = value->trimmed();
+    if (digest.match(text).hasMatch())
+        return text.toUpper();
+    // Read twice in a set-up: said once.
+    if (reported != configPath + QLatin1Char('|') + text) {
+        reported = configPath + QLatin1Char('|') + text;
+        const QString reason = QStringLiteral("[DATABASE_CFG] default_admin_digest of ")
+            + configPath
+            + QStringLiteral(" is not 32 hexadecimal digits: the shipped digest is used");
+        // Whatever the debug switches say: the administrator's login depends on it.
+        WriteErrorLogFile(errorLogLine(QStringLiteral("defaultAdminPasswordDigest"), 1, reason));
+        showProgressCaption(reason);
+    }
     return ShippedAdminPasswordDigest;
 }
 

@@ -8,7 +8,8 @@ namespace vxt::loader {
 
 // The digest that the default administrator's row gets (32 upper-case hexadecimal digits, the
 // form the manager keeps user passwords in). A setting: Config.ini [DATABASE_CFG]
-// default_admin_digest, this value when the key is missing or not such a digest.
+// default_admin_digest (either case, kept upper-case), this value when the key is missing or
+// not such a digest (said once in the error log).
 inline const QString ShippedAdminPasswordDigest
     = QStringLiteral("3B0E81D46C2A95F7E14D08B3C6A29E51");
 QString defaultAdminPasswordDigest(const QString &configPath);

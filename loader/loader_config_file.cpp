@@ -65,9 +65,10 @@ QString roleDefault()
 
 // The trimmed value, or the default; a missing key sets the code of its row.
 QString readKey(const QString &section, const char *key, const QString &path,
-                const QString &defaultValue, qint16 &code, qint16 row)
+                const QString &defaultValue, qint16 &code, qint16 row,
+                qint32 bufferSize = ConfigBufferSize)
 {
-    const auto value = readConfigKey(section, QString::fromLatin1(key), path);
+    const auto value = readConfigKey(section, QString::fromLatin1(key), path, bufferSize);
     if (!value) {
         code = row;
         return defaultValue;
@@ -97,10 +98,15 @@ void readerFailed(const char *routine, qint16 code)
                       + QStringLiteral(", erro_code=(") + QString::number(code) + QLatin1Char(')'));
 }
 
-// Writes the keys in order, each its default when empty; the position of the first that
-// cannot be written is the failure's code.
-bool writeKeys(const char *routine, const QString &section, const QString &path,
-               const QList<QPair<QString, QString>> &keys)
+QString orDefault(const QString &value, const QString &defaultValue)
+{
+    return value.isEmpty() ? defaultValue : value;
+}
+
+} // namespace
+
+bool writeConfigKeys(const char *routine, const QString &section, const QString &path,
+                     const QList<QPair<QString, QString>> &keys)
 {
     return runLoaderRoutine(
         false, [&](qint16 code, const QString &) { readerFailed(routine, code); },
@@ -117,13 +123,6 @@ bool writeKeys(const char *routine, const QString &section, const QString &path,
             return true;
         });
 }
-
-QString orDefault(const QString &value, const QString &defaultValue)
-{
-    return value.isEmpty() ? defaultValue : value;
-}
-
-} // namespace
 
 bool DoSet_default_CFG(const QString &configPath, qint16 index)
 {
@@ -235,7 +234,8 @@ bool DoRead_DB_CFG(const QString &configPath, qint16 index)
                                QStringLiteral("db_") + profile.ProductModel, code, 3);
             r.DbUserName = readKey(DbSection, "UserName", p, roleDefault(), code, 4);
             const QString stored
-                = readKey(DbSection, "UserPassword", p, ScrambleText(roleDefault(), 2), code, 5);
+                = readKey(DbSection, "UserPassword", p, ScrambleText(roleDefault(), 2), code, 5,
+                          ConfigPasswordBufferSize);
             r.DbUserPassword = ScrambleText2(stored, 2);
             r.DbConnectionTemplate
                 = readKey(DbSection, "ConnectionString", p, DefaultConnectionTemplate, code, 6);
@@ -264,8 +264,9 @@ bool DoRead_DATABASE_CFG(const QString &configPath, qint16 index)
                 = readKey(DatabaseCfg, "service_port", p, QStringLiteral("5432"), code, 6);
             r.PgsqlAdminName
                 = readKey(DatabaseCfg, "admin_name", p, QStringLiteral("postgres"), code, 7);
-            const QString stored = readKey(DatabaseCfg, "admin_pass", p,
-                                           ScrambleText(DefaultSuperuserPassword(), 2), code, 8);
+            const QString stored
+                = readKey(DatabaseCfg, "admin_pass", p, ScrambleText(DefaultSuperuserPassword(), 2),
+                          code, 8, ConfigPasswordBufferSize);
             r.PgsqlAdminPassword = ScrambleText2(stored, 2);
             if (r.PgsqlAdminPassword.isEmpty())
                 r.PgsqlAdminPassword = DefaultSuperuserPassword();
@@ -369,7 +370,7 @@ bool DoWrite_DB_CFG(const QString &configPath, const QString &host, const QStrin
         false, [](qint16 code, const QString &) { readerFailed("DoWrite_DB_CFG", code); },
         [&](qint16 &) {
             const QString model = ProductProfile().ProductModel;
-            return writeKeys(
+            return writeConfigKeys(
                 "DoWrite_DB_CFG", DbSection, configPath,
                 {
                     {QStringLiteral("Host"), orDefault(host, QStringLiteral("localhost"))},
@@ -393,7 +394,7 @@ bool DoWrite_DATABASE_CFG(const QString &configPath, const QString &moduleName,
     return runLoaderRoutine(
         false, [](qint16 code, const QString &) { readerFailed("DoWrite_DATABASE_CFG", code); },
         [&](qint16 &) {
-            return writeKeys(
+            return writeConfigKeys(
                 "DoWrite_DATABASE_CFG", DatabaseCfg, configPath,
                 {
                     {QStringLiteral("module_name"),
@@ -409,8 +410,11 @@ bool DoWrite_DATABASE_CFG(const QString &configPath, const QString &moduleName,
                      orDefault(servicePort, QStringLiteral("5432"))},
                     {QStringLiteral("admin_name"),
                      orDefault(adminName, QStringLiteral("postgres"))},
+                    // Left empty where the password is read anew at each run.
                     {QStringLiteral("admin_pass"),
-                     ScrambleText(orDefault(adminPassword, DefaultSuperuserPassword()), 2)},
+                     SuperuserPasswordKept()
+                         ? ScrambleText(orDefault(adminPassword, DefaultSuperuserPassword()), 2)
+                         : QString()},
                 });
         });
 }
@@ -421,7 +425,7 @@ bool DoWrite_PHP_CFG(const QString &configPath, const QString &moduleName, const
     return runLoaderRoutine(
         false, [](qint16 code, const QString &) { readerFailed("DoWrite_PHP_CFG", code); },
         [&](qint16 &) {
-            return writeKeys(
+            return writeConfigKeys(
                 "DoWrite_PHP_CFG", PhpCfg, configPath,
                 {
                     {QStringLiteral("module_name"), orDefault(moduleName, QStringLiteral("PHP"))},
@@ -440,7 +444,7 @@ bool DoWrite_APACHE_CFG(const QString &configPath, const QString &moduleName,
     return runLoaderRoutine(
         false, [](qint16 code, const QString &) { readerFailed("DoWrite_APACHE_CFG", code); },
         [&](qint16 &) {
-            return writeKeys(
+            return writeConfigKeys(
                 "DoWrite_APACHE_CFG", ApacheCfg, configPath,
                 {
                     {QStringLiteral("module_name"),

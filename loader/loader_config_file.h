@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -22,6 +24,11 @@ bool webServerConfigured(const QString &configPath);
 // DB, APACHE, PHP, DATABASE in this order (APACHE and PHP only when the web server is
 // there), stopping at the first that fails.
 bool ReadAllComponentConfig(const QString &configPath, qint16 index);
+
+// Writes the keys of the section in order; the position of the first that cannot be written is
+// the code of the failure's box "ERROR_<routine>, erro_code=(<code>)".
+bool writeConfigKeys(const char *routine, const QString &section, const QString &path,
+                     const QList<QPair<QString, QString>> &keys);
 
 // The writers take the values in the clear; an empty value writes the key's default, and the
 // passwords are stored scrambled.

@@ -1,11 +1,11 @@
 #include "loader/loader_environment.h"
 
+#include "foundation/number_text.h"
 #include "loader/loader_config.h"
 #include "platform/clock.h"
 #include "setup/loader_boundary.h"
 #include "setup/loader_files.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <functional>
@@ -17,13 +17,6 @@ namespace {
 
 const QString Enviroment = QStringLiteral("Enviroment");
 const QString Debug = QStringLiteral("DEBUG_CFG");
-
-bool isNumberText(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return number.match(text).hasMatch();
-}
 
 // The 16-bit number of a numeric text (a half rounds to the even number); a number outside
 // the range throws, as the conversion does.

@@ -31,31 +31,6 @@ void stepFailed(const char *routine, qint16 code, const QString &path)
                       + QStringLiteral(", conf_file_path=") + path);
 }
 
-void writerFailed(const char *routine, qint16 code)
-{
-    showLoaderMessage(QStringLiteral("ERROR_") + QString::fromLatin1(routine)
-                      + QStringLiteral(", erro_code=(") + QString::number(code) + QLatin1Char(')'));
-}
-
-bool writeKeys(const char *routine, const QString &section, const QString &path,
-               const QList<QPair<QString, QString>> &keys)
-{
-    return runLoaderRoutine(
-        false, [&](qint16 code, const QString &) { writerFailed(routine, code); },
-        [&](qint16 &code) {
-            qint16 position = 0;
-            for (const auto &[key, value] : keys) {
-                ++position;
-                if (!writeSucceeded(toSETIniFile(section, key, value, path))) {
-                    code = position;
-                    writerFailed(routine, code);
-                    return false;
-                }
-            }
-            return true;
-        });
-}
-
 QString orDefault(const QString &value, const QString &defaultValue)
 {
     return value.isEmpty() ? defaultValue : value;
@@ -192,28 +167,30 @@ bool Save_Setting_for_VXT_compatible(const QString &configPath, qint16 index,
 bool DoWrite_APACHE_VXT_Compatbile(const QString &configPath, const QString &apachePath,
                                    const QString &apachePort, const QString &webPath)
 {
-    return writeKeys("DoWrite_APACHE_VXT_Compatbile", QStringLiteral("Apache"), configPath,
-                     {
-                         {QStringLiteral("Path"),
-                          orDefault(apachePath, DefaultAppServBase + QStringLiteral("Apache2.4/"))},
-                         {QStringLiteral("Port"), orDefault(apachePort, QStringLiteral("80"))},
-                         {QStringLiteral("WebPath"),
-                          orDefault(webPath, DefaultAppServBase + QStringLiteral("www/"))},
-                     });
+    return writeConfigKeys(
+        "DoWrite_APACHE_VXT_Compatbile", QStringLiteral("Apache"), configPath,
+        {
+            {QStringLiteral("Path"),
+             orDefault(apachePath, DefaultAppServBase + QStringLiteral("Apache2.4/"))},
+            {QStringLiteral("Port"), orDefault(apachePort, QStringLiteral("80"))},
+            {QStringLiteral("WebPath"),
+             orDefault(webPath, DefaultAppServBase + QStringLiteral("www/"))},
+        });
 }
 
 bool DoWrite_PHP_VXT_Compatbile(const QString &configPath, const QString &phpPath)
 {
-    return writeKeys("DoWrite_PHP_VXT_Compatbile", QStringLiteral("PHP"), configPath,
-                     {{QStringLiteral("Path"),
-                       orDefault(phpPath, DefaultAppServBase + QStringLiteral("php5/"))}});
+    return writeConfigKeys("DoWrite_PHP_VXT_Compatbile", QStringLiteral("PHP"), configPath,
+                           {{QStringLiteral("Path"),
+                             orDefault(phpPath, DefaultAppServBase + QStringLiteral("php5/"))}});
 }
 
 bool DoWrite_POSTGRESQL_VXT_Compatbile(const QString &configPath, const QString &pgsqlPath)
 {
-    return writeKeys("DoWrite_POSTGRESQL_VXT_Compatbile", QStringLiteral("PostgreSQL"), configPath,
-                     {{QStringLiteral("Path"),
-                       orDefault(pgsqlPath, QStringLiteral("/usr/lib/postgresql/9.0/"))}});
+    return writeConfigKeys("DoWrite_POSTGRESQL_VXT_Compatbile", QStringLiteral("PostgreSQL"),
+                           configPath,
+                           {{QStringLiteral("Path"),
+                             orDefault(pgsqlPath, QStringLiteral("/usr/lib/postgresql/9.0/"))}});
 }
 
 } // namespace vxt::loader

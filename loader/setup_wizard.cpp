@@ -33,7 +33,8 @@ namespace vxt::loader {
 
 namespace {
 
-bool isNumber(const QString &text)
+// A decimal number, blanks around it allowed.
+bool isDecimalNumber(const QString &text)
 {
     bool ok = false;
     text.trimmed().toDouble(&ok);
@@ -736,7 +737,7 @@ void SetupWizard::ShowSelectedService()
         const QString V = DoGet_http_conf(F, QStringLiteral("Listen"), 0);
         if (!V.isEmpty()) {
             if (V != QLatin1String("${CFG_Apache_Listen}")) {
-                if (isNumber(V)) {
+                if (isDecimalNumber(V)) {
                     s.txtServicePort = V;
                     s.txtServicePortTip = F;
                 }

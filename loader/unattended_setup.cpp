@@ -1,5 +1,6 @@
 #include "loader/unattended_setup.h"
 
+#include "foundation/scrambler.h"
 #include "foundation/settings_record.h"
 #include "loader/database_probe.h"
 #include "loader/loader_config.h"
@@ -10,6 +11,7 @@
 #include "platform/db_connection.h"
 #include "platform/postgresql_clusters.h"
 #include "schema/progress_label.h"
+#include "setup/loader_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +63,76 @@ QString single(DbConnection &connection, const QString &sql, const QString &colu
     return value;
 }
 
+QString characterName(QChar c)
+{
+    if (c.unicode() == 0)
+        return QStringLiteral("a NUL character");
+    if (c.unicode() == '\r')
+        return QStringLiteral("a carriage return");
+    if (c.unicode() == '\n')
+        return QStringLiteral("a line feed");
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        return QStringLiteral("the control character %1").arg(int(c.unicode()));
+    return QStringLiteral("\"") + c
+        + QStringLiteral("\" (U+%1)").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// A control character cannot stand inside a Config.ini value.
+QString controlCharacterIn(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return characterName(c);
+    return {};
+}
+
+// Whether the role logs in with the password where the manager will reach the server.
+bool logsIn(const LoaderConfigRecord &r, const QString &role, const QString &password)
+{
+    const QString connection = BuildConnectionString(r.DbConnectionTemplate, r.DbHost, r.DbPort,
+                                                     QStringLiteral("postgres"), role, password);
+    return !connection.isEmpty() && DoVerify_db_schemaFrom_connectionStr(connection);
+}
+
 } // namespace
+
+QString rolePasswordProblem(const QString &password)
+{
+    const QString what = QStringLiteral("the role's password");
+    if (password.size() > MaxRolePasswordLength)
+        return what
+            + QStringLiteral(" is %1 characters long; Config.ini keeps at most %2")
+                  .arg(password.size())
+                  .arg(MaxRolePasswordLength);
+    if (const QString control = controlCharacterIn(password); !control.isEmpty())
+        return what + QStringLiteral(" holds ") + control
+            + QStringLiteral(", which Config.ini cannot keep");
+    for (const QChar c : password)
+        if (c.unicode() > 0xFF)
+            return what + QStringLiteral(" holds the character ") + characterName(c)
+                + QStringLiteral("; Config.ini keeps characters up to U+00FF only");
+    return {};
+}
+
+QString connectionNameProblem(const QString &what, const QString &name)
+{
+    if (name.isEmpty())
+        return what + QStringLiteral(" is empty");
+    const QString quoted = what + QStringLiteral(" \"") + name + QStringLiteral("\"");
+    if (const QString control = controlCharacterIn(name); !control.isEmpty())
+        return what + QStringLiteral(" holds ") + control
+            + QStringLiteral(", which Config.ini cannot keep");
+    // The driver would read such a name otherwise than it was written.
+    for (const QChar c : name)
+        if (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}')
+            || c == QLatin1Char('='))
+            return quoted + QStringLiteral(" holds \"") + c
+                + QStringLiteral("\", which the connection string cannot carry in a name");
+    if (name.front().isSpace() || name.back().isSpace())
+        return quoted
+            + QStringLiteral(" begins or ends with a blank, which the connection string drops");
+    return {};
+}
 
 UnattendedAnswers unattendedAnswersFromEnvironment()
 {
@@ -150,9 +221,16 @@ bool UnattendedSetup::apply()
         failure_ = reason;
         return false;
     };
+    // The superuser's password is given at each run; Config.ini never keeps it.
+    SuperuserPasswordKept() = false;
     // What Config.ini holds is what the set-up proposes.
     if (!DoRead_DB_CFG(config, 0))
         return fail(QStringLiteral("cannot read the [DB] settings of ") + config);
+    // The password an earlier run of this folder kept, tried before the one given.
+    QString keptPassword;
+    if (const auto stored = readConfigKey(QStringLiteral("DB"), QStringLiteral("UserPassword"),
+                                          config, ConfigPasswordBufferSize))
+        keptPassword = ScrambleText2(stored->trimmed(), 2);
     SetupWizard wizard(0);
     // One line per step: the captions of each single table are left out.
     ProgressLabel() = [this](const QString &caption) {
@@ -176,6 +254,27 @@ bool UnattendedSetup::apply()
     // The manager reaches the server the way the superuser did, unless that was a socket.
     if (!host.startsWith(QLatin1Char('/')))
         r.DbHost = host;
+    r.DbPort = port;
+
+    // What cannot be carried through is refused before anything changes.
+    for (const auto &[what, value] :
+         {std::pair {QStringLiteral("[DB] Host"), r.DbHost}, {QStringLiteral("[DB] Port"), port}})
+        if (const QString control = controlCharacterIn(value); !control.isEmpty())
+            return fail(what + QStringLiteral(" holds ") + control
+                        + QStringLiteral(", which Config.ini cannot keep"));
+    for (const auto &[what, value] :
+         {std::pair {QStringLiteral("the database name ([DB] DatabaseName)"), t[7]},
+          {QStringLiteral("the role name ([DB] UserName)"), t[8]}})
+        if (const QString problem = connectionNameProblem(what, value); !problem.isEmpty())
+            return fail(problem + QStringLiteral("; name another in ") + config);
+    if (const QString problem = rolePasswordProblem(answers_.rolePassword); !problem.isEmpty())
+        return fail(problem);
+    const QString role = t[8];
+    if (role.startsWith(QLatin1String("pg_")))
+        return fail(QStringLiteral("the role ") + role
+                    + QStringLiteral(" is a reserved role of the database server (pg_*); name "
+                                     "another in [DB] UserName of ")
+                    + config);
 
     say_(QStringLiteral("Connecting to the database server as ") + name + QStringLiteral(" (")
          + host + QStringLiteral(", port ") + port + QStringLiteral(") ..."));
@@ -197,6 +296,35 @@ bool UnattendedSetup::apply()
                QStringLiteral("s"))
         != QLatin1String("true"))
         return fail(name + QStringLiteral(" is not a superuser of the database server"));
+    // The product role's password is given to no role with more rights than the product's.
+    {
+        DbRowSet rows = connection.query(
+            QStringLiteral("SELECT rolsuper::text AS s, rolreplication::text AS r, "
+                           "rolbypassrls::text AS b, (rolname = current_user)::text AS c FROM "
+                           "pg_roles WHERE rolname = ?"),
+            {role});
+        QString refused;
+        if (!rows.atEnd()) {
+            const auto is = [&rows](const char *column) {
+                return rows.value(QLatin1String(column)) == QLatin1String("true");
+            };
+            if (is("c"))
+                refused = QStringLiteral(" is the role the set-up connects as");
+            else if (is("s"))
+                refused = QStringLiteral(" is a superuser");
+            else if (is("r"))
+                refused = QStringLiteral(" may replicate (REPLICATION)");
+            else if (is("b"))
+                refused = QStringLiteral(" bypasses row security (BYPASSRLS)");
+        }
+        rows.close();
+        if (!refused.isEmpty())
+            return fail(QStringLiteral("the role ") + role + refused
+                        + QStringLiteral(": the set-up never gives the product's password to a "
+                                         "role with more rights than the product's; name another "
+                                         "in [DB] UserName of ")
+                        + config);
+    }
     const QString version = single(connection, QStringLiteral("SHOW server_version_num"),
                                    QStringLiteral("server_version_num"));
     const QString configFile
@@ -223,15 +351,11 @@ bool UnattendedSetup::apply()
          + QStringLiteral(", programs ") + withSlash(t[4]) + QStringLiteral("bin/, configuration ")
          + configFile);
 
-    if (answers_.rolePassword.isEmpty()) {
-        t[9] = generatedPassword();
-        say_(QStringLiteral("The role's password is generated"));
-    } else {
-        t[9] = answers_.rolePassword;
-    }
+    const bool given = !answers_.rolePassword.isEmpty();
+    t[9] = given ? answers_.rolePassword : generatedPassword();
 
     QString databases, roles;
-    const qint16 found = DoGet_dbname_and_role(admin, t[7], t[8], databases, roles);
+    const qint16 found = DoGet_dbname_and_role(admin, t[7], role, databases, roles);
     if (found >= 2)
         return fail(QStringLiteral("the database ") + t[7]
                     + QStringLiteral(" exists already and set-up is not complete; the "
@@ -239,12 +363,43 @@ bool UnattendedSetup::apply()
                                      "another in [DB] DatabaseName of ")
                     + config);
     if (found == 1) {
-        r.DatabaseInitialMode = QStringLiteral("update");
-        say_(QStringLiteral("The role ") + t[8]
-             + QStringLiteral(" exists: it keeps its rights and gets the new password"));
+        // A role this run did not make may serve another installation: it is used as it is
+        // when it logs in, and changed only when the command line says so.
+        QString works;
+        if (!keptPassword.isEmpty() && logsIn(r, role, keptPassword)) {
+            t[9] = keptPassword;
+            works = QStringLiteral("the password kept in ") + config;
+        } else if (given && answers_.rolePassword != keptPassword
+                   && logsIn(r, role, answers_.rolePassword)) {
+            works = QStringLiteral("the password of --password-file");
+        }
+        if (!works.isEmpty()) {
+            r.DatabaseInitialMode = QStringLiteral("inuse");
+            say_(QStringLiteral("The role ") + role + QStringLiteral(" exists and logs in with ")
+                 + works + QStringLiteral(": it stays as it is"));
+        } else if (answers_.resetRolePassword) {
+            r.DatabaseInitialMode = QStringLiteral("update");
+            say_(QStringLiteral("The role ") + role
+                 + QStringLiteral(" exists: it keeps its rights and gets the new password "
+                                  "(--reset-role-password)"));
+        } else {
+            return fail(
+                QStringLiteral("the role ") + role
+                + QStringLiteral(" exists already and does not log in with ")
+                + (given ? QStringLiteral("the password of --password-file")
+                         : QStringLiteral("the password kept in ") + config)
+                + QStringLiteral("; another installation may use it, so the set-up leaves it as "
+                                 "it is. Give its password with --password-file FILE, name "
+                                 "another role in [DB] UserName of ")
+                + config
+                + QStringLiteral(", or give it the new password with --reset-role-password (an "
+                                 "installation that uses it then needs that password)"));
+        }
     } else {
         r.DatabaseInitialMode = QStringLiteral("new");
     }
+    if (!given && r.DatabaseInitialMode != QLatin1String("inuse"))
+        say_(QStringLiteral("The role's password is generated"));
     s.createNew = true;
     if (!wizard.DoSave())
         return fail(QStringLiteral("the apply sequence stopped (see the lines above)"));

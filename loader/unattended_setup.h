@@ -18,7 +18,18 @@ struct UnattendedAnswers
     QString superuserName; // PGUSER
     QString superuserPassword; // PGPASSWORD; empty lets the driver use a password file
     QString rolePassword; // the product role's password; empty: one is generated
+    // An existing role that does not log in with the password gets it all the same.
+    bool resetRolePassword = false;
 };
+
+// The longest role password the set-up accepts: Config.ini's readers hold its scrambled form.
+constexpr qsizetype MaxRolePasswordLength = 256;
+
+// Why a value cannot be the product role's password, in words; empty when it can.
+QString rolePasswordProblem(const QString &password);
+// Why a database or role name cannot be used, in words ("the database name ..."); empty when it
+// can. The names go into the connection string as they are.
+QString connectionNameProblem(const QString &what, const QString &name);
 
 // The answers from the environment (PG* variables).
 UnattendedAnswers unattendedAnswersFromEnvironment();
@@ -32,7 +43,10 @@ QString generatedPassword();
 
 // The set-up's apply sequence without a window: the database server reached as the superuser,
 // the role and database made (never an existing database dropped), the settings saved, the
-// tables and default rows built and Setup = "1" written, each step a line through say.
+// tables and default rows built and Setup = "1" written, each step a line through say. What it
+// cannot carry through, and a role it must not take over, are refused before any change: a role
+// with more rights than the product's, and an existing role it cannot log in as unless told to
+// reset its password. The superuser's password is never written to Config.ini.
 class UnattendedSetup : public FirstTimeSetup
 {
 public:

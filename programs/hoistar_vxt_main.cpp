@@ -1,4 +1,5 @@
 #include "loader/loader_config.h"
+#include "loader/product_profile.h"
 #include "loader/setup_window.h"
 #include "loader/startup_sequence.h"
 #include "loader/unattended_setup.h"
@@ -11,10 +12,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +30,8 @@ constexpr int ExitUsage = 2; // an unknown option or a missing value
 constexpr int ExitNeedsUnattended = 3; // no display and no --unattended
 
 const char *const Usage
-    = "Usage: Hoistar_VXT [--home DIR] [--unattended [--password-file FILE]]\n"
+    = "Usage: Hoistar_VXT [--home DIR] [--unattended [--password-file FILE]\n"
+      "                   [--reset-role-password]]\n"
       "\n"
       "Prepares the machine for the manager VXT: Config.ini, the database role, the database,\n"
       "its tables and default rows. On a desktop the set-up window asks for the answers.\n"
@@ -39,11 +44,17 @@ const char *const Usage
       "  --password-file FILE  the product role's password: the first line of FILE (\"-\" reads\n"
       "                        standard input); without it a password is generated; either way\n"
       "                        it is stored scrambled in Config.ini and never printed\n"
+      "  --reset-role-password give the product role the new password even when it exists\n"
+      "                        already and does not log in with the password given (or the\n"
+      "                        one Config.ini keeps); without it such a role is left as it\n"
+      "                        is and the set-up stops, since another installation may use it\n"
+      "  --version             the product, its model, version and build\n"
       "  --help                this text\n"
       "\n"
       "The superuser connection of --unattended: PGHOST (a host or a socket folder), PGPORT,\n"
       "PGUSER and PGPASSWORD, or a password file (PGPASSFILE, ~/.pgpass); what is not given\n"
-      "comes from Config.ini ([DB] Host, [DB] Port, [DATABASE_CFG] admin_name).\n"
+      "comes from Config.ini ([DB] Host, [DB] Port, [DATABASE_CFG] admin_name). The\n"
+      "superuser's password is never written to Config.ini.\n"
       "\n"
       "Exit codes: 0 done, 1 the start-up or the set-up failed, 2 a wrong command line,\n"
       "3 no display and no --unattended.\n";
@@ -51,7 +62,9 @@ const char *const Usage
 struct Options
 {
     bool help = false;
+    bool version = false;
     bool unattended = false;
+    bool resetRolePassword = false;
     QString home;
     QString passwordFile;
     QString error;
@@ -70,8 +83,12 @@ Options parse(int argc, char *argv[])
         };
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             options.help = true;
+        else if (argument == QLatin1String("--version"))
+            options.version = true;
         else if (argument == QLatin1String("--unattended"))
             options.unattended = true;
+        else if (argument == QLatin1String("--reset-role-password"))
+            options.resetRolePassword = true;
         else if (argument == QLatin1String("--home"))
             value(options.home);
         else if (argument == QLatin1String("--password-file"))
@@ -83,7 +100,20 @@ Options parse(int argc, char *argv[])
     }
     if (options.error.isEmpty() && !options.passwordFile.isEmpty() && !options.unattended)
         options.error = QStringLiteral("--password-file goes with --unattended");
+    if (options.error.isEmpty() && options.resetRolePassword && !options.unattended)
+        options.error = QStringLiteral("--reset-role-password goes with --unattended");
     return options;
+}
+
+// The identity the loader's window shows, from the manager's product profile.
+QString versionText()
+{
+    vxt::loader::SelectProductProfile(4);
+    vxt::loader::SetAppVersionInfo(0);
+    const vxt::loader::LoaderConfigRecord &r = vxt::loader::loaderConfig(0);
+    return QStringLiteral("Hoistar_VXT ") + r.AppDisplayName + QStringLiteral(" ( ") + r.AppModel
+        + QStringLiteral(")\nVer. ") + r.AppBuildCode + QStringLiteral(" ( build ") + r.AppVersion
+        + QStringLiteral(" )\n");
 }
 
 bool isSchema(const char *name)
@@ -122,9 +152,22 @@ int runUnattended(const Options &options, const QString &folder, const QString &
             return ExitFailed;
         }
     }
-    if (!QDir().mkpath(folder)) {
-        printErr(QStringLiteral("Hoistar_VXT: cannot make the program folder ") + folder);
-        return ExitFailed;
+    answers.resetRolePassword = options.resetRolePassword;
+    // A mistyped folder is not made: only the last level of it may be missing.
+    if (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (!QFileInfo(parent).isDir()) {
+            printErr(QStringLiteral("Hoistar_VXT: the program folder ") + folder
+                     + QStringLiteral(" does not exist, nor does its parent folder ") + parent
+                     + QStringLiteral("; the set-up makes only the last folder of the path"));
+            return ExitFailed;
+        }
+        if (::mkdir(folder.toLocal8Bit().constData(), 0750) != 0
+            || ::chmod(folder.toLocal8Bit().constData(), 0750) != 0) {
+            printErr(QStringLiteral("Hoistar_VXT: cannot make the program folder ") + folder
+                     + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+            return ExitFailed;
+        }
     }
     printOut(QStringLiteral("Program folder: ") + folder);
     for (const char *name : {"VXT-03_DBSchema.ini", "Config._00", "Config.x86", "Config.x64"}) {
@@ -186,6 +229,10 @@ int main(int argc, char *argv[])
     }
     if (options.help) {
         std::fputs(Usage, stdout);
+        return ExitDone;
+    }
+    if (options.version) {
+        std::fputs(versionText().toLocal8Bit().constData(), stdout);
         return ExitDone;
     }
     const QString exeFolder = executableFolder(argv[0]);

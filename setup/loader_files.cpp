@@ -15,8 +15,6 @@ namespace vxt::loader {
 
 namespace {
 
-constexpr qint32 ConfigBufferSize = 256;
-
 void logRoutineFailure(const char *routine, const QString &failure)
 {
     WriteErrorLogFile(QString::fromLatin1(routine) + QStringLiteral(", ") + failure);
@@ -134,10 +132,10 @@ QString ReadIniValue(const QString &section, const QString &key, const QString &
 }
 
 std::optional<QString> readConfigKey(const QString &section, const QString &key,
-                                     const QString &filePath)
+                                     const QString &filePath, qint32 bufferSize)
 {
     QString value;
-    const QString result = toGETIniFile(section, key, value, filePath, ConfigBufferSize);
+    const QString result = toGETIniFile(section, key, value, filePath, bufferSize);
     if (result.isEmpty() || result == IniMissingValue || value.isEmpty()
         || value == IniMissingValue)
         return std::nullopt;

@@ -36,8 +36,12 @@ QString ReadIniValue(const QString &section, const QString &key, const QString &
 
 // The loader's reading rule for Config.ini: a 256-character buffer; the key is missing when
 // the read fails or the value is empty or "#NULL". The value is given untrimmed.
+constexpr qint32 ConfigBufferSize = 256;
+// The passwords' keys hold their scrambled form, three characters for each of the password's:
+// this buffer holds that of the longest password the set-up accepts.
+constexpr qint32 ConfigPasswordBufferSize = 1024;
 std::optional<QString> readConfigKey(const QString &section, const QString &key,
-                                     const QString &filePath);
+                                     const QString &filePath, qint32 bufferSize = ConfigBufferSize);
 // Config.ini keeps the passwords (scrambled, not encrypted): a copy of a template put in its
 // place is made readable by its owner only, as a Config.ini written anew is.
 void keepOwnerOnly(const QString &filePath);

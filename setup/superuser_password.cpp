@@ -8,9 +8,16 @@ QString &DefaultSuperuserPassword()
     return password;
 }
 
+bool &SuperuserPasswordKept()
+{
+    static bool kept = true;
+    return kept;
+}
+
 void resetSuperuserPassword()
 {
     DefaultSuperuserPassword() = ShippedSuperuserPassword;
+    SuperuserPasswordKept() = true;
 }
 
 } // namespace vxt::loader

@@ -9,7 +9,11 @@ namespace vxt::loader {
 QString &DefaultSuperuserPassword();
 inline const QString ShippedSuperuserPassword = QStringLiteral("7mrk4PLQ");
 
-// Back to the shipped value (tests).
+// Whether the set-up writes the superuser password into Config.ini ([DATABASE_CFG] admin_pass).
+// The window's set-up does; the unattended one is given it at each run and leaves the key empty.
+bool &SuperuserPasswordKept();
+
+// Back to the shipped value and a kept password (tests).
 void resetSuperuserPassword();
 
 } // namespace vxt::loader

@@ -5,6 +5,7 @@
 #include "loader/default_rows.h"
 #include "loader/manager_tables.h"
 #include "tests/loader/provisioning_fixture.h"
+#include "tests/support/private_server.h"
 
 using namespace vxt;
 using namespace vxt::loader;
@@ -234,4 +235,70 @@ TEST_F(Provisioning, FailedCreationStopsAtItsStepAndSaysWhich)
     EXPECT_EQ(single(QStringLiteral("SELECT count(*) AS n FROM pg_database WHERE datname = ")
                      + sqlTextLiteral(busy)),
               QStringLiteral("1"));
+}
+
+// A server of the test's own whose template0 is held open: every CREATE DATABASE then fails
+// after the statements before it have run.
+TEST_F(Provisioning, AFailedCreationLeavesWhatItsModeFoundBefore)
+{
+    test::PrivateServer server;
+    ASSERT_TRUE(server.available()) << server.reason().toStdString();
+    DbConnection own;
+    own.open(server.connectionString());
+    own.execute(QStringLiteral("ALTER DATABASE template0 ALLOW_CONNECTIONS true"));
+    DbConnection holder;
+    holder.open(server.connectionString(QStringLiteral("template0")));
+    const auto value = [&own](const QString &sql, const QString &name) {
+        DbRowSet rows = own.query(sql, {name});
+        return rows.atEnd() ? QStringLiteral("<none>") : rows.value(rows.columnNames().first());
+    };
+    const struct
+    {
+        QString mode;
+        bool roleBefore;
+        int step;
+        QString roleAfter; // its password digest as before, "new", or "<none>"
+    } cases[] = {
+        {QStringLiteral("new"), false, 9, QStringLiteral("<none>")},
+        {QStringLiteral("new"), true, 9, QStringLiteral("<none>")},
+        {QStringLiteral("update"), true, 7, QStringLiteral("new")},
+        {QStringLiteral("inuse"), true, 7, QStringLiteral("before")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString role = QStringLiteral("vxt-%1").arg(++n);
+        const QString database = QStringLiteral("db_VXT-%1").arg(n);
+        if (c.roleBefore)
+            own.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'old'")
+                            .arg(sqlQuotedIdentifier(role)));
+        const QString digest = QStringLiteral("SELECT coalesce(rolpassword, '') FROM pg_authid "
+                                              "WHERE rolname = ?");
+        const QString before = value(digest, role);
+        auto &r = activeConfig();
+        r.DbHost = QStringLiteral("127.0.0.1");
+        r.DbPort = QString::number(server.port());
+        r.PgsqlAdminName = QStringLiteral("postgres");
+        r.PgsqlAdminPassword = QString();
+        r.DatabaseInitialMode = c.mode;
+        useProductDatabase(database, role, QStringLiteral("pw-new"));
+        prompt.shown.clear();
+        EXPECT_FALSE(CreateDatabaseAndRole(0)) << c.mode.toStdString();
+        ASSERT_EQ(prompt.shown.size(), 1) << c.mode.toStdString();
+        EXPECT_TRUE(
+            prompt.shown.first().text.contains(QStringLiteral("error_code = %1,(").arg(c.step)))
+            << prompt.shown.first().text.toStdString();
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), database),
+            QStringLiteral("0"))
+            << c.mode.toStdString();
+        const QString after = value(digest, role);
+        if (c.roleAfter == QLatin1String("<none>"))
+            EXPECT_EQ(after.toStdString(), c.roleAfter.toStdString()) << c.mode.toStdString();
+        else if (c.roleAfter == QLatin1String("before"))
+            EXPECT_EQ(after.toStdString(), before.toStdString()) << c.mode.toStdString();
+        else
+            EXPECT_TRUE(after != before && after != QLatin1String("<none>"))
+                << c.mode.toStdString();
+    }
+    holder.close();
 }

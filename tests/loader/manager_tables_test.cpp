@@ -251,3 +251,32 @@ TEST_F(ManagerTables, BuiltinTablesAreCreatedOnceWithTheirColumns)
     EXPECT_FALSE(DoDB_CreateNewTables(0));
     EXPECT_TRUE(tablesOf(other).isEmpty());
 }
+
+TEST_F(ManagerTables, TheAdministratorDigestSettingIsReadInEitherCase)
+{
+    const QString lower = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const struct
+    {
+        QString value;
+        QString expected; // empty: the shipped digest, and one line in the error log
+    } cases[] = {
+        {lower, lower.toUpper()},
+        {QStringLiteral("  0123456789ABCDEF0123456789abcdef "), lower.toUpper()},
+        {lower.left(31), {}},
+        {lower + QLatin1Char('0'), {}},
+        {QLatin1Char('"') + lower + QLatin1Char('"') + QLatin1Char('"'), {}},
+        {QStringLiteral("0123456789abcdef0123456789abcdeg"), {}},
+    };
+    for (const auto &c : cases) {
+        write(config(), "[DATABASE_CFG]\r\ndefault_admin_digest=" + c.value.toLatin1() + "\r\n");
+        const qsizetype before = errorLog().count("default_admin_digest");
+        // The set-up reads it twice: an invalid value is said once.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(defaultAdminPasswordDigest(config()),
+                      c.expected.isEmpty() ? ShippedAdminPasswordDigest : c.expected)
+                << c.value.toStdString();
+        EXPECT_EQ(errorLog().count("default_admin_digest") - before, c.expected.isEmpty() ? 1 : 0)
+            << c.value.toStdString() << "\n"
+            << errorLog().toStdString();
+    }
+}

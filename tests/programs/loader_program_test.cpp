@@ -1,18 +1,25 @@
 #include "foundation/scrambler.h"
+#include "foundation/settings_record.h"
 #include "platform/db_connection.h"
 #include "tests/programs/program_run.h"
 #include "tests/support/private_server.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace vxt::test {
 namespace {
 
 const QString Loader = QStringLiteral(VXT_LOADER_PROGRAM);
+// The longest role password the set-up takes.
+constexpr int LongestRolePassword = 256;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -44,6 +51,69 @@ QStringList column(DbConnection &c, const QString &sql, const QString &name)
     }
     rows.close();
     return values;
+}
+
+// A copy of the shipped Config.ini with keys of [DB] set to raw values.
+void configWith(const QString &path, const QList<QPair<QByteArray, QByteArray>> &dbKeys)
+{
+    QFile::remove(path);
+    QFile source(QStringLiteral(VXT_CONFIG_TEMPLATE_FOLDER "/Config.x64"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    const qsizetype section = text.indexOf("[DB]");
+    ASSERT_GE(section, 0);
+    for (const auto &[key, value] : dbKeys) {
+        const qsizetype at = text.indexOf("\n" + key + "=", section);
+        ASSERT_GE(at, 0) << key.constData();
+        const qsizetype end = text.indexOf("\r\n", at + 1);
+        text.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QString loginString(quint16 port, const QString &database, const QString &role,
+                    const QString &password)
+{
+    return BuildConnectionString(QStringLiteral("Driver={PostgreSQL UNICODE};Server=[Host];"
+                                                "Port=[Port];Database=[DatabaseName];"
+                                                "Uid=[UserName];Pwd=[UserPassword];"),
+                                 QStringLiteral("127.0.0.1"), QString::number(port), database, role,
+                                 password);
+}
+
+bool logsIn(quint16 port, const QString &role, const QString &password)
+{
+    try {
+        DbConnection c;
+        c.open(loginString(port, QStringLiteral("postgres"), role, password));
+        c.close();
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
+// The server's roles with their password digests and its databases.
+QString serverState(DbConnection &admin)
+{
+    return column(admin,
+                  QStringLiteral("SELECT rolname || ':' || coalesce(rolpassword, '') AS r FROM "
+                                 "pg_authid ORDER BY rolname"),
+                  QStringLiteral("r"))
+               .join(QLatin1Char(','))
+        + QLatin1Char('|')
+        + column(admin, QStringLiteral("SELECT datname FROM pg_database ORDER BY datname"),
+                 QStringLiteral("datname"))
+              .join(QLatin1Char(','));
 }
 
 // What a set-up leaves in the server and the program folder, to compare two runs.
@@ -93,6 +163,38 @@ protected:
             QStringList {QStringLiteral("--unattended"), QStringLiteral("--home"), home()} + extra,
             programEnvironment(QStringLiteral("127.0.0.1"), port ? port : server.port()), 300000,
             input);
+    }
+
+    // The unattended set-up of another program folder, the superuser's connection in env.
+    static ProgramRun unattendedAt(const QString &home, const QStringList &extra,
+                                   const QProcessEnvironment &env)
+    {
+        return runProgram(
+            Loader,
+            QStringList {QStringLiteral("--unattended"), QStringLiteral("--home"), home} + extra,
+            env, 300000);
+    }
+    // The server asks every login over TCP for its password, the superuser's too.
+    bool askForPasswords(DbConnection &admin, const QString &superuserPassword)
+    {
+        admin.execute(QStringLiteral("ALTER ROLE postgres PASSWORD '%1'").arg(superuserPassword));
+        const QString hba
+            = column(admin, QStringLiteral("SHOW hba_file"), QStringLiteral("hba_file")).value(0);
+        QFile file(hba);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write("local all all trust\nhost all all 127.0.0.1/32 scram-sha-256\n");
+        file.close();
+        column(admin, QStringLiteral("SELECT pg_reload_conf()::text AS r"), QStringLiteral("r"));
+        // The server reads the file again in its own time.
+        QElapsedTimer waited;
+        waited.start();
+        while (logsIn(server.port(), QStringLiteral("postgres"), QString())) {
+            if (waited.elapsed() > 60000)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
     }
 
     ProgramFolder folder;
@@ -220,6 +322,7 @@ TEST_F(LoaderProgram, AnUnreachableServerIsAFailureWithItsReason)
 
 TEST_F(LoaderProgram, WithoutADisplayOnlyTheUnattendedSetUpRuns)
 {
+    const QString mistyped = folder.file(QStringLiteral("no-such/vxt"));
     const struct
     {
         QStringList arguments;
@@ -230,6 +333,11 @@ TEST_F(LoaderProgram, WithoutADisplayOnlyTheUnattendedSetUpRuns)
         {{QStringLiteral("--help")}, 0, "--password-file FILE"},
         {{QStringLiteral("--bogus")}, 2, "unknown option --bogus"},
         {{QStringLiteral("--password-file"), QStringLiteral("x")}, 2, "goes with --unattended"},
+        {{QStringLiteral("--reset-role-password")}, 2, "goes with --unattended"},
+        // A mistyped program folder is not made.
+        {{QStringLiteral("--unattended"), QStringLiteral("--home"), mistyped},
+         1,
+         "does not exist, nor does its parent folder"},
     };
     for (const auto &c : cases) {
         const ProgramRun run
@@ -242,6 +350,206 @@ TEST_F(LoaderProgram, WithoutADisplayOnlyTheUnattendedSetUpRuns)
     }
     // Nothing was set up.
     EXPECT_FALSE(QFile::exists(config()));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("no-such"))));
+}
+
+TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
+{
+    ASSERT_TRUE(server.available()) << server.reason().toStdString();
+    DbConnection admin;
+    admin.open(server.connectionString());
+    const QString superuserPassword = QStringLiteral("su-Secret-1");
+    ASSERT_TRUE(askForPasswords(admin, superuserPassword));
+    admin.close();
+    admin.open(loginString(server.port(), QStringLiteral("postgres"), QStringLiteral("postgres"),
+                           superuserPassword));
+    QProcessEnvironment env = programEnvironment(QStringLiteral("127.0.0.1"), server.port());
+    env.insert(QStringLiteral("PGPASSWORD"), superuserPassword);
+    const QString role = QStringLiteral("vxt-03");
+    // The longest passwords fit Config.ini's readers, and the characters the connection
+    // string must brace go through.
+    QString first;
+    while (first.size() < 200)
+        first += QStringLiteral("Pw;{x}= '%1").arg(first.size());
+    first.truncate(200);
+    const QString second = QStringLiteral("the-second-password");
+    const auto passwordFile = [this](const char *name, const QString &password) {
+        const QString path = folder.file(QString::fromLatin1(name));
+        writeFile(path, password.toUtf8() + "\n");
+        return path;
+    };
+
+    // The first installation, in a program folder the set-up makes.
+    const QString homeA = folder.file(QStringLiteral("a"));
+    const ProgramRun a = unattendedAt(
+        homeA, {QStringLiteral("--password-file"), passwordFile("first.pw", first)}, env);
+    ASSERT_TRUE(a.finished);
+    ASSERT_EQ(a.exitCode, 0) << a.out.toStdString() << a.err.toStdString();
+    const QString configA = homeA + QStringLiteral("/Config.ini");
+    EXPECT_EQ(QFileInfo(homeA).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                  | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
+                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    EXPECT_EQ(QFileInfo(configA).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                  | QFileDevice::WriteUser);
+    // The superuser's password was read from the environment and is not kept.
+    EXPECT_TRUE(fileBytes(configA).contains("\nadmin_pass=\r\n")) << fileBytes(configA).constData();
+    EXPECT_EQ(iniValue(configA, QStringLiteral("DB"), QStringLiteral("UserName")), role);
+    EXPECT_TRUE(logsIn(server.port(), role, first));
+    // The manager's reader gets the whole password back.
+    ASSERT_TRUE(DoRead_DB_CFG(configA, 0));
+    EXPECT_EQ(currentSettings().DB.UserPassword, first);
+
+    // A second installation with another database and the same role is refused, changing
+    // nothing.
+    const QString homeB = folder.file(QStringLiteral("b"));
+    ASSERT_TRUE(QDir().mkdir(homeB));
+    const QString configB = homeB + QStringLiteral("/Config.ini");
+    configWith(configB, {{"DatabaseName", "db_second"}});
+    const QString before = serverState(admin);
+    const ProgramRun refused = unattendedAt(
+        homeB, {QStringLiteral("--password-file"), passwordFile("second.pw", second)}, env);
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("exists already and does not log in")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("--reset-role-password")));
+    EXPECT_FALSE(refused.out.contains(QLatin1String("Set-up complete.")));
+    EXPECT_EQ(serverState(admin).toStdString(), before.toStdString());
+    EXPECT_TRUE(logsIn(server.port(), role, first));
+    EXPECT_FALSE(logsIn(server.port(), role, second));
+
+    // With the role's own password the second installation uses it as it is.
+    const ProgramRun same = unattendedAt(
+        homeB, {QStringLiteral("--password-file"), passwordFile("first.pw", first)}, env);
+    ASSERT_TRUE(same.finished);
+    EXPECT_EQ(same.exitCode, 0) << same.out.toStdString() << same.err.toStdString();
+    EXPECT_TRUE(same.out.contains(QLatin1String("it stays as it is"))) << same.out.toStdString();
+    EXPECT_TRUE(logsIn(server.port(), role, first));
+
+    // A re-run tries the password its Config.ini keeps first.
+    const QString homeC = folder.file(QStringLiteral("c"));
+    ASSERT_TRUE(QDir().mkdir(homeC));
+    configWith(homeC + QStringLiteral("/Config.ini"),
+               {{"DatabaseName", "db_third"}, {"UserPassword", ScrambleText(first, 2).toLatin1()}});
+    const ProgramRun kept = unattendedAt(homeC, {}, env);
+    ASSERT_TRUE(kept.finished);
+    EXPECT_EQ(kept.exitCode, 0) << kept.out.toStdString() << kept.err.toStdString();
+    EXPECT_TRUE(kept.out.contains(QLatin1String("the password kept in"))) << kept.out.toStdString();
+    EXPECT_TRUE(logsIn(server.port(), role, first));
+
+    // Told to on the command line, the set-up gives the role the new password.
+    configWith(configB, {{"DatabaseName", "db_fourth"}});
+    const ProgramRun reset
+        = unattendedAt(homeB,
+                       {QStringLiteral("--password-file"), passwordFile("second.pw", second),
+                        QStringLiteral("--reset-role-password")},
+                       env);
+    ASSERT_TRUE(reset.finished);
+    EXPECT_EQ(reset.exitCode, 0) << reset.out.toStdString() << reset.err.toStdString();
+    EXPECT_TRUE(logsIn(server.port(), role, second));
+    EXPECT_FALSE(logsIn(server.port(), role, first));
+}
+
+TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)
+{
+    ASSERT_TRUE(server.available()) << server.reason().toStdString();
+    DbConnection admin;
+    admin.open(server.connectionString());
+    admin.execute(QStringLiteral("CREATE ROLE other_super SUPERUSER LOGIN"));
+    admin.execute(QStringLiteral("CREATE ROLE replicator REPLICATION LOGIN"));
+    admin.execute(QStringLiteral("CREATE ROLE row_bypass BYPASSRLS LOGIN"));
+    const QString before = serverState(admin);
+    const QByteArray longPassword(LongestRolePassword + 1, 'p');
+    const struct
+    {
+        QList<QPair<QByteArray, QByteArray>> db;
+        const char *password; // the password file's bytes; nullptr: none
+        qsizetype passwordSize;
+        bool reset; // --reset-role-password
+        const char *reason;
+    } cases[] = {
+        {{{"UserName", "postgres"}}, nullptr, 0, false, "is the role the set-up connects as"},
+        {{{"UserName", "postgres"}}, nullptr, 0, true, "is the role the set-up connects as"},
+        {{{"UserName", "other_super"}}, nullptr, 0, true, "other_super is a superuser"},
+        {{{"UserName", "replicator"}}, nullptr, 0, false, "may replicate (REPLICATION)"},
+        {{{"UserName", "row_bypass"}}, nullptr, 0, false, "bypasses row security (BYPASSRLS)"},
+        {{{"UserName", "pg_monitor"}}, nullptr, 0, true, "is a reserved role"},
+        {{{"DatabaseName", "db;x"}}, nullptr, 0, false, "holds \";\", which the connection"},
+        {{{"DatabaseName", "{db}"}}, nullptr, 0, false, "holds \"{\""},
+        {{{"UserName", "vxt=03"}}, nullptr, 0, false, "role name ([DB] UserName) \"vxt=03\" holds"},
+        {{{"DatabaseName", "db\rx"}}, nullptr, 0, false, "holds a carriage return"},
+        {{{"DatabaseName", QByteArray("db\0x", 4)}}, nullptr, 0, false, "holds a NUL character"},
+        {{},
+         "pass\xe2\x82\xac"
+         "word\n",
+         -1,
+         false,
+         "holds the character \"\xe2\x82\xac\" (U+20AC)"},
+        {{}, "pass\0word\n", 10, false, "holds a NUL character"},
+        {{}, longPassword.constData(), longPassword.size(), false, "characters long"},
+    };
+    for (const auto &c : cases) {
+        configWith(config(), c.db);
+        QStringList extra;
+        if (c.password) {
+            const QString path = folder.file(QStringLiteral("role.pw"));
+            writeFile(path,
+                      c.passwordSize < 0 ? QByteArray(c.password)
+                                         : QByteArray(c.password, c.passwordSize));
+            extra << QStringLiteral("--password-file") << path;
+        }
+        if (c.reset)
+            extra << QStringLiteral("--reset-role-password");
+        const ProgramRun run = unattended(extra);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1) << c.reason << "\n" << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << run.err.toStdString();
+        EXPECT_EQ(serverState(admin).toStdString(), before.toStdString()) << c.reason;
+        EXPECT_NE(iniValue(config(), QStringLiteral("VXT"), QStringLiteral("Setup")), u"1");
+    }
+}
+
+TEST_F(LoaderProgram, TheManagerReachesTheServerTheWayTheSetUpDidUnlessThroughASocket)
+{
+    ASSERT_TRUE(server.available()) << server.reason().toStdString();
+    DbConnection admin;
+    admin.open(server.connectionString());
+    const QString socketFolder = column(admin, QStringLiteral("SHOW unix_socket_directories"),
+                                        QStringLiteral("unix_socket_directories"))
+                                     .value(0);
+    admin.close();
+    const QString port = QString::number(server.port());
+    const struct
+    {
+        QString superuserHost;
+        const char *name;
+        QString host; // [DB] Host afterwards; Config.ini held "localhost"
+    } cases[] = {
+        {QStringLiteral("127.0.0.1"), "host", QStringLiteral("127.0.0.1")},
+        {socketFolder, "socket", QStringLiteral("localhost")},
+    };
+    for (const auto &c : cases) {
+        const QString home = folder.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkdir(home));
+        const QString configPath = home + QStringLiteral("/Config.ini");
+        configWith(configPath,
+                   {{"Host", "localhost"},
+                    {"Port", "5432"},
+                    {"DatabaseName", QByteArray("db_") + c.name},
+                    {"UserName", QByteArray("vxt-") + c.name}});
+        const ProgramRun run
+            = unattendedAt(home, {}, programEnvironment(c.superuserHost, server.port()));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(iniValue(configPath, QStringLiteral("DB"), QStringLiteral("Host")).toStdString(),
+                  c.host.toStdString())
+            << c.name;
+        EXPECT_EQ(iniValue(configPath, QStringLiteral("DB"), QStringLiteral("Port")).toStdString(),
+                  port.toStdString())
+            << c.name;
+    }
 }
 
 } // namespace
