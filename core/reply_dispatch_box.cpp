@@ -240,13 +240,7 @@ void dispatchBoxReply(DeviceReplyEvent &event)
     const MFRecord &mf = mfRecord(event.group, event.box);
     if (mf.MFID == u"-" || mf.Enable == u"0")
         return;
-    if (event.field(EntryScanFlag) == u"0") {
-        QStringList loop = event.fields.mid(0, EntryFieldCount);
-        loop[EntryProcessId].clear();
-        loop[EntryRequester].clear();
-        loop[EntryCompletionKey].clear();
-        event.link().ToSETLoopList(event.box, joinRequestEntry(loop));
-    }
+    requeueLoopEntry(event, LoopEntry::KeepsItemAndValue);
 
     event.step = 4;
     if (event.reply == u"-") {

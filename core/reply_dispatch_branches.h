@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/manager_objects.h"
+#include "foundation/model_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,5 +62,40 @@ void reportDisconnection(DeviceReplyEvent &event, qint16 &previousState, const Q
 
 // A line of the disconnection debug log of the event's box.
 void disconnectDebugLine(const DeviceReplyEvent &event, const QString &text);
+
+// What puts a completed loop entry back.
+enum class LoopEntry {
+    KeepsItemAndValue,
+    EmptiesItemAndValue, // fan units
+};
+// A completed loop entry (scan flag "0") back on the box's loop list, with its process id,
+// requester and completion key emptied.
+void requeueLoopEntry(DeviceReplyEvent &event, LoopEntry loopEntry);
+
+// How a PDU or a fan unit is found silent, as its family has it.
+struct UnitSilence
+{
+    const char *level; // the unit's part of a debug line, after the box's
+    const char *searching; // debug line tail while the unit is still searching
+    const char *disconnected; // debug line tail of a disconnection
+    const char *eventCode;
+    const char *keyLetter; // of the entries removed
+    qint64 interval; // seconds without a reply
+    void (U_IPD::*markDisconnected)(qint16 level, qint16 unit, qint16 flag);
+    qint16 (*clearReadings)(ManagerObjects &objects, qint16 group, qint16 box, qint16 unit);
+};
+// The unit's state that the test reads and moves.
+struct SilentUnit
+{
+    ModelText &searchStatus;
+    ModelText &lastReplyTime;
+    qint16 &prevState;
+};
+// A completion of the unit that no reply rule accepted, after its completion key was freed: a
+// unit still searching counts as silent at once, any other once it has not answered for the
+// interval. A silent unit gets its event and mail, its disconnected mark, loses its queued and
+// polling entries and its readings, and the probe goes on the box's loop list.
+void handleUnitSilence(DeviceReplyEvent &event, const UnitSilence &silence, SilentUnit unit,
+                       const QString &probe);
 
 } // namespace vxt

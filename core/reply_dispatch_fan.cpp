@@ -112,40 +112,25 @@ bool acceptFanReply(DeviceReplyEvent &event)
     return false;
 }
 
-void fanDebugLine(const DeviceReplyEvent &event, const QString &tail)
-{
-    disconnectDebugLine(event,
-                        QStringLiteral("MF Level ") + QString::number(event.box)
-                            + QStringLiteral("-FAN Level ") + QString::number(event.unit) + tail);
-}
-
 void handleFanUnitNoReply(DeviceReplyEvent &event)
 {
     releaseCompletionKey(event);
 
     FanUnitRecord &unit = fanUnitRecord(event.group, event.box, event.unit);
-    if (unit.SearchStatus == u"1") {
-        fanDebugLine(event, QStringLiteral(" SearchStatus is  1 (Disc_033)"));
-        unit.LastReplyTime = yesterdayText();
-    }
     // Fan units have no interval setting of their own.
-    if (secondsApart(unit.LastReplyTime, event.eventTime) < 60)
-        return;
-
-    fanDebugLine(event, QStringLiteral(" is disconnected (Disc_030)"));
-    reportDisconnection(event, unit.PrevState,
-                        QStringLiteral("FU001") + levelText(event.box) + levelText(event.unit));
-    U_IPD &link = event.link();
-    link.ToSET_FanUnitDisconnected(event.box, event.unit, -1);
-    link.ToDELRequestList(event.box, event.unit, QStringLiteral("F"));
-    link.ToDELLoopList(event.box, event.unit, QStringLiteral("F"));
-    unit.LastReplyTime = yesterdayText();
-    toAnalyzeData_F00FA00(event.objects, event.group, event.box, event.unit);
-    link.ToSETLoopList(event.box,
-                       makeEntry(QString(), QString(), QStringLiteral("0x25F"),
-                                 event.field(EntryBox), event.field(EntryUnit),
-                                 event.field(EntryItem), event.field(EntryValue),
-                                 QStringLiteral("1"), QString()));
+    const UnitSilence silence {"-FAN Level ",
+                               " SearchStatus is  1 (Disc_033)",
+                               " is disconnected (Disc_030)",
+                               "FU001",
+                               "F",
+                               60,
+                               &U_IPD::ToSET_FanUnitDisconnected,
+                               toAnalyzeData_F00FA00};
+    handleUnitSilence(event, silence, {unit.SearchStatus, unit.LastReplyTime, unit.PrevState},
+                      makeEntry(QString(), QString(), QStringLiteral("0x25F"),
+                                event.field(EntryBox), event.field(EntryUnit),
+                                event.field(EntryItem), event.field(EntryValue),
+                                QStringLiteral("1"), QString()));
 }
 
 } // namespace
@@ -157,12 +142,7 @@ void dispatchFanUnitReply(DeviceReplyEvent &event)
     const FanUnitRecord &unit = fanUnitRecord(event.group, event.box, event.unit);
     if (unit.FanUnitID == u"-" || unit.Enable == u"0")
         return;
-    if (event.field(EntryScanFlag) == u"0")
-        event.link().ToSETLoopList(event.box,
-                                   makeEntry(QString(), QString(), event.field(EntryKey),
-                                             event.field(EntryBox), event.field(EntryUnit),
-                                             QString(), QString(), event.field(EntryScanFlag),
-                                             QString()));
+    requeueLoopEntry(event, LoopEntry::EmptiesItemAndValue);
     if (event.reply != u"-") {
         event.link().ToSET_FanUnitDisconnected(event.box, event.unit, 0);
         if (acceptFanReply(event))

@@ -103,13 +103,6 @@ bool acceptOlderPDUReply(DeviceReplyEvent &event)
     return false;
 }
 
-void pduDebugLine(const DeviceReplyEvent &event, const QString &tail)
-{
-    disconnectDebugLine(event,
-                        QStringLiteral("MF Level ") + QString::number(event.box)
-                            + QStringLiteral("-PDU Level ") + QString::number(event.unit) + tail);
-}
-
 } // namespace
 
 void handlePDUNoReply(DeviceReplyEvent &event)
@@ -122,28 +115,19 @@ void handlePDUNoReply(DeviceReplyEvent &event)
     }
 
     PDURecord &pdu = pduRecord(event.group, event.box, event.unit);
-    if (pdu.SearchStatus == u"1") {
-        pduDebugLine(event, QStringLiteral(" SearchStatus is  1 (Disc_023)"));
-        pdu.LastReplyTime = yesterdayText();
-    }
-    const qint64 interval = currentSettings().Debug.debug_set_pdu_disconnect_interval;
-    if (secondsApart(pdu.LastReplyTime, event.eventTime) < interval)
-        return;
-
-    pduDebugLine(event, QStringLiteral(" is  disconnected (Disc_020)"));
-    reportDisconnection(event, pdu.PrevState,
-                        QStringLiteral("PP001") + levelText(event.box) + levelText(event.unit));
-    U_IPD &link = event.link();
-    link.ToSET_PDUDisconnected(event.box, event.unit, -1);
-    link.ToDELRequestList(event.box, event.unit, QStringLiteral("W"));
-    link.ToDELLoopList(event.box, event.unit, QStringLiteral("W"));
-    pdu.LastReplyTime = yesterdayText();
-    toAnalyzeData_H00PH00(event.objects, event.group, event.box, event.unit);
+    const UnitSilence silence {"-PDU Level ",
+                               " SearchStatus is  1 (Disc_023)",
+                               " is  disconnected (Disc_020)",
+                               "PP001",
+                               "W",
+                               currentSettings().Debug.debug_set_pdu_disconnect_interval,
+                               &U_IPD::ToSET_PDUDisconnected,
+                               toAnalyzeData_H00PH00};
     // The probe repeats the protocol choice when the PDU answers again.
-    link.ToSETLoopList(event.box,
-                       makeEntry(QString(), QString(), QStringLiteral("3T18W"),
-                                 event.field(EntryBox), event.field(EntryUnit), QString(),
-                                 QString(), QStringLiteral("1"), QStringLiteral("SXS")));
+    handleUnitSilence(event, silence, {pdu.SearchStatus, pdu.LastReplyTime, pdu.PrevState},
+                      makeEntry(QString(), QString(), QStringLiteral("3T18W"),
+                                event.field(EntryBox), event.field(EntryUnit), QString(), QString(),
+                                QStringLiteral("1"), QStringLiteral("SXS")));
 }
 
 void dispatchPDUReply(DeviceReplyEvent &event)
@@ -153,13 +137,7 @@ void dispatchPDUReply(DeviceReplyEvent &event)
     const PDURecord &pdu = pduRecord(event.group, event.box, event.unit);
     if (pdu.PDUID == u"-" || pdu.Enable == u"0")
         return;
-    if (event.field(EntryScanFlag) == u"0") {
-        QStringList loop = event.fields.mid(0, EntryFieldCount);
-        loop[EntryProcessId].clear();
-        loop[EntryRequester].clear();
-        loop[EntryCompletionKey].clear();
-        event.link().ToSETLoopList(event.box, joinRequestEntry(loop));
-    }
+    requeueLoopEntry(event, LoopEntry::KeepsItemAndValue);
     if (event.reply == u"-") {
         handlePDUNoReply(event);
         return;

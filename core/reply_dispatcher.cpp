@@ -118,4 +118,49 @@ void disconnectDebugLine(const DeviceReplyEvent &event, const QString &text)
                            + text);
 }
 
+void requeueLoopEntry(DeviceReplyEvent &event, LoopEntry loopEntry)
+{
+    if (event.field(EntryScanFlag) != u"0")
+        return;
+    QStringList loop = event.fields.mid(0, EntryFieldCount);
+    loop[EntryProcessId].clear();
+    loop[EntryRequester].clear();
+    loop[EntryCompletionKey].clear();
+    if (loopEntry == LoopEntry::EmptiesItemAndValue) {
+        loop[EntryItem].clear();
+        loop[EntryValue].clear();
+    }
+    event.link().ToSETLoopList(event.box, joinRequestEntry(loop));
+}
+
+void handleUnitSilence(DeviceReplyEvent &event, const UnitSilence &silence, SilentUnit unit,
+                       const QString &probe)
+{
+    auto debugLine = [&](const char *tail) {
+        disconnectDebugLine(event,
+                            QStringLiteral("MF Level ") + QString::number(event.box)
+                                + QLatin1String(silence.level) + QString::number(event.unit)
+                                + QLatin1String(tail));
+    };
+    if (unit.searchStatus == u"1") {
+        debugLine(silence.searching);
+        unit.lastReplyTime = yesterdayText();
+    }
+    if (secondsApart(unit.lastReplyTime, event.eventTime) < silence.interval)
+        return;
+
+    debugLine(silence.disconnected);
+    reportDisconnection(event, unit.prevState,
+                        QLatin1String(silence.eventCode) + levelText(event.box)
+                            + levelText(event.unit));
+    U_IPD &link = event.link();
+    (link.*silence.markDisconnected)(event.box, event.unit, -1);
+    const QString letter = QLatin1String(silence.keyLetter);
+    link.ToDELRequestList(event.box, event.unit, letter);
+    link.ToDELLoopList(event.box, event.unit, letter);
+    unit.lastReplyTime = yesterdayText();
+    silence.clearReadings(event.objects, event.group, event.box, event.unit);
+    link.ToSETLoopList(event.box, probe);
+}
+
 } // namespace vxt

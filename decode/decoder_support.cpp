@@ -2,6 +2,7 @@
 
 #include "alerts/alarm_mail.h"
 #include "alerts/device_event_text.h"
+#include "foundation/date_text.h"
 #include "foundation/frame_notation.h"
 #include "foundation/model_values.h"
 #include "foundation/system_state.h"
@@ -141,25 +142,67 @@ void connectionEvents(ManagerObjects &objects, qint16 group, const QString &stat
         sendAlarmMail(objects, group, lossKey);
 }
 
-void alarmStateEvents(ManagerObjects &objects, qint16 group, ModelText &state,
-                      const QString &reported, const QString &column, ColumnChanges &changed,
-                      const QString &returnKey, const QString &oneKey, const QString &twoKey)
+QString AlarmCodes::key(int level) const
 {
-    const bool hasTwo = !twoKey.isEmpty();
-    if (state != reported) {
-        if (state != noValueText() && reported == u"0")
-            writeEventAndMail(objects, group, returnKey);
-        if (reported == u"1")
-            writeDeviceEvent(objects, group, oneKey);
-        else if (hasTwo && reported == u"2")
-            writeDeviceEvent(objects, group, twoKey);
-        state = reported;
-        changed.add(column);
+    return deviceKey(QString::fromUtf16(codes[std::size_t(level)]), box, unit, item);
+}
+
+namespace {
+
+constexpr const char16_t *levelTexts[] = {u"0", u"1", u"2", u"3"};
+
+} // namespace
+
+int AlarmCodes::levelOf(QStringView state) const
+{
+    for (int level = 1; level <= 3; ++level) {
+        if (codes[std::size_t(level)] != nullptr && state == QStringView(levelTexts[level]))
+            return level;
     }
-    if (state == u"1")
-        sendAlarmMail(objects, group, oneKey);
-    else if (hasTwo && state == u"2")
-        sendAlarmMail(objects, group, twoKey);
+    return 0;
+}
+
+int AlarmCodes::levelOf(const ModelText &state) const
+{
+    for (int level = 1; level <= 3; ++level) {
+        if (codes[std::size_t(level)] != nullptr && state == levelTexts[level])
+            return level;
+    }
+    return 0;
+}
+
+void alarmStateChange(ManagerObjects &objects, qint16 group, ModelText &state, QStringView reported,
+                      const QString &column, ColumnChanges &changed, const AlarmCodes &codes,
+                      const AlarmRule &rule)
+{
+    if (state == reported)
+        return;
+    if (rule.eventsDue) {
+        if (state != noValueText() && reported == u"0")
+            writeEventAndMail(objects, group, codes.key(0));
+        if (const int level = codes.levelOf(reported)) {
+            writeDeviceEvent(objects, group, codes.key(level));
+            if (rule.mailTime != nullptr)
+                *rule.mailTime = yesterdayText();
+        }
+    }
+    state = reported;
+    changed.add(column);
+}
+
+void alarmStateMail(ManagerObjects &objects, qint16 group, const ModelText &state,
+                    const AlarmCodes &codes)
+{
+    if (const int level = codes.levelOf(state))
+        sendAlarmMail(objects, group, codes.key(level));
+}
+
+void alarmStateEvents(ManagerObjects &objects, qint16 group, ModelText &state, QStringView reported,
+                      const QString &column, ColumnChanges &changed, const AlarmCodes &codes,
+                      const AlarmRule &rule)
+{
+    alarmStateChange(objects, group, state, reported, column, changed, codes, rule);
+    alarmStateMail(objects, group, state, codes);
 }
 
 } // namespace vxt

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <array>
 
 namespace vxt {
 
@@ -96,12 +97,44 @@ void connectionEvents(ManagerObjects &objects, qint16 group, const QString &stat
                       qint16 &prevState, bool lossMailDue, const QString &lossKey,
                       const QString &returnKey);
 
-// A reported alarm state into its field: back to "0" from a known state writes the return
-// event with its mail; a change to "1" (or "2", where it has a key) writes its event; while
-// "1" or "2" lasts its mail goes out on every reply.
-void alarmStateEvents(ManagerObjects &objects, qint16 group, ModelText &state,
-                      const QString &reported, const QString &column, ColumnChanges &changed,
-                      const QString &returnKey, const QString &oneKey,
-                      const QString &twoKey = QString());
+// The event codes of an alarm state: codes[0] for the return to "0", codes[n] for the alarm
+// level n ("1" to "3"); a level without a code raises nothing. Each key is its code followed
+// by box, unit and (when given) item, as deviceKey spells them.
+struct AlarmCodes
+{
+    std::array<const char16_t *, 4> codes;
+    int box;
+    int unit;
+    int item = -1;
+
+    QString key(int level) const;
+    // The level of a state text that has a code, else 0.
+    int levelOf(QStringView state) const;
+    int levelOf(const ModelText &state) const;
+};
+
+// What a device family adds to the rule.
+struct AlarmRule
+{
+    // False: the change is taken without any event (its mails still go out while it lasts).
+    bool eventsDue = true;
+    // Set a day back with the event of a new alarm level, so that its first mail goes out at
+    // once.
+    ModelText *mailTime = nullptr;
+};
+
+// A reported alarm state into its field. When it differs: back to "0" from a known state
+// writes the return event with its mail, a change to a level with a code writes that level's
+// event, and the field takes the state with its column listed.
+void alarmStateChange(ManagerObjects &objects, qint16 group, ModelText &state, QStringView reported,
+                      const QString &column, ColumnChanges &changed, const AlarmCodes &codes,
+                      const AlarmRule &rule = {});
+// While the state is a level with a code, that level's mail goes out on every reply.
+void alarmStateMail(ManagerObjects &objects, qint16 group, const ModelText &state,
+                    const AlarmCodes &codes);
+// Both, the change first.
+void alarmStateEvents(ManagerObjects &objects, qint16 group, ModelText &state, QStringView reported,
+                      const QString &column, ColumnChanges &changed, const AlarmCodes &codes,
+                      const AlarmRule &rule = {});
 
 } // namespace vxt

@@ -39,8 +39,6 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
         U_Database &store = objects.database();
 
         step = 3;
-        static const QString loadCodes[] = {QStringLiteral("PO001"), QStringLiteral("PO002"),
-                                            QStringLiteral("PO003"), QStringLiteral("PO004")};
         for (int j = 0; j < OutletsPerStatusFrame; ++j) {
             step = qint16(4 + j);
             const int o = OutletsPerStatusFrame * k + j;
@@ -82,25 +80,11 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
                         QStringLiteral("kWhTimestamp"));
             confirmSetting(objects, group, answered, {u"POS02", box, unit, o}, marks[4], -1);
 
-            const QString load = MixBitPairOrBits(statusByte, 0);
-            if (load != outlet.OutletLoadAmpStatus) {
-                if (outlet.OutletLoadAmpStatus != Dash) {
-                    if (load == QStringLiteral("0")) {
-                        const QString key = deviceKey(loadCodes[0], box, unit, o);
-                        writeEventAndMail(objects, group, key);
-                    } else if (load == QStringLiteral("1") || load == QStringLiteral("2")
-                               || load == QStringLiteral("3")) {
-                        writeDeviceEvent(objects, group,
-                                         deviceKey(loadCodes[load.toInt()], box, unit, o));
-                    }
-                }
-                changes.set(outlet.OutletLoadAmpStatus, load,
-                            QStringLiteral("OutletLoadAmpStatus"));
-            }
-            const ModelText &stored = outlet.OutletLoadAmpStatus;
-            if (stored == QStringLiteral("1") || stored == QStringLiteral("2")
-                || stored == QStringLiteral("3"))
-                sendAlarmMail(objects, group, deviceKey(loadCodes[stored.toInt()], box, unit, o));
+            // The first state after a reset raises no event.
+            alarmStateEvents(objects, group, outlet.OutletLoadAmpStatus,
+                             MixBitPairOrBits(statusByte, 0), QStringLiteral("OutletLoadAmpStatus"),
+                             changes, {{u"PO001", u"PO002", u"PO003", u"PO004"}, box, unit, o},
+                             {outlet.OutletLoadAmpStatus != Dash});
 
             changes.set(outlet.OutletOnOffStatus, MixBitPairOrBits(statusByte, 1),
                         QStringLiteral("OutletOnOffStatus"));

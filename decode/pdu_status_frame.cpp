@@ -165,49 +165,18 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
                 QStringLiteral("ApparentPower"));
 
     step = 20;
-    static const QString loadCodes[] = {QStringLiteral("PC003"), QStringLiteral("PC004"),
-                                        QStringLiteral("PC005"), QStringLiteral("PC006")};
-    const QString load = MixBitPair(replyField(fields, 23), qint16(c));
-    if (load != circuit.CircuitLoadAmpStatus) {
-        if (load == QStringLiteral("0") && circuit.CircuitLoadAmpStatus != Dash) {
-            const QString key = deviceKey(loadCodes[0], box, unit, c);
-            writeEventAndMail(call.objects, group, key);
-        } else if (load == QStringLiteral("1") || load == QStringLiteral("2")
-                   || load == QStringLiteral("3")) {
-            writeDeviceEvent(call.objects, group, deviceKey(loadCodes[load.toInt()], box, unit, c));
-        }
-        changes.set(circuit.CircuitLoadAmpStatus, load, QStringLiteral("CircuitLoadAmpStatus"));
-    }
+    const AlarmCodes loadCodes {{u"PC003", u"PC004", u"PC005", u"PC006"}, box, unit, c};
+    alarmStateChange(call.objects, group, circuit.CircuitLoadAmpStatus,
+                     MixBitPair(replyField(fields, 23), qint16(c)),
+                     QStringLiteral("CircuitLoadAmpStatus"), changes, loadCodes);
 
     step = 21;
-    const ModelText &status = circuit.CircuitLoadAmpStatus;
-    if (status == QStringLiteral("1") || status == QStringLiteral("2")
-        || status == QStringLiteral("3"))
-        sendAlarmMail(call.objects, group, deviceKey(loadCodes[status.toInt()], box, unit, c));
+    alarmStateMail(call.objects, group, circuit.CircuitLoadAmpStatus, loadCodes);
     if (!changes.isEmpty())
         circuit.LastDateModified = call.now;
     if (!call.objects.database().ToSET_PDUCircuitV1(group, box, unit, c, changes.names(),
                                                     changes.count()))
         circuit = saved;
-}
-
-// A reading-status change of a sensor: the events of its codes (normal, alarm, rising alert).
-void readingStatus(StatusCall &call, int s, ModelText &stored, const QString &value,
-                   const QString &column, const QString (&codes)[3], ColumnChanges &changes)
-{
-    if (value != stored) {
-        if (stored != Dash && value == QStringLiteral("0")) {
-            const QString key = deviceKey(codes[0], call.box, call.unit, s);
-            writeEventAndMail(call.objects, call.group, key);
-        } else if (value == QStringLiteral("1") || value == QStringLiteral("2")) {
-            writeDeviceEvent(call.objects, call.group,
-                             deviceKey(codes[value.toInt()], call.box, call.unit, s));
-        }
-        changes.set(stored, value, column);
-    }
-    if (stored == QStringLiteral("1") || stored == QStringLiteral("2"))
-        sendAlarmMail(call.objects, call.group,
-                      deviceKey(codes[stored.toInt()], call.box, call.unit, s));
 }
 
 // Both sensors; true when a sensor started to deliver a reading.
@@ -296,15 +265,14 @@ bool sensorSection(StatusCall &call)
         changes.set(sensor.PeakHumid, Dash, QStringLiteral("PeakHumid"));
         changes.set(sensor.PeakHumidTimestamp, Dash, QStringLiteral("PeakHumidTimestamp"));
 
-        static const QString tempCodes[3]
-            = {QStringLiteral("PS003"), QStringLiteral("PS004"), QStringLiteral("PS005")};
-        static const QString humidCodes[3]
-            = {QStringLiteral("PS006"), QStringLiteral("PS007"), QStringLiteral("PS008")};
+        // The reading states: normal, alarm and rising alert.
         const QString &statusBits = replyField(fields, statusField);
-        readingStatus(call, s, sensor.TempReadingStatus, MixBitPairDashZero(statusBits, 0),
-                      QStringLiteral("TempReadingStatus"), tempCodes, changes);
-        readingStatus(call, s, sensor.HumidReadingStatus, MixBitPairDashZero(statusBits, 1),
-                      QStringLiteral("HumidReadingStatus"), humidCodes, changes);
+        alarmStateEvents(call.objects, group, sensor.TempReadingStatus,
+                         MixBitPairDashZero(statusBits, 0), QStringLiteral("TempReadingStatus"),
+                         changes, {{u"PS003", u"PS004", u"PS005", nullptr}, box, unit, s});
+        alarmStateEvents(call.objects, group, sensor.HumidReadingStatus,
+                         MixBitPairDashZero(statusBits, 1), QStringLiteral("HumidReadingStatus"),
+                         changes, {{u"PS006", u"PS007", u"PS008", nullptr}, box, unit, s});
 
         if (!changes.isEmpty())
             sensor.LastDateModified = call.now;

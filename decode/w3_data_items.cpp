@@ -132,28 +132,13 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
                         QStringLiteral("ApparentPower"));
 
             step = 18;
+            const AlarmCodes loadCodes {{u"PC003", u"PC004", u"PC005", u"PC006"}, box, pdu, c};
             const FieldCharacters loadField(pieces.at(13));
-            const QStringView load = loadField.left(1);
-            if (load != record.CircuitLoadAmpStatus) {
-                if (record.CircuitLoadAmpStatus != Dash && load == u"0")
-                    writeEventAndMail(objects, group, key("PC003"));
-                else if (load == u"1")
-                    writeDeviceEvent(objects, group, key("PC004"));
-                else if (load == u"2")
-                    writeDeviceEvent(objects, group, key("PC005"));
-                else if (load == u"3")
-                    writeDeviceEvent(objects, group, key("PC006"));
-                record.CircuitLoadAmpStatus = load;
-                changes.add(QStringLiteral("CircuitLoadAmpStatus"));
-            }
+            alarmStateChange(objects, group, record.CircuitLoadAmpStatus, loadField.left(1),
+                             QStringLiteral("CircuitLoadAmpStatus"), changes, loadCodes);
 
             step = 19;
-            if (record.CircuitLoadAmpStatus == u"1")
-                sendAlarmMail(objects, group, key("PC004"));
-            else if (record.CircuitLoadAmpStatus == u"2")
-                sendAlarmMail(objects, group, key("PC005"));
-            else if (record.CircuitLoadAmpStatus == u"3")
-                sendAlarmMail(objects, group, key("PC006"));
+            alarmStateMail(objects, group, record.CircuitLoadAmpStatus, loadCodes);
 
             step = 20;
             if (!changes.isEmpty())
@@ -260,47 +245,26 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
             if (record.SensorStatus == u"0" && record.SensorControl == u"1")
                 sendAlarmMail(objects, group, key("PS001"));
 
+            // The reading states raise events only while the sensor is on and has the reading;
+            // the first mail of an alarm goes out at once.
             const bool active = record.SensorControl == u"1";
             step = 10;
-            const QString ts = MixBytesToText(pieces.at(5), 1);
-            if (ts != record.TempReadingStatus) {
-                if ((record.SensorStatus == u"1" || record.SensorStatus == u"2") && active) {
-                    if (record.TempReadingStatus != Dash && ts == u"0")
-                        writeEventAndMail(objects, group, key("PS003"));
-                    if (ts == u"1" || ts == u"2") {
-                        writeDeviceEvent(objects, group, key(ts == u"1" ? "PS004" : "PS005"));
-                        // The first mail of an alarm goes out at once.
-                        record.LastMailTime2 = yesterdayText();
-                    }
-                }
-                record.TempReadingStatus = ts;
-                changes.add(QStringLiteral("TempReadingStatus"));
-            }
-            if (record.TempReadingStatus == u"1")
-                sendAlarmMail(objects, group, key("PS004"));
-            else if (record.TempReadingStatus == u"2")
-                sendAlarmMail(objects, group, key("PS005"));
+            alarmStateEvents(
+                objects, group, record.TempReadingStatus, MixBytesToText(pieces.at(5), 1),
+                QStringLiteral("TempReadingStatus"), changes,
+                {{u"PS003", u"PS004", u"PS005", nullptr}, box, pdu, s},
+                {(record.SensorStatus == u"1" || record.SensorStatus == u"2") && active,
+                 &record.LastMailTime2});
 
             step = 11;
-            const QString hs = MixBytesToText(pieces.at(12), 1);
-            if (hs != record.HumidReadingStatus) {
-                if (record.SensorStatus == u"2" && active) {
-                    if (record.HumidReadingStatus != Dash && hs == u"0")
-                        writeEventAndMail(objects, group, key("PS006"));
-                    if (hs == u"1" || hs == u"2") {
-                        writeDeviceEvent(objects, group, key(hs == u"1" ? "PS007" : "PS008"));
-                        record.LastMailTime3 = yesterdayText();
-                    }
-                }
-                record.HumidReadingStatus = hs;
-                changes.add(QStringLiteral("HumidReadingStatus"));
-            }
+            const AlarmCodes humidCodes {{u"PS006", u"PS007", u"PS008", nullptr}, box, pdu, s};
+            alarmStateChange(objects, group, record.HumidReadingStatus,
+                             MixBytesToText(pieces.at(12), 1), QStringLiteral("HumidReadingStatus"),
+                             changes, humidCodes,
+                             {record.SensorStatus == u"2" && active, &record.LastMailTime3});
 
             step = 12;
-            if (record.HumidReadingStatus == u"1")
-                sendAlarmMail(objects, group, key("PS007"));
-            else if (record.HumidReadingStatus == u"2")
-                sendAlarmMail(objects, group, key("PS008"));
+            alarmStateMail(objects, group, record.HumidReadingStatus, humidCodes);
 
             step = 13;
             if (!changes.isEmpty())
@@ -350,9 +314,6 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
             if (record.OutletMesureStatus == u"0")
                 blankPieces(pieces, {1, 3, 4, 5, 6, 7, 8, 9});
             MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, pdu, n);
-            auto key = [&](const char *code) {
-                return deviceKey(QString::fromLatin1(code), box, pdu, n);
-            };
             // A piece the layout does not carry holds no value; the on/off state then reads "on".
             auto piece = [&](int i) {
                 if (!pieces.at(i).isEmpty())
@@ -395,30 +356,15 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
                         QStringLiteral("ApparentPower"));
 
             step = 13;
+            // The first mail of an alarm goes out at once.
+            const AlarmCodes loadCodes {{u"PO001", u"PO002", u"PO003", u"PO004"}, box, pdu, n};
             const FieldCharacters loadField(piece(9));
-            const QStringView load = loadField.left(1);
-            if (load != record.OutletLoadAmpStatus) {
-                if (record.OutletLoadAmpStatus != Dash && load == u"0") {
-                    writeEventAndMail(objects, group, key("PO001"));
-                } else if (load == u"1" || load == u"2" || load == u"3") {
-                    writeDeviceEvent(objects, group,
-                                     key(load == u"1"       ? "PO002"
-                                             : load == u"2" ? "PO003"
-                                                            : "PO004"));
-                    // The first mail of an alarm goes out at once.
-                    record.LastMailTime = yesterdayText();
-                }
-                record.OutletLoadAmpStatus = load;
-                changes.add(QStringLiteral("OutletLoadAmpStatus"));
-            }
+            alarmStateChange(objects, group, record.OutletLoadAmpStatus, loadField.left(1),
+                             QStringLiteral("OutletLoadAmpStatus"), changes, loadCodes,
+                             {true, &record.LastMailTime});
 
             step = 14;
-            if (record.OutletLoadAmpStatus == u"1")
-                sendAlarmMail(objects, group, key("PO002"));
-            else if (record.OutletLoadAmpStatus == u"2")
-                sendAlarmMail(objects, group, key("PO003"));
-            else if (record.OutletLoadAmpStatus == u"3")
-                sendAlarmMail(objects, group, key("PO004"));
+            alarmStateMail(objects, group, record.OutletLoadAmpStatus, loadCodes);
 
             step = 15;
             if (!changes.isEmpty())

@@ -1,5 +1,6 @@
 #include "decode/decoder_support.h"
 
+#include "foundation/date_text.h"
 #include "foundation/model_values.h"
 #include "platform/failure.h"
 #include "tests/decode/box_fan_fixture.h"
@@ -110,6 +111,44 @@ TEST_F(DecoderSupport, AlarmMailNeedsTheMailObjectOnlyWhenOneIsDue)
     smtpServerRecord().Enable = QStringLiteral("1");
     EXPECT_THROW(sendAlarmMail(objects, G, key), Failure);
     EXPECT_EQ(mailTitles().size(), 1);
+}
+
+// The alarm-state rule with the parts a family adds: a guard that holds the events back and
+// the mail time that a new alarm level sets a day back.
+TEST_F(DecoderSupport, AlarmStateGuardAndMailTime)
+{
+    const AlarmCodes codes {{u"FS003", u"FS004", u"FS005", nullptr}, 3, 1, 0};
+    const QString stamp = QStringLiteral("2024/03/07 14:00:00");
+    ModelText state = QStringLiteral("0");
+    ModelText mailTime = stamp;
+    ColumnChanges changed;
+
+    // Held back: the state and its column change, nothing is written.
+    alarmStateChange(objects, G, state, u"1", QStringLiteral("TempReadingStatus"), changed, codes,
+                     {false, &mailTime});
+    EXPECT_EQ(state, u"1");
+    EXPECT_EQ(changed.names(), QStringList {"TempReadingStatus"});
+    EXPECT_TRUE(events().isEmpty());
+    EXPECT_EQ(mailTime, stamp);
+
+    // A new level: its event, and the mail time a day back.
+    alarmStateChange(objects, G, state, u"2", QStringLiteral("TempReadingStatus"), changed, codes,
+                     {true, &mailTime});
+    EXPECT_EQ(events(), QList<EventRow> {expectedEvent(QStringLiteral("FS005030100"))});
+    EXPECT_EQ(mailTime, yesterdayText());
+
+    // The return: its event; the mail time stays. A level without a code raises nothing.
+    mailTime = stamp;
+    alarmStateChange(objects, G, state, u"0", QStringLiteral("TempReadingStatus"), changed, codes,
+                     {true, &mailTime});
+    alarmStateChange(objects, G, state, u"3", QStringLiteral("TempReadingStatus"), changed, codes,
+                     {true, &mailTime});
+    EXPECT_EQ(events(),
+              (QList<EventRow> {expectedEvent(QStringLiteral("FS003030100")),
+                                expectedEvent(QStringLiteral("FS005030100"))}));
+    EXPECT_EQ(mailTime, stamp);
+    EXPECT_EQ(state, u"3");
+    EXPECT_EQ(changed.count(), 4);
 }
 
 } // namespace

@@ -48,5 +48,47 @@ TEST_F(W3AbsentRecords, ARefusedStoreWriteLeavesEveryRecordAsItWas)
               (QStringList {"0230", "-", "040", stamp}));
 }
 
+TEST_F(W3AbsentRecords, AbsentCircuitBeforeTheCircuitCountIsKnown)
+{
+    // The identity reply has not set the circuit count yet: the absent circuits are left as
+    // they are, and the rest of the reply is decoded.
+    CircuitCount(pduRecord(G, B, U)) = QStringLiteral("-");
+    configureCircuit(U, 1);
+    PDUCircuitRecord &c1 = pduCircuitRecord(G, B, U, 1);
+    c1.CircuitStatus = QStringLiteral("1");
+    c1.LoadAmp = QStringLiteral("100");
+    c1.PowerFactor = QStringLiteral("095");
+    c1.LastDateModified = QStringLiteral("2024/03/01 00:00:00");
+    configureSensor(U, 1);
+    PDUSensorRecord &s1 = pduSensorRecord(G, B, U, 1);
+    s1.SensorControl = QStringLiteral("1");
+
+    using test::W3Bytes;
+    const QByteArray pduPart
+        = QByteArray("1300") + "240307140509" + "0" + "MC000001" + QByteArray(12, '9');
+    const QString reply = W3Bytes::reply(
+        U,
+        {W3Bytes::field0("0028", pduPart),
+         W3Bytes::records({W3Bytes::absent("0"), W3Bytes::absent("1")}),
+         W3Bytes::records({W3Bytes::absent("2"), "never read"}), W3Bytes::records({})});
+    QString flag;
+    EXPECT_EQ(
+        toUpdateData_H73PDUFn0028_Data(objects, G, B, entry(QStringLiteral("1T20W")), reply, flag),
+        -1);
+    EXPECT_EQ(errorLine(), QString());
+    EXPECT_EQ((QStringList {c1.CircuitStatus, c1.LoadAmp, c1.LastDateModified}),
+              (QStringList {"1", "100", "2024/03/01 00:00:00"}));
+    EXPECT_EQ(cell("tb_PDUCircuitV1", "CircuitID", "03040202", "LoadAmp"), u"<no row>");
+    EXPECT_EQ(s1.SensorControl, u"0");
+
+    // The outlets keep their rule: a count that is no number is a failure.
+    EXPECT_EQ(toUpdateData_H73PDUFn0028_D_Circuit_Null(objects, G, B, U, 0), -1);
+    OutletCount(pduRecord(G, B, U)) = QStringLiteral("-");
+    EXPECT_EQ(toUpdateData_H73PDUFn0028_D_Outlet_Null(objects, G, B, U, 0), 0);
+    EXPECT_TRUE(errorLine().contains(
+        u"ERROR_toUpdateData_H73PDUFn0028_D_Outlet_Null erro_code(2) : 13, Type mismatch"))
+        << errorLine().toStdString();
+}
+
 } // namespace
 } // namespace vxt
