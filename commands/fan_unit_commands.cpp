@@ -1,6 +1,7 @@
 #include "commands/fan_unit_commands.h"
 
 #include "commands/command_pipeline.h"
+#include "commands/device_text.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/model_values.h"
@@ -102,8 +103,9 @@ void changeFanUnit(ManagerObjects &objects, const UnitMember &member, const QStr
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
         const qint16 unit = recordLevel(fields, 4);
-        const QString value
-            = airflow ? requestField(fields, 5) : decodedUserText(requestField(fields, 5));
+        const QString value = airflow
+            ? requestField(fields, 5)
+            : deviceText(requestField(fields, 5), DeviceTextForm::Decoded);
 
         step = 2;
         checkLevelBound(group, GroupCount);
@@ -147,11 +149,6 @@ void changeFanUnit(ManagerObjects &objects, const UnitMember &member, const QStr
 }
 
 } // namespace
-
-QString decodedUserText(const QString &text)
-{
-    return entryFieldText(MixTextToPlainText(text));
-}
 
 void ToSwitch_FFOff_All(ManagerObjects &objects, const QString &requestId, const QString &userId,
                         const QString &record, const QString &requestCode)

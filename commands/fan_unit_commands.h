@@ -34,8 +34,4 @@ void ToSwitch_FFOff(ManagerObjects &objects, const QString &requestId, const QSt
 void ToSwitch_FFOn(ManagerObjects &objects, const QString &requestId, const QString &userId,
                    const QString &record, const QString &requestCode);
 
-// A user's text in mixed frame notation as the characters it stands for, without the
-// separators of request entries (a token "<1E>" must not split the entry).
-QString decodedUserText(const QString &text);
-
 } // namespace vxt

@@ -1,6 +1,7 @@
 #include "commands/mf_text_commands.h"
 
 #include "commands/command_pipeline.h"
+#include "commands/device_text.h"
 #include "commands/fan_unit_commands.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
@@ -25,7 +26,7 @@ void changeBoxText(ManagerObjects &objects, QStringView name, bool location,
         step = 1;
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
-        const QString text = KeepPrintableChars(requestField(fields, 4));
+        const QString text = deviceText(requestField(fields, 4), DeviceTextForm::Printable);
 
         step = 2;
         checkLevelBound(group, GroupCount);
@@ -91,7 +92,7 @@ void changeSensorLocation(ManagerObjects &objects, QStringView name, SensorKind 
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
         const QString number = requestField(fields, 4);
-        const QString text = decodedUserText(requestField(fields, 5));
+        const QString text = deviceText(requestField(fields, 5), DeviceTextForm::Decoded);
 
         int index = -1;
         if (kind == SensorKind::Door) {

@@ -1,6 +1,7 @@
 #include "commands/outlet_setting_commands.h"
 
 #include "commands/command_pipeline.h"
+#include "commands/device_text.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/model_values.h"
@@ -48,7 +49,7 @@ void ToChange_POName(ManagerObjects &objects, const QString &requestId, const QS
         step = 1;
         const QStringList fields = splitRequestRecord(record);
         const OutletTarget t = outletLevels(fields);
-        const QString name = KeepPrintableChars(requestField(fields, 6));
+        const QString name = deviceText(requestField(fields, 6), DeviceTextForm::Printable);
 
         step = 2;
         checkOutletBounds(t);

@@ -1,6 +1,7 @@
 #include "commands/pdu_basic_commands.h"
 
 #include "commands/command_pipeline.h"
+#include "commands/device_text.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/model_values.h"
@@ -15,24 +16,6 @@ namespace {
 constexpr int OutletSwitchSlot = 8;
 constexpr int PDUNameSlot = 2;
 constexpr int PDULocationSlot = 3;
-constexpr int PDUTextLength = 16;
-
-// A name or location as the PDU gets it. The filter gives the empty text for a text past its
-// length limit; such a text is filtered piece by piece instead (each piece between two kept
-// marks, so that its spaces stay) and only the 16 characters the PDU holds are kept, which
-// is what the frame carries of any name.
-QString pduText(const QString &text)
-{
-    if (text.size() < kMixTextLimit)
-        return KeepPrintableChars(text);
-    constexpr qsizetype Piece = 4096;
-    QString kept;
-    for (qsizetype at = 0; at < text.size(); at += Piece) {
-        const QString piece = KeepPrintableChars(u'!' + text.mid(at, Piece) + u'!');
-        kept += QStringView(piece).mid(1, piece.size() - 2);
-    }
-    return kept.trimmed().left(PDUTextLength);
-}
 
 void switchOutlet(ManagerObjects &objects, QStringView name, const QString &code,
                   const QString &wanted, const QString &requestId, const QString &userId,
@@ -81,7 +64,7 @@ void changePDUText(ManagerObjects &objects, QStringView name, const QString &cod
         const qint16 group = recordLevel(fields, 2);
         const qint16 box = recordLevel(fields, 3);
         const qint16 pdu = recordLevel(fields, 4);
-        const QString text = pduText(requestField(fields, 5));
+        const QString text = deviceText(requestField(fields, 5), DeviceTextForm::Printable);
 
         step = 2;
         checkLevelBound(group, GroupCount);

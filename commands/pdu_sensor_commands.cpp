@@ -1,6 +1,7 @@
 #include "commands/pdu_sensor_commands.h"
 
 #include "commands/command_pipeline.h"
+#include "commands/device_text.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/model_values.h"
@@ -42,8 +43,9 @@ void changeSensor(ManagerObjects &objects, QStringView name, const QString &code
         const qint16 pdu = recordLevel(fields, 4);
         const qint16 sensor = recordLevel(fields, 5);
         const bool location = change == SensorChange::Location;
-        const QString value
-            = location ? KeepPrintableChars(requestField(fields, 6)) : requestField(fields, 6);
+        const QString value = location
+            ? deviceText(requestField(fields, 6), DeviceTextForm::Printable)
+            : requestField(fields, 6);
 
         step = steps.bounds;
         checkLevelBound(group, GroupCount);

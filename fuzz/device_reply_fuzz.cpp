@@ -207,6 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ChannelReply framed = frameChannelReply(received, true, box, unit);
         if (framed.action == ReplyAction::Wait)
             continue;
+        // More than any reply: the channel gives the entry up without one.
+        if (framed.action == ReplyAction::Overflow)
+            break;
         received.clear();
         if (framed.action == ReplyAction::Drop)
             continue;

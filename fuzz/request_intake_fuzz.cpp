@@ -56,8 +56,9 @@ void configure(World &w)
     backupSettingRecord().Path = w.folder + QStringLiteral("backup/");
 
     // Groups 0 and 1: boxes 0 and 1 with PDUs (box 1 of the older protocol), boxes 2 and 3
-    // with fan units, two units each, every device present. (Resetting a PDU resets its 72
-    // outlets: more units would cost more than the input itself.)
+    // with fan units, two units each, every device present. The first PDU of a box has
+    // answered, so its commands are built; the second has not, so they are refused. (Resetting
+    // a PDU resets its 72 outlets: more units would cost more than the input itself.)
     for (int g = 0; g < GroupCount; ++g)
         ResetIPDGroup(g);
     for (int g = 0; g < ConfiguredGroups; ++g) {
@@ -92,6 +93,7 @@ void configure(World &w)
                     pdu.Enable = QStringLiteral("1");
                     pdu.PDUStatus = QStringLiteral("1");
                     pdu.OlderProtocol = b == 1 ? 1 : 0;
+                    pdu.ReplySeen[0] = u == 0 ? 1 : 0;
                 } else {
                     FanUnitRecord &fan = fanUnitRecord(g, b, u);
                     fan.MFID = box.MFID;

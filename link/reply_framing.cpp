@@ -64,10 +64,7 @@ bool multiFrameComplete(const QByteArray &bytes)
     return false;
 }
 
-} // namespace
-
-ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QString &box,
-                               const QString &unit)
+ChannelReply decide(const QByteArray &bytes, bool awaiting, const QString &box, const QString &unit)
 {
     if (!awaiting)
         return taken(ReplyAction::Drop, "C09", QString());
@@ -113,6 +110,18 @@ ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QSt
         return taken(ReplyAction::Check, "C07", upToFirstEnd(bytes));
     }
     return taken(ReplyAction::Drop, "C08", QString());
+}
+
+} // namespace
+
+ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QString &box,
+                               const QString &unit)
+{
+    ChannelReply framed = decide(bytes, awaiting, box, unit);
+    // Waiting on would keep the bytes, and look at all of them, until the next send.
+    if (framed.action == ReplyAction::Wait && bytes.size() > MaxReplyBytes)
+        framed.action = ReplyAction::Overflow;
+    return framed;
 }
 
 } // namespace vxt

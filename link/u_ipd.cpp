@@ -4,6 +4,7 @@
 #include "foundation/encryption.h"
 #include "foundation/logs.h"
 #include "link/device_request_entry.h"
+#include "link/reply_framing.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 
@@ -20,6 +21,8 @@ U_IPD::U_IPD(qint16 group, IPDListener *listener, QObject *parent)
     for (int n = 1; n <= 3; ++n) {
         BusChannel &ch = channel(n);
         ch.socket = new QTcpSocket(this);
+        // A device that never ends its reply fills this much and no more (see the arrival).
+        ch.socket->setReadBufferSize(MaxReplyBytes + 1);
         ch.timer = new QTimer(this);
         ch.timer->setInterval(IPDTimerInterval);
         // A socket error closes that socket only; the state machine sees it on its next step.
@@ -179,8 +182,8 @@ void U_IPD::ToDEL_Device(qint16 level)
     };
     clear(MFLinks[size_t(level)]);
     for (int unit = 0; unit < IPDUnitLevels; ++unit) {
-        clear(PDULinks[size_t(level + IPDBoxLevels * unit)]);
-        clear(FanUnitLinks[size_t(level + IPDBoxLevels * unit)]);
+        clear(PDULinks[unitSlot(level, unit)]);
+        clear(FanUnitLinks[unitSlot(level, unit)]);
     }
 }
 
@@ -288,7 +291,7 @@ void U_IPD::ToSET_PDUDisconnected(qint16 level, qint16 unit, qint16 flag)
     checkLevel(level);
     if (unit < 0 || unit >= IPDUnitLevels)
         throw IndexOutOfRange();
-    PDULinks[size_t(level + IPDBoxLevels * unit)].Disconnected = flag;
+    PDULinks[unitSlot(level, unit)].Disconnected = flag;
 }
 
 void U_IPD::ToSET_FanUnitDisconnected(qint16 level, qint16 unit, qint16 flag)
@@ -296,7 +299,7 @@ void U_IPD::ToSET_FanUnitDisconnected(qint16 level, qint16 unit, qint16 flag)
     checkLevel(level);
     if (unit < 0 || unit >= IPDUnitLevels)
         throw IndexOutOfRange();
-    FanUnitLinks[size_t(level + IPDBoxLevels * unit)].Disconnected = flag;
+    FanUnitLinks[unitSlot(level, unit)].Disconnected = flag;
 }
 
 void U_IPD::ToSET_MainTimerEnabled(bool enabled)
@@ -369,6 +372,11 @@ bool U_IPD::isAwaitingReply(int number) const
     return channel(number).awaitingReply != 0;
 }
 
+qint64 U_IPD::waitingBytes(int number) const
+{
+    return channel(number).socket->bytesAvailable();
+}
+
 QString U_IPD::currentEntry(int number) const
 {
     return channel(number).currentEntry;
@@ -407,7 +415,7 @@ const DeviceLinkState &U_IPD::pduLink(qint16 level, qint16 unit) const
     checkLevel(level);
     if (unit < 0 || unit >= IPDUnitLevels)
         throw IndexOutOfRange();
-    return PDULinks[size_t(level + IPDBoxLevels * unit)];
+    return PDULinks[unitSlot(level, unit)];
 }
 
 const DeviceLinkState &U_IPD::fanUnitLink(qint16 level, qint16 unit) const
@@ -415,7 +423,7 @@ const DeviceLinkState &U_IPD::fanUnitLink(qint16 level, qint16 unit) const
     checkLevel(level);
     if (unit < 0 || unit >= IPDUnitLevels)
         throw IndexOutOfRange();
-    return FanUnitLinks[size_t(level + IPDBoxLevels * unit)];
+    return FanUnitLinks[unitSlot(level, unit)];
 }
 
 } // namespace vxt

@@ -108,6 +108,8 @@ public:
     qint16 retryCycles() const { return RetryCycles; }
     qint16 sendCount(int channel) const;
     bool isAwaitingReply(int channel) const;
+    // The bytes waiting unread in the bus channel's socket.
+    qint64 waitingBytes(int channel) const;
     QString currentEntry(int channel) const;
     QStringList requestOrder(int channel) const;
     QStringList loopOrder(int channel) const;
@@ -160,9 +162,13 @@ private:
     void toTimeout_Request(int number, const QDateTime &now);
     void channelDataArrival(int number);
     void toCheck_DeviceReply(int number, const QString &reply);
+    // Bytes beyond any reply: dropped with a line in the disconnect log, the entry given up.
+    void dropOverlongReply(int number);
     void raiseDELCommand(const QString &entry);
 
     static qint16 limitValue(qint32 value);
+    // The record of unit `unit` behind box `level` in PDULinks and FanUnitLinks.
+    static size_t unitSlot(int level, int unit) { return size_t(level + IPDBoxLevels * unit); }
 
     qint16 group_;
     IPDListener *listener_;

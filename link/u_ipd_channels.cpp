@@ -43,9 +43,9 @@ DeviceLinkState *U_IPD::deviceOf(const QStringList &fields, qint16 level)
     const int unit = entryNumber(entryField(fields, EntryUnit));
     const bool unitInRange = unit >= 0 && unit < IPDUnitLevels;
     if (key.contains(u'W'))
-        return unitInRange ? &PDULinks[size_t(level + IPDBoxLevels * unit)] : nullptr;
+        return unitInRange ? &PDULinks[unitSlot(level, unit)] : nullptr;
     if (key.contains(u'F'))
-        return unitInRange ? &FanUnitLinks[size_t(level + IPDBoxLevels * unit)] : nullptr;
+        return unitInRange ? &FanUnitLinks[unitSlot(level, unit)] : nullptr;
     return nullptr;
 }
 
@@ -189,18 +189,18 @@ void U_IPD::channelDataArrival(int number)
     // A failure here ends the arrival quietly; the request runs on into its resend.
     try {
         BusChannel &ch = channel(number);
-        // Takes what arrived; the bytes are read out and the line built only while the socket
-        // debug log is written.
+        // Takes what arrived; the line is built only while the socket debug log is written.
+        // The bytes are read, not skipped: a read lets a socket whose buffer had filled up
+        // take in more.
         const auto take = [&](const QString &code) {
-            if (!SocketDebugOn()) {
-                ch.socket->skip(ch.socket->bytesAvailable());
+            const QByteArray bytes = ch.socket->readAll();
+            if (!SocketDebugOn())
                 return;
-            }
             LogSocketDebug(
                 DongleAddress,
                 DateToText(Clock::now(), 0)
                     + QStringLiteral(" wsk_TCP%1_DataArrival.GetData ").arg(channelName(number))
-                    + code + QStringLiteral("= ") + BytesToDisplayText(ch.socket->readAll()),
+                    + code + QStringLiteral("= ") + BytesToDisplayText(bytes),
                 true, true, qint16(number));
         };
         if (number == 1) {
@@ -213,6 +213,10 @@ void U_IPD::channelDataArrival(int number)
                                 entryField(fields, EntryBox), entryField(fields, EntryUnit));
         if (framed.action == ReplyAction::Wait)
             return;
+        if (framed.action == ReplyAction::Overflow) {
+            dropOverlongReply(number);
+            return;
+        }
         take(framed.marker);
         if (framed.action == ReplyAction::Check) {
             toCheck_DeviceReply(number, framed.reply);
@@ -221,6 +225,26 @@ void U_IPD::channelDataArrival(int number)
             toReturn_DeviceData(number);
         }
     } catch (...) { }
+}
+
+void U_IPD::dropOverlongReply(int number)
+{
+    BusChannel &ch = channel(number);
+    const qint64 waiting = ch.socket->bytesAvailable();
+    ch.socket->readAll();
+    const QStringList fields = splitRequestEntry(ch.currentEntry);
+    const QString box = QString::number(entryNumber(entryField(fields, EntryBox)));
+    const QString unit = entryField(fields, EntryUnit);
+    LogDisconnectDebug(
+        QStringLiteral("G%1_M%2").arg(group_).arg(box),
+        DateToText(Clock::now(), 0)
+            + QStringLiteral(" U_IPD.wsk_TCP%1_DataArrival = ").arg(channelName(number))
+            + QStringLiteral("MF Level %1-Unit %2 %3: %4 bytes without a whole reply dropped")
+                  .arg(box, unit.isEmpty() ? QStringLiteral("-") : unit,
+                       entryField(fields, EntryKey))
+                  .arg(waiting),
+        true, true);
+    toTimeout_Request(number, wholeSeconds(Clock::now()));
 }
 
 void U_IPD::toCheck_DeviceReply(int number, const QString &reply)
@@ -235,7 +259,7 @@ void U_IPD::toCheck_DeviceReply(int number, const QString &reply)
         const int unit = entryNumber(entryField(fields, EntryUnit));
         if (level < 0 || level >= IPDBoxLevels || unit < 0 || unit >= IPDUnitLevels)
             throw IndexOutOfRange();
-        FanUnitLinks[size_t(level + IPDBoxLevels * unit)].FanVariant = *checked.fanVariant;
+        FanUnitLinks[unitSlot(level, unit)].FanVariant = *checked.fanVariant;
     }
     ch.reply = checked.reply;
     toReturn_DeviceData(number);

@@ -138,8 +138,10 @@ QString runReportFrame(const CircuitLabelSetArray &labels, const ReportMember &m
             for (int year = walkFrom; year <= walkTo; ++year) {
                 if (!years.contains(year))
                     continue;
-                const int firstMonth = year == yearFrom ? monthFrom : 1;
-                const int lastMonth = year == yearTo ? monthTo : 12;
+                // Only the twelve month folders a year has: a month outside them would come
+                // back through its two-digit name as a month walked already.
+                const int firstMonth = std::max(year == yearFrom ? monthFrom : 1, 1);
+                const int lastMonth = std::min(year == yearTo ? monthTo : 12, 12);
                 for (int month = firstMonth; month <= lastMonth; ++month) {
                     for (int day = 1; day <= 31; ++day) {
                         const QString path

@@ -44,9 +44,9 @@ struct ReportRange
 };
 
 // The frame every report generator runs: report file and title line, then for each selected
-// level, month of the range and day 1..31 the day's backup file rewritten line by line and
-// appended; the report's path below the web site folder, or "" when it failed or no file
-// is left.
+// level, month of the range (within 1..12 of each year) and day 1..31 the day's backup file
+// rewritten line by line and appended; the report's path below the web site folder, or "" when it
+// failed or no file is left.
 QString runReportFrame(const CircuitLabelSetArray &labels, const ReportMember &member,
                        const ReportRange &range, const QString &M_GroupLevel, const QString &mask,
                        const QString &nameLevel, const QString &M_OutletLevel);

@@ -1,15 +1,21 @@
 #include "foundation/encryption.h"
 #include "foundation/frame_notation.h"
+#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "link/clock_token.h"
 #include "link/fan_command.h"
 #include "link/relay_frame.h"
+#include "link/reply_framing.h"
 #include "link/u_ipd.h"
 #include "platform/clock.h"
 #include "tests/link/link_fixture.h"
+#include "tests/support/program_folder.h"
 #include "tools/dongle-sim/dongle_sim.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vxt;
@@ -45,6 +51,7 @@ protected:
         if (link)
             link->ToStop_IPD();
         Clock::reset();
+        resetSettingsRecords();
     }
 
     // Queues one request and waits for its completion; the wait is generous because a loaded
@@ -256,4 +263,73 @@ TEST_F(IPDBusChannel, AFanUnitInTheVariantLayoutGetsItsCommandsInTheVariantForm)
     dongle->setResponder({});
     ASSERT_EQ(complete(0, requestEntry("0x25F", "00", "02")).reply.size(), 69 * 4);
     EXPECT_EQ(link->fanUnitLink(0, 2).FanVariant, 0);
+}
+
+// A box that answers with a reply head and then bytes without end: the channel keeps no more
+// than the longest reply, drops them with a line in the disconnect log and gives the entry up;
+// the other channel and the next requests are answered.
+TEST_F(IPDBusChannel, AReplyThatNeverEndsIsDroppedAtTheLongestReplyAndTheEntryGivenUp)
+{
+    ProgramFolder folder;
+    currentSettings().ProgramFolder = folder.path();
+    currentSettings().Debug.disconnect_debug_log_tofile = "1";
+    open(49);
+    dongle->setResponder([](const sim::SimRequest &request) -> std::optional<sim::SimResponse> {
+        if (request.box != "00" || request.command != "MFGN")
+            return std::nullopt;
+        sim::SimResponse r;
+        r.chunks = {QByteArray("MF\x06"
+                               "00MFGN")};
+        r.endless = QByteArray(4096, 'A');
+        return r;
+    });
+    // Long enough that only the bound can end the wait, however loaded the machine.
+    link->toSETMax_CmdTime(20000);
+    const QString endless = requestEntry("0x03M", "00");
+    link->ToSETRequestList(0, endless);
+    link->ToSETRequestList(1, requestEntry("0x02M", "01"));
+    qint64 mostWaiting = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        mostWaiting = std::max(mostWaiting, link->waitingBytes(2));
+        return owner.returned.size() >= 2;
+    }));
+    const auto answerOf = [&](const QString &entry) {
+        for (const auto &r : owner.returned)
+            if (r.entry == entry)
+                return r.reply;
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(answerOf(endless), "-");
+    EXPECT_EQ(answerOf(requestEntry("0x02M", "01")).size(), 132);
+    EXPECT_GT(dongle->endlessBytes(), MaxReplyBytes);
+    EXPECT_LE(mostWaiting, MaxReplyBytes + 1);
+    // Given up at once, without the resend that a silent box gets.
+    const auto sentToBox0 = [&](const QByteArray &command) {
+        return std::count_if(
+            dongle->requests().begin(), dongle->requests().end(),
+            [&](const sim::SimRequest &r) { return r.box == "00" && r.command == command; });
+    };
+    EXPECT_EQ(sentToBox0("MFGN"), 1);
+
+    // The stream goes on until the next request; that one and the ones after it are answered
+    // (a reply behind the last of the stream's bytes is lost with them, and resent).
+    link->toSETMax_CmdTime(600);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(complete(0, requestEntry("0x02M", "00")).reply.size(), 132);
+    }
+    QStringList lines;
+    QDirIterator it(folder.file("Debug"), {"disconnect_IP_G0_M0_T*.txt"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        lines << QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(" U_IPD.wsk_TCPCh02_DataArrival = MF Level 0-Unit - 0x03M: "))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(
+        QStringLiteral(" %1 bytes without a whole reply dropped").arg(MaxReplyBytes + 1)))
+        << lines[0].toStdString();
 }

@@ -163,3 +163,103 @@ TEST(ReplyCheck, FanUnitRepliesTellTheLayout)
     status[2] = 0x15;
     EXPECT_FALSE(checkDeviceReply("0x25F", text(status)).fanVariant.has_value());
 }
+
+// Every length the check holds a reply to, one byte short and one byte long: only the length
+// itself is taken. Rules without a length take any.
+TEST(ReplyCheck, EveryLengthRuleTakesItsOwnLengthOnly)
+{
+    struct Rule
+    {
+        const char *key;
+        QByteArray kind; // "MF", "PH" or "FA"
+        QByteArray code; // the box's echo or the unit's code byte
+        int bytes; // 0: any length
+    };
+    const Rule rules[] = {
+        {"0x03M", "MF", "MFGN", 29}, {"0x02M", "MF", "MFGC", 33},  {"0x04M", "MF", "MFGO", 35},
+        {"0x05M", "MF", "MFGS", 60}, {"0x06M", "MF", "MFGT", 480}, {"0x07M", "MF", "MFIO", 73},
+        {"0x01M", "MF", "MFCT", 15}, {"0x08M", "MF", "MFSA", 15},  {"0x09M", "MF", "MFSO", 15},
+        {"0x10M", "MF", "MFST", 15}, {"0x13M", "MF", "MFST", 15},  {"0x14M", "MF", "MFST", 15},
+        {"0x15M", "MF", "MFST", 15}, {"0x17M", "MF", "MFST", 15},  {"0x16M", "MF", "MFBB", 15},
+        {"0x60W", "PH", "\x68", 0},  {"0x61W", "PH", "\x69", 0},   {"0x01W", "PH", "\x02", 12},
+        {"0x02W", "PH", "\x03", 12}, {"0x03W", "PH", "\x04", 12},  {"0x04W", "PH", "\x05", 12},
+        {"0x12W", "PH", "\x0F", 12}, {"0x23W", "PH", "\x30", 12},  {"0x24W", "PH", "\x32", 12},
+        {"0x29W", "PH", "\x39", 12}, {"0x31W", "PH", "\x3E", 12},  {"0x32W", "PH", "\x3F", 12},
+        {"0x35W", "PH", "\x42", 12}, {"0x41W", "PH", "\x48", 12},  {"0x44W", "PH", "\x4B", 12},
+        {"0x45W", "PH", "\x4C", 12}, {"0x52W", "PH", "\x55", 12},  {"0x63W", "PH", "\x5B", 12},
+        {"0x06W", "PH", "\x07", 0},  {"0x36W", "PH", "\x43", 0},   {"0x59W", "PH", "\x6A", 0},
+        {"0x25F", "FA", "\x25", 69}, {"0x22F", "FA", "\x22", 32},  {"0x24F", "FA", "\x24", 26},
+        {"0x28F", "FA", "\x28", 26}, {"0x29F", "FA", "\x29", 26},  {"0x31F", "FA", "\x2A", 20},
+        {"0x10F", "FA", "\x03", 12}, {"0x11F", "FA", "\x04", 12},  {"0x12F", "FA", "\x05", 12},
+        {"0x16F", "FA", "\x09", 12}, {"0x01F", "FA", "\x0A", 12},  {"0x17F", "FA", "\x10", 12},
+        {"0x18F", "FA", "\x11", 12}, {"0x19F", "FA", "\x12", 15},
+    };
+    for (const Rule &rule : rules) {
+        SCOPED_TRACE(std::string(rule.key) + " " + rule.code.toHex().toStdString());
+        const int length = rule.bytes != 0 ? rule.bytes : 40;
+        for (const int bytes : {length - 1, length, length + 1}) {
+            SCOPED_TRACE(bytes);
+            const QByteArray reply = rule.kind == "MF"
+                ? sim::boxReply("00", rule.code, bytes)
+                : sim::unitReply(rule.kind, "00", rule.code.at(0), bytes);
+            ASSERT_EQ(reply.size(), bytes);
+            EXPECT_EQ(checkDeviceReply(rule.key, text(reply)).accepted,
+                      rule.bytes == 0 || bytes == rule.bytes);
+        }
+    }
+}
+
+// Bytes the channel would go on waiting for beyond the longest reply are an overflow; bytes
+// that make a reply, or that are dropped anyway, are taken as ever.
+TEST(ReplyFraming, WaitingBeyondTheLongestReplyIsAnOverflow)
+{
+    const auto padded = [](const QByteArray &head, qint64 size) {
+        return head + QByteArray(size - head.size(), 'A');
+    };
+    const QByteArray boxHead("MF\x06"
+                             "03MFGN");
+    const QByteArray box = sim::boxReply("03", "MFGN", 29);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool awaiting;
+        ReplyAction action;
+    };
+    const Case cases[] = {
+        {"box reply without end, at the bound", padded(boxHead, MaxReplyBytes), true,
+         ReplyAction::Wait},
+        {"box reply without end, past it", padded(boxHead, MaxReplyBytes + 1), true,
+         ReplyAction::Overflow},
+        {"other box, past it",
+         padded("MF\x06"
+                "04MFGN",
+                MaxReplyBytes + 1),
+         true, ReplyAction::Overflow},
+        {"fan unit without end",
+         padded("FA\x06"
+                "02\x22",
+                MaxReplyBytes + 1),
+         true, ReplyAction::Overflow},
+        {"schedules without the OK frame",
+         padded("PH\x06"
+                "02g\x02",
+                MaxReplyBytes + 1),
+         true, ReplyAction::Overflow},
+        {"several frames without the last",
+         padded(sim::pduMultiFrameReply("02", 'h', 2, 60).left(65), MaxReplyBytes + 1), true,
+         ReplyAction::Overflow},
+        {"a whole reply and stray bytes", padded(box, MaxReplyBytes + 1), true, ReplyAction::Check},
+        {"nothing out", padded(boxHead, MaxReplyBytes + 1), false, ReplyAction::Drop},
+        {"other kind", padded("ZZ\x06", MaxReplyBytes + 1), true, ReplyAction::Drop},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChannelReply r = frameChannelReply(c.bytes, c.awaiting, "03", "02");
+        EXPECT_EQ(r.action, c.action);
+        if (c.action == ReplyAction::Overflow) {
+            EXPECT_TRUE(r.marker.isEmpty());
+            EXPECT_TRUE(r.reply.isEmpty());
+        }
+    }
+}

@@ -2,6 +2,10 @@
 #include "reports/report_generators.h"
 #include "tests/reports/reports_fixture.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
+#include <functional>
+
 namespace vxt {
 namespace {
 
@@ -288,6 +292,168 @@ TEST_F(ReportFrameTest, AHugeRangeWalksOnlyTheYearsOfTheLogs)
     // Within the years of the logs the range still holds: from February 2024 on.
     ToGENCsvFile_Event_Device(objects, "2024", "2", "9999", "1", "01");
     EXPECT_EQ(lastReportDaysProbed(), 11 * 31);
+    EXPECT_TRUE(errorLogLines().isEmpty());
+}
+
+// Months beyond 1..12 name no folder of their own: their two-digit names would read the
+// months 01..12 again (103 as 03). A range of all 16-bit months costs what one year costs and
+// reports each day once.
+TEST_F(ReportFrameTest, MonthsOutsideTheYearWalkNothingMore)
+{
+    writeFile(dayFolder(2024, 3, 3) + "DeviceEvent.csv",
+              {"k,2024/03/03,06:00:00,Box configuration,Once,1,-"});
+    QStringList outlet = fieldsOf(50,
+                                  {{1, "2024/03/03"},
+                                   {2, "06:00:00"},
+                                   {13, "1"},
+                                   {19, "2000"},
+                                   {24, "1"},
+                                   {34, "010"},
+                                   {39, "00001234"},
+                                   {44, "-"},
+                                   {49, "1"}});
+    writeFile(dayFolder(2024, 3, 3) + "Box_02/PDU_01/PDUOutletLog/Outlet_level_07.csv",
+              {outlet.join(',')});
+    const auto events = [&](const QString &from, const QString &to) {
+        return ToGENCsvFile_Event_Device(objects, "2024", from, "2024", to, "01");
+    };
+    const auto outlets = [&](const QString &from, const QString &to) {
+        return ToGENCsvFile_Log_PDUOutlet(objects, "2024", from, "2024", to, "01", "02", "1000",
+                                          "7");
+    };
+    using Run = std::function<QString(const QString &, const QString &)>;
+    for (const auto &[name, run] : {std::pair<const char *, Run> {"REP09", events},
+                                    std::pair<const char *, Run> {"REP03", outlets}}) {
+        SCOPED_TRACE(name);
+        QElapsedTimer clock;
+        clock.start();
+        constexpr int Batch = 5;
+        QString path;
+        for (int i = 0; i < Batch; ++i)
+            path = run("1", "12");
+        const qint64 oneYearBatch = clock.elapsed();
+        const qint64 oneYearProbes = lastReportDaysProbed();
+        const QStringList oneYear = report(path);
+        ASSERT_EQ(oneYear.size(), 3);
+        EXPECT_TRUE(oneYear[1].startsWith("2024/03/03,06:00:00,")) << oneYear[1].toStdString();
+
+        clock.restart();
+        EXPECT_EQ(run("-32768", "32767"), path);
+        const qint64 everyMonth = clock.elapsed();
+        EXPECT_EQ(report(path), oneYear);
+        EXPECT_EQ(lastReportDaysProbed(), oneYearProbes);
+        // Four batches of one-year reports: twenty of them.
+        EXPECT_LE(everyMonth, 4 * std::max<qint64>(oneYearBatch, 1));
+
+        // A month that is 3 only in its last two digits, and a first month after December.
+        EXPECT_EQ(run("103", "103"), path);
+        EXPECT_EQ(report(path).size(), 2);
+        EXPECT_EQ(run("13", "32767"), path);
+        EXPECT_EQ(report(path).size(), 2);
+        EXPECT_EQ(lastReportDaysProbed(), 0);
+        // Inverted once the months are cut to the year.
+        EXPECT_EQ(run("4", "-5"), path);
+        EXPECT_EQ(report(path).size(), 2);
+    }
+    EXPECT_TRUE(errorLogLines().isEmpty());
+}
+
+// Every report that takes a mask, at the mask's first and last positions: a full-length mask
+// with "0" there leaves out that device and only that one.
+TEST_F(ReportFrameTest, MaskEndsLeaveOutTheirDevices)
+{
+    using Generator = std::function<QString(const QString &mask)>;
+    const QString y = "2024", m = "1";
+    const auto box = [&](auto generator) -> Generator {
+        return [=, this](const QString &mask) {
+            return generator(objects, y, m, y, m, "01", mask);
+        };
+    };
+    const auto unit = [&](auto generator) -> Generator {
+        return [=, this](const QString &mask) {
+            return generator(objects, y, m, y, m, "01", "02", mask);
+        };
+    };
+    const auto item = [&](auto generator) -> Generator {
+        return [=, this](const QString &mask) {
+            return generator(objects, y, m, y, m, "01", "02", mask, "7");
+        };
+    };
+    struct Case
+    {
+        const char *code;
+        Generator run;
+        int positions;
+        std::function<QString(const QString &level)> source; // below the day folder
+    };
+    const auto inBox = [](const QString &folder) {
+        return [folder](const QString &pp) {
+            return "Box_02/" + folder + "/PDU_level_" + pp + ".csv";
+        };
+    };
+    const auto outlet = [](const QString &folder) {
+        return [folder](const QString &pp) {
+            return "Box_02/PDU_" + pp + "/" + folder + "/Outlet_level_07.csv";
+        };
+    };
+    const Case cases[] = {
+        {"REP01", box(ToGENCsvFile_Log_MF), 16,
+         [](const QString &bb) {
+             return "MFLog/Box_level_" + bb + ".csv";
+         }},
+        {"REP10", box(ToGENCsvFile_Log_Door), 16,
+         [](const QString &bb) {
+             return "DoorLog/Box_level_" + bb + ".csv";
+         }},
+        {"REP19", box(ToGENCsvFile_Log_MFTH), 16,
+         [](const QString &bb) {
+             return "MFLog/Box_level_" + bb + ".csv";
+         }},
+        {"REP02", unit(ToGENCsvFile_Log_PDU), 4, inBox("PDULog")},
+        {"REP15", unit(ToGENCsvFile_Log_63APDU), 4, inBox("63APDULog")},
+        {"REP11", unit(ToGENCsvFile_Log_3PHPDU), 4, inBox("3PHPDULog")},
+        {"REP05", unit(ToGENCsvFile_Log_PDUkWh), 4, inBox("PDUkWhLog")},
+        {"REP16", unit(ToGENCsvFile_Log_63APDUkWh), 4, inBox("63APDUkWhLog")},
+        {"REP12", unit(ToGENCsvFile_Log_3PHPDUkWh), 4, inBox("3PHPDUkWhLog")},
+        {"REP04", unit(ToGENCsvFile_Log_PDUSensor), 4, inBox("PDUSensorLog")},
+        {"REP03", item(ToGENCsvFile_Log_PDUOutlet), 4, outlet("PDUOutletLog")},
+        {"REP17", item(ToGENCsvFile_Log_63APDUOutlet), 4, outlet("63APDUOutletLog")},
+        {"REP13", item(ToGENCsvFile_Log_3PHPDUOutlet), 4, outlet("3PHPDUOutletLog")},
+        {"REP06", item(ToGENCsvFile_Log_PDUOutletkWh), 4, inBox("PDUkWhLog")},
+        {"REP18", item(ToGENCsvFile_Log_63APDUOutletkWh), 4, inBox("63APDUkWhLog")},
+        {"REP14", item(ToGENCsvFile_Log_3PHPDUOutletkWh), 4, inBox("3PHPDUkWhLog")},
+        {"REP07", unit(ToGENCsvFile_Log_FanUnit), 4,
+         [](const QString &ff) {
+             return "Box_02/FanUnitLog/FanUnit_level_" + ff + ".csv";
+         }},
+        {"REP08", item(ToGENCsvFile_Log_FanUnitFan), 4,
+         [](const QString &ff) {
+             return "Box_02/FanUnit_" + ff + "/FanUnitFanLog/Fan_level_07.csv";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        QDir(backupRoot()).removeRecursively();
+        // One line at each end of the mask, told apart by its time; a line of the EC box log's
+        // width, which the PDU reports show as an invalid row with the line in it.
+        const QString last = QString::number(c.positions).rightJustified(2, '0');
+        writeFile(dayFolder(2024, 1, 9) + c.source("01"), {mfLine("2024/01/09", "01:00:00")});
+        writeFile(dayFolder(2024, 1, 9) + c.source(last), {mfLine("2024/01/09", last + ":00:00")});
+        const QString all(c.positions, '1');
+        const auto times = [&](const QString &mask) {
+            QStringList found;
+            const QString path = c.run(mask);
+            EXPECT_NE(path, "") << mask.toStdString();
+            for (const QString &line : report(path).mid(1))
+                for (const QString &time : {QString("01:00:00"), last + ":00:00"})
+                    if (line.contains(time))
+                        found << time;
+            return found;
+        };
+        EXPECT_EQ(times(all), QStringList({"01:00:00", last + ":00:00"}));
+        EXPECT_EQ(times("0" + all.mid(1)), QStringList({last + ":00:00"}));
+        EXPECT_EQ(times(all.chopped(1) + "0"), QStringList({"01:00:00"}));
+    }
     EXPECT_TRUE(errorLogLines().isEmpty());
 }
 

@@ -130,6 +130,7 @@ void DongleSim::dropConnections()
     const QList<QTcpSocket *> open = connections_;
     connections_.clear();
     for (QTcpSocket *socket : open) {
+        stopEndless(socket);
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
@@ -160,6 +161,8 @@ void DongleSim::acceptConnections(QTcpServer *server, quint16 port)
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, port, buffer] {
                 buffer->append(socket->readAll());
                 for (const SimRequest &request : takeRequests(*buffer, port)) {
+                    // The dongle goes on to the next command.
+                    stopEndless(socket);
                     requests_.append(request);
                     emit requestReceived(request);
                     std::optional<SimResponse> response;
@@ -169,6 +172,7 @@ void DongleSim::acceptConnections(QTcpServer *server, quint16 port)
                 }
             });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                stopEndless(socket);
                 connections_.removeAll(socket);
                 socket->deleteLater();
             });
@@ -187,6 +191,13 @@ void DongleSim::respond(QTcpSocket *socket, const SimResponse &response)
         });
         at += response.gapMs;
     }
+    if (!response.endless.isEmpty()) {
+        const QByteArray endless = response.endless;
+        QTimer::singleShot(at, this, [this, target, endless] {
+            if (target && target->state() == QAbstractSocket::ConnectedState)
+                startEndless(target, endless);
+        });
+    }
     if (response.disconnect) {
         QTimer::singleShot(at, this, [target] {
             if (target) {
@@ -195,6 +206,29 @@ void DongleSim::respond(QTcpSocket *socket, const SimResponse &response)
             }
         });
     }
+}
+
+void DongleSim::startEndless(QTcpSocket *socket, const QByteArray &bytes)
+{
+    stopEndless(socket);
+    auto *timer = new QTimer(this);
+    timer->setInterval(2);
+    // Kept ahead of the peer by a little: the stream is endless, the simulator's own buffer not.
+    constexpr qint64 Ahead = 64 * 1024;
+    connect(timer, &QTimer::timeout, this, [this, socket, bytes] {
+        while (socket->bytesToWrite() < Ahead) {
+            socket->write(bytes);
+            endlessBytes_ += bytes.size();
+        }
+    });
+    endless_.insert(socket, timer);
+    timer->start();
+}
+
+void DongleSim::stopEndless(QTcpSocket *socket)
+{
+    if (QTimer *timer = endless_.take(socket))
+        delete timer;
 }
 
 SimResponse DongleSim::standardResponse(const SimRequest &request) const

@@ -2,6 +2,7 @@
 
 #include "tools/dongle-sim/sim_frames.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class QUdpSocket;
 
 namespace vxt::sim {
@@ -35,13 +37,16 @@ struct SimRequest
 };
 
 // What the dongle does with one request: write the chunks (after delayMs, gapMs apart), then
-// close the connection when asked. No chunks is silence.
+// close the connection when asked. No chunks is silence. A reply that never ends follows the
+// chunks with the endless bytes, written again and again until the next request on that
+// connection or its end.
 struct SimResponse
 {
     QList<QByteArray> chunks;
     int delayMs = 0;
     int gapMs = 0;
     bool disconnect = false;
+    QByteArray endless = {};
 };
 
 // A simulated IP dongle on its own loopback address: the information query on UDP 8890 and
@@ -82,6 +87,9 @@ public:
     void setResponder(Responder responder) { responder_ = std::move(responder); }
     SimResponse standardResponse(const SimRequest &request) const;
 
+    // The bytes written by endless replies so far.
+    qint64 endlessBytes() const { return endlessBytes_; }
+
     const QList<SimRequest> &requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
@@ -93,6 +101,8 @@ private:
     void acceptConnections(QTcpServer *server, quint16 port);
     void readRequests(QTcpSocket *socket, quint16 port);
     void respond(QTcpSocket *socket, const SimResponse &response);
+    void startEndless(QTcpSocket *socket, const QByteArray &bytes);
+    void stopEndless(QTcpSocket *socket);
 
     QHostAddress address_;
     DongleInfo info_;
@@ -108,6 +118,8 @@ private:
     QSet<int> fans_;
     Responder responder_;
     QList<SimRequest> requests_;
+    QHash<QTcpSocket *, QTimer *> endless_;
+    qint64 endlessBytes_ = 0;
 };
 
 // Splits the bytes a channel received into request frames; the rest (an incomplete frame)
