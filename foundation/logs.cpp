@@ -81,22 +81,6 @@ QString appendLine(const QString &kindFolder, const QString &day, const QString 
     }
 }
 
-// A logged text is one line whatever it holds: a control character is written as its token,
-// so a CR LF inside a request record or a failure's description cannot add a line of its own.
-QString tokenedControls(const QString &line)
-{
-    QString text;
-    text.reserve(line.size());
-    for (const QChar c : line) {
-        const char16_t code = c.unicode();
-        if (code < 0x20 || code == 0x7F)
-            text += QStringLiteral("<%1>").arg(int(code), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            text += c;
-    }
-    return text;
-}
-
 QString today()
 {
     return Clock::now().toString(QStringLiteral("yyyyMMdd"));
@@ -116,6 +100,20 @@ bool showWhenOn(bool popup, const QString &boxSwitch, const QString &line)
 }
 
 } // namespace
+
+QString tokenedControls(const QString &line)
+{
+    QString text;
+    text.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F))
+            text += QStringLiteral("<%1>").arg(int(code), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            text += c;
+    }
+    return text;
+}
 
 QString errorLogLine(const QString &source, qint16 step, const QString &message)
 {
@@ -149,23 +147,24 @@ QString requestDebugLine(const QString &requestCode, const QString &requestId,
         + QLatin1String(", requestContent=") + content + QLatin1Char(')');
 }
 
-static std::function<void(bool, const QString &)> &logEcho()
+static std::function<void(LinePriority, const QString &)> &logEcho()
 {
-    static std::function<void(bool, const QString &)> echo;
+    static std::function<void(LinePriority, const QString &)> echo;
     return echo;
 }
 
-void setLogEcho(std::function<void(bool error, const QString &line)> echo)
+void setLogEcho(std::function<void(LinePriority weight, const QString &line)> echo)
 {
     logEcho() = std::move(echo);
 }
 
-void LogError(const QString &source, qint16 step, const QString &message, bool popup, bool toFile)
+void LogError(const QString &source, qint16 step, const QString &message, bool popup, bool toFile,
+              LinePriority weight)
 {
     try {
         const QString line = errorLogLine(source, step, message);
         if (logEcho())
-            logEcho()(true, line);
+            logEcho()(weight, line);
         const DebugSettings &s = switches();
         if (!showWhenOn(popup, s.show_error_popmsg, line))
             return;
@@ -180,7 +179,7 @@ void LogTrack(const QString &source, qint16 step, const QString &message, bool p
         const QString line = trackLogLine(source, step, message);
         const DebugSettings &s = switches();
         if (logEcho())
-            logEcho()(false, line);
+            logEcho()(LinePriority::Info, line);
         if (!showWhenOn(popup, s.show_track_popmsg, line))
             return;
         if (toFile && isOn(switches().log_track_tofile))
@@ -265,7 +264,7 @@ QString WriteSmtpDebugFile(const QString &line)
     return appendLine(QStringLiteral("/Debug/SMTP_"), day,
                       QStringLiteral("smtp_alarm__T") + DateDigitsText(Clock::now())
                           + QStringLiteral(".txt"),
-                      line);
+                      tokenedControls(line));
 }
 
 QString WriteDisconnectDebugFile(const QString &tag, const QString &line)

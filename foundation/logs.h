@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/settings_record.h"
+#include "platform/console_lines.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -12,8 +13,10 @@ namespace vxt {
 // exactly "1"; nothing here ever fails its caller: a line that cannot be written is lost.
 
 // Gates: build or take the line, show it when asked, write it when its switch is on.
+// An error line is written alike whatever it weighs; the weight tells the console how much it
+// matters (a connection lost is a warning, its return a notice).
 void LogError(const QString &source, qint16 step, const QString &message, bool popup = true,
-              bool toFile = true);
+              bool toFile = true, LinePriority weight = LinePriority::Error);
 void LogTrack(const QString &source, qint16 step, const QString &message, bool popup = true,
               bool toFile = true);
 void LogRequest(const QString &requestCode, const QString &requestId, const QString &userId,
@@ -26,9 +29,15 @@ void LogSmtpDebug(const QString &line, bool toConsole = true, bool toFile = true
 void LogDisconnectDebug(const QString &tag, const QString &line, bool toConsole = true,
                         bool toFile = true);
 
-// Where every error line (error true) and track line also goes, whatever the switches say: the
-// console of a program. Empty (the default): nowhere.
-void setLogEcho(std::function<void(bool error, const QString &line)> echo);
+// Where every error line and track line also goes, whatever the switches say, with its weight
+// (a track line weighs LinePriority::Info): the console of a program. Empty (the default):
+// nowhere.
+void setLogEcho(std::function<void(LinePriority weight, const QString &line)> echo);
+
+// The text as one line: every control character (C0, DEL and the C1 range 0x80-0x9F) written
+// as its token, "<0D>", "<85>", so that no record or description can add a line of its own or
+// carry a control into a single-byte log.
+QString tokenedControls(const QString &line);
 
 // File writers: append the finished line with CR LF and give the file's full path, or the
 // empty text when anything failed.

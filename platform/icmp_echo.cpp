@@ -22,6 +22,24 @@ IcmpEchoFunction &echoFunction()
     return function;
 }
 
+IcmpSocketFunction &socketFunction()
+{
+    static IcmpSocketFunction function;
+    return function;
+}
+
+int openSocket(int type)
+{
+    if (socketFunction())
+        return socketFunction()(AF_INET, type, IPPROTO_ICMP);
+    return ::socket(AF_INET, type, IPPROTO_ICMP);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 quint16 checksum(const unsigned char *data, size_t length)
 {
     quint32 sum = 0;
@@ -41,10 +59,14 @@ public:
     {
         // A ping socket needs no privilege where ping_group_range allows it; the kernel then
         // owns the identifier and hands back only our replies, without the IP header.
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        fd_ = openSocket(SOCK_DGRAM | SOCK_CLOEXEC);
         if (fd_ < 0) {
-            fd_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+            const int pingError = errno;
+            fd_ = openSocket(SOCK_RAW | SOCK_CLOEXEC);
             raw_ = fd_ >= 0;
+            if (fd_ < 0)
+                failure_ = QStringLiteral("ping socket: ") + systemReason(pingError)
+                    + QStringLiteral("; raw socket: ") + systemReason(errno);
         }
     }
     ~EchoSocket()
@@ -56,19 +78,26 @@ public:
     EchoSocket &operator=(const EchoSocket &) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // Why neither socket opened.
+    const QString &failure() const { return failure_; }
     bool isRaw() const { return raw_; }
     int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
     bool raw_ = false;
+    QString failure_;
 };
 
-qint32 systemEcho(quint32 address, const QByteArray &payload, qint32 timeoutMs)
+qint32 systemEcho(quint32 address, const QByteArray &payload, qint32 timeoutMs,
+                  QString *socketFailure)
 {
     EchoSocket socket;
-    if (!socket.isOpen())
+    if (!socket.isOpen()) {
+        if (socketFailure)
+            *socketFailure = socket.failure();
         return IcmpStatusGeneralFailure;
+    }
 
     static quint16 sequence = 0;
     ++sequence;
@@ -139,16 +168,24 @@ quint32 icmpAddressValue(const QByteArray &text)
     return value == INADDR_NONE ? IcmpAddressNone : quint32(value);
 }
 
-qint32 sendIcmpEcho(quint32 address, const QByteArray &payload, qint32 timeoutMs)
+qint32 sendIcmpEcho(quint32 address, const QByteArray &payload, qint32 timeoutMs,
+                    QString *socketFailure)
 {
+    if (socketFailure)
+        socketFailure->clear();
     if (echoFunction())
         return echoFunction()(address, payload, timeoutMs);
-    return systemEcho(address, payload, timeoutMs);
+    return systemEcho(address, payload, timeoutMs, socketFailure);
 }
 
 void setIcmpEchoFunction(IcmpEchoFunction function)
 {
     echoFunction() = std::move(function);
+}
+
+void setIcmpSocketFunction(IcmpSocketFunction function)
+{
+    socketFunction() = std::move(function);
 }
 
 } // namespace vxt

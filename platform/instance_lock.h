@@ -14,12 +14,22 @@ class InstanceLock
 public:
     // path: the lock file, e.g. the program folder and ".Hoistar_VXT.lock".
     explicit InstanceLock(const QString &path);
-    // True when this instance now holds the lock; false when another one holds it.
+    // True when this instance now holds the lock. False when another one holds it, or when
+    // the lock could not be made at all: heldByOther() and failure() tell which.
     bool acquire();
     void release();
 
+    // After a failed acquire: true only when a running process holds the lock.
+    bool heldByOther() const { return heldByOther_; }
+    // After a failed acquire: why, in one line (the holder's process id, or what kept the
+    // lock file from being made).
+    const QString &failure() const { return failure_; }
+
 private:
+    QString path_;
     std::unique_ptr<QLockFile> lock_;
+    bool heldByOther_ = false;
+    QString failure_;
 };
 
 } // namespace vxt

@@ -1,7 +1,8 @@
 #include "platform/prompt.h"
 
+#include "platform/console_lines.h"
+
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace vxt {
 
@@ -13,14 +14,16 @@ QString programTitle()
 
 bool HeadlessPrompt::message(const QString &caption, const QString &text)
 {
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+    writeConsoleLine(LinePriority::Notice,
+                     QLatin1Char('[') + caption + QStringLiteral("] ") + text);
     return true;
 }
 
 Prompt::Answer HeadlessPrompt::ask(const QString &caption, const QString &text,
                                    const QList<Answer> &, Answer defaultAnswer)
 {
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+    writeConsoleLine(LinePriority::Notice,
+                     QLatin1Char('[') + caption + QStringLiteral("] ") + text);
     return defaultAnswer;
 }
 

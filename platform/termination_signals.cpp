@@ -19,6 +19,9 @@ struct sigaction previousTerm
 struct sigaction previousInt
 {
 };
+struct sigaction previousHup
+{
+};
 
 // Only async-signal-safe calls here.
 void onSignal(int number)
@@ -49,6 +52,8 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onTerminate, QOb
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &previousTerm);
     ::sigaction(SIGINT, &action, &previousInt);
+    // A closed terminal or "systemctl kill -s HUP" asks for the same orderly end.
+    ::sigaction(SIGHUP, &action, &previousHup);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -57,6 +62,7 @@ TerminationSignals::~TerminationSignals()
         return;
     ::sigaction(SIGTERM, &previousTerm, nullptr);
     ::sigaction(SIGINT, &previousInt, nullptr);
+    ::sigaction(SIGHUP, &previousHup, nullptr);
     delete notifier_;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);

@@ -7,7 +7,7 @@ class QSocketNotifier;
 
 namespace vxt {
 
-// SIGTERM and SIGINT as events of the program's loop: the first one calls onTerminate there
+// SIGTERM, SIGINT and SIGHUP as events of the program's loop: the first one calls onTerminate there
 // (the program's normal closing), a second one ends the process at once with 128 + the
 // signal's number. One object per process.
 class TerminationSignals : public QObject

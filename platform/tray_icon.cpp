@@ -1,13 +1,13 @@
 #include "platform/tray_icon.h"
 
-#include <QTextStream>
+#include "platform/console_lines.h"
 
 namespace vxt {
 
 namespace {
 void logLine(const QString &text)
 {
-    QTextStream(stderr) << QStringLiteral("[tray] ") << text << Qt::endl;
+    writeConsoleLine(LinePriority::Info, QStringLiteral("[tray] ") + text);
 }
 } // namespace
 

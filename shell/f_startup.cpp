@@ -11,7 +11,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vxt {
 
@@ -19,6 +25,71 @@ namespace {
 
 const QString ProductSection = QStringLiteral("VXT");
 const QString ConfigFileName = QStringLiteral("Config.ini");
+const QString DatabaseSection = QStringLiteral("DB");
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool hasSectionLine(const QByteArray &content)
+{
+    for (const QByteArray &line : content.split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (t.startsWith('[') && t.lastIndexOf(']') >= 1)
+            return true;
+    }
+    return false;
+}
+
+// Why a Config.ini that is there cannot serve; empty when it can, or when it is missing (the
+// set-up makes it). An unreadable, empty or garbled file would otherwise read as a set-up that
+// never ran.
+QString configFileObstacle(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry
+    {
+    };
+    if (::lstat(name.constData(), &entry) != 0 && errno == ENOENT)
+        return {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + systemReason(errno);
+    QByteArray content;
+    int error = 0;
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0)
+        error = errno;
+    else if (S_ISDIR(status.st_mode))
+        error = EISDIR;
+    char buffer[8192];
+    while (error == 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno != EINTR)
+                error = errno;
+            continue;
+        }
+        content.append(buffer, n);
+    }
+    ::close(fd);
+    if (error != 0)
+        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + systemReason(error);
+    if (content.trimmed().isEmpty())
+        return path + QStringLiteral(" is empty");
+    if (content.contains('\0'))
+        return QStringLiteral("cannot parse ") + path
+            + QStringLiteral(": it holds NUL bytes (binary data, or UTF-16 text)");
+    if (!hasSectionLine(content))
+        return QStringLiteral("cannot parse ") + path
+            + QStringLiteral(": it has no [section] line");
+    return {};
+}
 
 } // namespace
 
@@ -59,22 +130,44 @@ void F_Startup::Form_Load()
         SetAppVersionInfo(0);
         OpenMainWindow = false;
 
-        if (!instance_.acquire()) {
+        const bool locked = instance_.acquire();
+        if (!locked && !instance_.heldByOther()) {
+            // Not a second instance: the program folder cannot hold the lock.
+            state.UnloadAllFlag = -1;
+            folderUnusable_ = true;
+            endReason_
+                = QStringLiteral("the program folder cannot be used: ") + instance_.failure();
+        } else if (!locked) {
             const VersionRecord &version = settings.Version;
             prompt().message(version.ProductName + QStringLiteral(" ( ") + version.ModelCode
                                  + QStringLiteral(")"),
                              version.ModelCode + QStringLiteral(" is already started."));
             state.UnloadAllFlag = -1;
             secondInstance_ = true;
+            endReason_ = QStringLiteral("another VXT runs with the program folder ")
+                + QDir::cleanPath(folder_) + QStringLiteral(" (") + instance_.failure()
+                + QStringLiteral(")");
         } else {
             state.UnloadAllFlag = 0;
             unloadAll_.Form_Load();
 
-            if (readConfig(ProductSection, QStringLiteral("Setup")) != QStringLiteral("1"))
+            if (!configUsable()) {
+                OpenMainWindow = false;
+                state.UnloadAllFlag = -1;
+            } else if (readConfig(ProductSection, QStringLiteral("Setup")) != QStringLiteral("1")) {
                 StartLoaderAndWait();
+                // What the loader left must serve as well.
+                if (!configUsable()) {
+                    OpenMainWindow = false;
+                    state.UnloadAllFlag = -1;
+                }
+            }
 
-            if (setupIncomplete_
-                || readConfig(ProductSection, QStringLiteral("Setup")) == QStringLiteral("0")) {
+            if (configUnusable_) {
+                // Ended above.
+            } else if (setupIncomplete_
+                       || readConfig(ProductSection, QStringLiteral("Setup"))
+                           == QStringLiteral("0")) {
                 OpenMainWindow = false;
                 state.UnloadAllFlag = -1;
                 setupIncomplete_ = true;
@@ -101,6 +194,16 @@ void F_Startup::Form_Load()
     }
     LogTrack(QStringLiteral("F_Startup"), 1, QStringLiteral("Form.Load.errHandler"));
     Form_Unload();
+}
+
+bool F_Startup::configUsable()
+{
+    const QString reason = configFileObstacle(currentSettings().ConfigFilePath);
+    if (reason.isEmpty())
+        return true;
+    configUnusable_ = true;
+    endReason_ = reason;
+    return false;
 }
 
 void F_Startup::Form_Unload()
@@ -166,8 +269,41 @@ void F_Startup::StartupLoading()
             throw Failure(QStringLiteral("13"),
                           QStringLiteral("Type mismatch reading the DEBUG_CFG section"));
         step = 5;
-        DoRead_DB_CFG(configPath, 0);
+        if (DoRead_DB_CFG(configPath, 0))
+            warnOfDatabaseDefaults();
     });
+}
+
+// A Config.ini cut short still connects, with the defaults: say which keys took them, so that
+// a failed connection to a server nobody named is understood.
+void F_Startup::warnOfDatabaseDefaults()
+{
+    const DBConnectionSettings &db = currentSettings().DB;
+    const struct
+    {
+        const char *key;
+        const QString *value; // nullptr: not shown
+    } keys[] = {
+        {"Host", &db.Host},         {"Port", &db.Port},        {"DatabaseName", &db.DatabaseName},
+        {"UserName", &db.UserName}, {"UserPassword", nullptr}, {"ConnectionString", nullptr},
+    };
+    QStringList missing;
+    QStringList taken;
+    for (const auto &k : keys) {
+        const QString key = QString::fromLatin1(k.key);
+        const QString value = readConfig(DatabaseSection, key);
+        if (!value.isEmpty() && value != IniMissingValue)
+            continue;
+        missing << key;
+        taken << (k.value ? key + QLatin1Char('=') + *k.value : key + QStringLiteral(" built in"));
+    }
+    if (missing.isEmpty())
+        return;
+    LogError(QStringLiteral("ERROR_StartupLoading"), 5,
+             QStringLiteral("Config.ini has no [DB] ") + missing.join(QStringLiteral(", "))
+                 + QStringLiteral(": the defaults apply (") + taken.join(QStringLiteral(", "))
+                 + QLatin1Char(')'),
+             true, true, LinePriority::Warning);
 }
 
 void F_Startup::MakeMailCacheFolder()

@@ -30,6 +30,12 @@ public:
     // How the load ended when the main window does not open.
     bool secondInstance() const { return secondInstance_; }
     bool setupIncomplete() const { return setupIncomplete_; }
+    // The lock could not be made in the program folder (another instance does not hold it).
+    bool folderUnusable() const { return folderUnusable_; }
+    // Config.ini is there but cannot be read or parsed, or is empty.
+    bool configUnusable() const { return configUnusable_; }
+    // Why the load ended on one of the roads above, in one line (empty on the others).
+    const QString &endReason() const { return endReason_; }
 
     // The loader beside the manager's own program, else in the program folder.
     QString loaderPath() const;
@@ -41,6 +47,9 @@ private:
     void Form_Unload();
     QString readConfig(const QString &section, const QString &key) const;
     void readComponentPaths();
+    // False, with the reason kept, when Config.ini exists but cannot serve.
+    bool configUsable();
+    void warnOfDatabaseDefaults();
 
     QString folder_;
     MainWindowHost &mainWindow_;
@@ -49,6 +58,9 @@ private:
     bool OpenMainWindow = false;
     bool secondInstance_ = false;
     bool setupIncomplete_ = false;
+    bool folderUnusable_ = false;
+    bool configUnusable_ = false;
+    QString endReason_;
 };
 
 } // namespace vxt

@@ -242,6 +242,77 @@ TEST_F(LogsTest, ControlCharactersInALoggedTextStayInItsLine)
         QByteArray("2024/03/07 14:05:09=ERROR_S erro_code(2) : 0, first<0A>second<0D><0A>\r\n"));
 }
 
+// Every control becomes its token, the C1 range as the C0 one; what is printable stays.
+TEST(LogTokens, ControlCharactersBecomeTokens)
+{
+    const struct
+    {
+        const char16_t *text;
+        const char *tokened;
+    } cases[] = {
+        {u"plain text", "plain text"},
+        {u"a\r\nb", "a<0D><0A>b"},
+        {u"\x01\x1f\x7f", "<01><1F><7F>"},
+        {u"next\u0085line", "next<85>line"},
+        {u"\u0080\u0090\u009b\u009f", "<80><90><9B><9F>"},
+        {u"\u00a0\u00e9\u00ff", "\u00a0\u00e9\u00ff"},
+        {u"~\u00a1", "~\u00a1"},
+        {u"<85>", "<85>"},
+        {u"", ""},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(tokenedControls(text), QString::fromUtf8(c.tokened))
+            << text.toUtf8().toHex().constData();
+    }
+}
+
+// A C1 control reaches neither the Latin-1 request log nor the error log raw.
+TEST_F(LogsTest, C1ControlsAreTokensInTheFiles)
+{
+    debug().request_debug_log_tofile = QStringLiteral("1");
+    debug().log_error_tofile = QStringLiteral("1");
+    LogRequest(QStringLiteral("GEN01"), QStringLiteral("7"), QStringLiteral("admin"),
+               QStringLiteral("a\u0085b\u009bc"), true, true);
+    LogError(QStringLiteral("ERROR_S"), 1, QStringLiteral("0, x\u0085y"), true, true);
+    EXPECT_EQ(readBytes(folder.path() + "Debug/202403/Request__T20240307.txt"),
+              QByteArray("2024/03/07 14:05:09=Request(RequestCode=GEN01, RequestID=7, "
+                         "UserID=admin, requestContent=a<85>b<9B>c)\r\n"));
+    EXPECT_EQ(readBytes(folder.path() + "Error/202403/errlog_20240307.txt"),
+              QByteArray("2024/03/07 14:05:09=ERROR_S erro_code(1) : 0, x<85>y\r\n"));
+}
+
+// The console hears every error and track line with its weight; the file line is the same
+// whatever the weight.
+TEST_F(LogsTest, EchoCarriesEachLinesWeight)
+{
+    debug().log_error_tofile = QStringLiteral("1");
+    QList<std::pair<LinePriority, QString>> heard;
+    setLogEcho([&heard](LinePriority weight, const QString &line) {
+        heard.append({weight, line});
+    });
+    LogError(QStringLiteral("ERROR_A"), 1, QStringLiteral("0, failed"));
+    LogError(QStringLiteral("U_DatabaseERROR_Connection"), 0, QStringLiteral("connection lost"),
+             true, true, LinePriority::Warning);
+    LogError(QStringLiteral("U_DatabaseERROR_Connection"), 0, QStringLiteral("connection back"),
+             true, true, LinePriority::Notice);
+    LogTrack(QStringLiteral("F_VXT"), 1, QStringLiteral("Form.Load"));
+    setLogEcho({});
+    ASSERT_EQ(heard.size(), 4);
+    EXPECT_EQ(heard[0].first, LinePriority::Error);
+    EXPECT_EQ(heard[1].first, LinePriority::Warning);
+    EXPECT_EQ(heard[2].first, LinePriority::Notice);
+    EXPECT_EQ(heard[3].first, LinePriority::Info);
+    EXPECT_EQ(heard[2].second,
+              "2024/03/07 14:05:09=U_DatabaseERROR_Connection erro_code(0) : connection back");
+    EXPECT_EQ(readBytes(folder.path() + "Error/202403/errlog_20240307.txt"),
+              QByteArray("2024/03/07 14:05:09=ERROR_A erro_code(1) : 0, failed\r\n"
+                         "2024/03/07 14:05:09=U_DatabaseERROR_Connection erro_code(0) : "
+                         "connection lost\r\n"
+                         "2024/03/07 14:05:09=U_DatabaseERROR_Connection erro_code(0) : "
+                         "connection back\r\n"));
+}
+
 TEST_F(LogsTest, BindingGivesTheLoaderItsOwnSwitchesFolderAndCaption)
 {
     DebugSettings loaderSwitches;

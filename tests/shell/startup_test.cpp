@@ -232,5 +232,23 @@ TEST_F(StartupTest, SecondInstanceShowsOneMessageAndTouchesNothing)
     EXPECT_TRUE(openWindows().isEmpty());
 }
 
+// A Config.ini that the loader leaves unusable ends the start with its reason; it never reads
+// as a set-up still to be done.
+TEST_F(StartupTest, ConfigLeftUnusableByTheLoaderEndsWithItsReason)
+{
+    set(QStringLiteral("VXT"), QStringLiteral("Setup"), QStringLiteral("2"));
+    loaderLeaves(" \r\n");
+    installLoader();
+
+    runStartup();
+
+    EXPECT_TRUE(loaderRan());
+    EXPECT_TRUE(startup->configUnusable());
+    EXPECT_FALSE(startup->setupIncomplete());
+    EXPECT_EQ(startup->endReason(), config() + QStringLiteral(" is empty"));
+    EXPECT_EQ(mainWindow.opens, 0);
+    EXPECT_EQ(systemState().UnloadAllFlag, -1);
+}
+
 } // namespace
 } // namespace vxt
