@@ -85,9 +85,8 @@ void queueProcessEntry(DeviceReplyEvent &event, const QString &prefix, QStringLi
 
 qint64 secondsApart(const QString &earlier, const QString &later)
 {
-    static const QString format = QStringLiteral("yyyy/MM/dd HH:mm:ss");
-    const QDateTime from = QDateTime::fromString(earlier, format);
-    const QDateTime to = QDateTime::fromString(later, format);
+    const QDateTime from = readStamp(earlier);
+    const QDateTime to = readStamp(later);
     if (!from.isValid() || !to.isValid())
         throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
     return qAbs(from.secsTo(to));

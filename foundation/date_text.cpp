@@ -79,6 +79,16 @@ QString DateDigitsText(const QDateTime &value)
 
 // Every decoded record takes the current time as text; within one second of the clock it is
 // the same text, so the last one is handed out again.
+QDateTime readStamp(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QDate readStampDate(const QString &text)
+{
+    return QDate::fromString(text.left(10), QStringLiteral("yyyy/MM/dd"));
+}
+
 QString nowText()
 {
     const qint64 second = Clock::nowSecondsSinceEpoch();

@@ -14,6 +14,11 @@ QString DateToText(const QDateTime &value, qint16 mode);
 // that holds no date.
 QString DateDigitsText(const QDateTime &value);
 
+// A time stamp text read back: the local time of "YYYY/MM/DD HH:NN:SS", invalid for any other
+// text. readStampDate reads the date of its first ten characters ("YYYY/MM/DD").
+QDateTime readStamp(const QString &text);
+QDate readStampDate(const QString &text);
+
 // The full form of the clock's current time, and of the same time one day earlier.
 QString nowText();
 QString yesterdayText();

@@ -43,7 +43,7 @@ bool isOn(const QString &value)
 
 QString timeStamp()
 {
-    return Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return DateToText(Clock::now(), 0);
 }
 
 QString codeLine(const QString &source, const char *tag, qint16 step, const QString &message)

@@ -173,8 +173,7 @@ void U_IPD::ToDEL_Device(qint16 level)
     ToDELRequestList(level, 99, QString());
     ToDELLoopList(level, 99, QString());
     // Through the date text, so the time has whole seconds.
-    const QDateTime yesterday
-        = QDateTime::fromString(DateToText(Clock::now().addDays(-1), 0), u"yyyy/MM/dd HH:mm:ss");
+    const QDateTime yesterday = readStamp(yesterdayText());
     const auto clear = [&yesterday](DeviceLinkState &link) {
         link.Disconnected = 0;
         link.LastSendTime = yesterday;

@@ -62,3 +62,15 @@ TEST(DateText, NowAndYesterdayComeFromTheClock)
     EXPECT_EQ(nowText(), QStringLiteral("2024/03/01 00:01:01"));
     Clock::reset();
 }
+
+TEST(DateText, AStampIsReadBackAndAnythingElseIsInvalid)
+{
+    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58));
+    EXPECT_EQ(readStamp(DateToText(moment, 0)), moment);
+    EXPECT_EQ(readStampDate(DateToText(moment, 0)), moment.date());
+    EXPECT_EQ(readStampDate(DateToText(moment, 1)), moment.date());
+    for (const char *text :
+         {"2024/02/30 10:00:00", "2024/02/29", "2024-02-29 10:00:00", "2024/02/29 24:00:00", ""})
+        EXPECT_FALSE(readStamp(QString::fromLatin1(text)).isValid()) << text;
+    EXPECT_FALSE(readStampDate(QStringLiteral("2024/13/01")).isValid());
+}
