@@ -334,7 +334,72 @@ QDateTime wallClockMoment(const QString &text)
     throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
 }
 
+struct HeldMails
+{
+    QDateTime since;
+    QStringList keys;
+};
+
+// By group * BoxCount + box.
+QHash<int, HeldMails> &heldMails()
+{
+    static QHash<int, HeldMails> held;
+    return held;
+}
+
+int heldSlot(qint16 group, qint16 box)
+{
+    return int(group) * BoxCount + int(box);
+}
+
 } // namespace
+
+void holdBoxAlarmMails(qint16 group)
+{
+    if (group < 0 || group >= GroupCount)
+        throw IndexOutOfRange();
+    const QDateTime now = Clock::now();
+    for (qint16 box = 0; box < BoxCount; ++box) {
+        HeldMails &held = heldMails()[heldSlot(group, box)];
+        held.since = now; // keys still waiting from an earlier login wait on
+    }
+}
+
+QStringList releaseBoxAlarmMails(qint16 group, qint16 box)
+{
+    if (group < 0 || group >= GroupCount || box < 0 || box >= BoxCount)
+        return {};
+    return heldMails().take(heldSlot(group, box)).keys;
+}
+
+QList<qint16> boxAlarmMailsHeldBefore(qint16 group, const QDateTime &moment)
+{
+    QList<qint16> boxes;
+    if (group < 0 || group >= GroupCount || heldMails().isEmpty())
+        return boxes;
+    for (qint16 box = 0; box < BoxCount; ++box) {
+        const auto held = heldMails().constFind(heldSlot(group, box));
+        if (held != heldMails().constEnd() && held->since < moment)
+            boxes << box;
+    }
+    return boxes;
+}
+
+bool boxAlarmMailsHeld(qint16 group, qint16 box)
+{
+    return group >= 0 && group < GroupCount && box >= 0 && box < BoxCount
+        && heldMails().contains(heldSlot(group, box));
+}
+
+bool anyAlarmMailsHeld()
+{
+    return !heldMails().isEmpty();
+}
+
+void resetHeldAlarmMails()
+{
+    heldMails().clear();
+}
 
 QString ComposeAlarmMail(qint16 group, const QString &eventKey)
 {
@@ -353,6 +418,10 @@ QString ComposeAlarmMail(qint16 group, const QString &eventKey)
     if (found == mailCodes().constEnd())
         return QString();
     const MailCode &code = *found;
+    if (code.family != Family::Group && boxAlarmMailsHeld(group, qint16(key.box))) {
+        heldMails()[heldSlot(group, qint16(key.box))].keys << eventKey;
+        return QString();
+    }
     const MailTarget target = mailTarget(code, group, key);
 
     if (code.alarm) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace vxt {
@@ -12,6 +15,21 @@ namespace vxt {
 // interval that is no whole number, an index out of bounds or a last-mail time that holds no
 // time throws (the caller logs it); the model is then left unchanged.
 QString ComposeAlarmMail(qint16 group, const QString &eventKey);
+
+// After a login that found another dongle on a group's address, the model holds what the
+// previous dongle's rows told until each box's own replies are read. The alarm mails of a box
+// (every code but the dongle group's own) wait meanwhile: ComposeAlarmMail keeps their event
+// keys and gives "".
+void holdBoxAlarmMails(qint16 group);
+// The box's texts are read, or will not come: the event keys that waited, oldest first, for
+// the caller to compose now.
+QStringList releaseBoxAlarmMails(qint16 group, qint16 box);
+// The boxes of the group whose mails have waited since before the moment.
+QList<qint16> boxAlarmMailsHeldBefore(qint16 group, const QDateTime &moment);
+bool boxAlarmMailsHeld(qint16 group, qint16 box);
+bool anyAlarmMailsHeld();
+// No box waits (tests).
+void resetHeldAlarmMails();
 
 // The configured recipient addresses, rows 0 to 4 in order, joined by the unit separator; ""
 // when none is set.

@@ -405,6 +405,10 @@ int SmtpMailer::send(const SmtpMessage &message)
         loop.exec();
         pump.stop();
     }
+    // A loop ended from outside (the program quitting) left the transfer unfinished: that is
+    // no mail sent.
+    if (!done)
+        outcome = CURLE_ABORTED_BY_CALLBACK;
     curl_multi_remove_handle(multi.get(), e);
 
     long replyCode = 0;
@@ -422,6 +426,7 @@ int SmtpMailer::send(const SmtpMessage &message)
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
+        case CURLE_ABORTED_BY_CALLBACK:
             failureMayPass_ = true;
             break;
         default:

@@ -12,6 +12,9 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -99,11 +102,16 @@ U_Mail::U_Mail(QObject *parent) : QObject(parent), sendTimeLimitMs_(SmtpSendTime
 {
     tmr_MailControl.setInterval(MailControlInterval);
     connect(&tmr_MailControl, &QTimer::timeout, this, &U_Mail::tmr_MailControl_Timer);
+    // Kept rows go to the table as soon as the connection is back, whether or not the mail
+    // timer reads the queue meanwhile.
+    tmr_KeptRows.setInterval(MailControlInterval);
+    connect(&tmr_KeptRows, &QTimer::timeout, this, [this] { writeKeptRows(); });
 }
 
 U_Mail::~U_Mail()
 {
     tmr_MailControl.stop();
+    tmr_KeptRows.stop();
     try {
         if (rowSet_)
             rowSet_->close();
@@ -122,6 +130,8 @@ void U_Mail::toOpenConn(const QString &ConnectionStr, const QString &LG_Database
     const bool opened
         = runDescribedProcedure(mailSource(u"toOpenConn"), false, errText, [&](qint16 &step) {
               step = 99;
+              closing_ = false;
+              cacheChecked_ = false;
               connection_ = std::make_unique<DbConnection>();
               connection_->setLabel(QStringLiteral("UMail"));
               rowSet_ = std::make_unique<DbRowSet>();
@@ -141,6 +151,16 @@ void U_Mail::toOpenConn(const QString &ConnectionStr, const QString &LG_Database
 void U_Mail::toCloseConn()
 {
     connectionString_.clear();
+    // The last chance for the rows kept while the connection was gone; a mail left without its
+    // row is reported again by the next start.
+    if (!keptRows_.empty() && !writeKeptRows())
+        LogError(mailSource(u"toCloseConn"), 3,
+                 QStringLiteral("Err 0, ") + QString::number(keptRows_.size())
+                     + QStringLiteral(" mail files left without their tb_SMTPList row in ")
+                     + SMTPCache_ + QStringLiteral(": the connection did not come back"),
+                 true, true);
+    keptRows_.clear();
+    tmr_KeptRows.stop();
     runDescribedProcedure(mailSource(u"toCloseConn"), errText, [&](qint16 &step) {
         step = 99;
         if (rowSet_ && rowSet_->isOpen())
@@ -190,8 +210,59 @@ bool U_Mail::isInsideMailCache(const QString &path) const
     return fs::is_regular_file(fs::symlink_status(resolved, ec)) && !ec;
 }
 
+void U_Mail::setSMTPCache(const QString &value)
+{
+    SMTPCache_ = value;
+    checkMailCache();
+}
+
+void U_Mail::checkMailCache()
+{
+    // Only once the kept rows are in the table: their files would count as unnamed otherwise.
+    if (cacheChecked_ || SMTPCache_.isEmpty() || !connection_ || !rowSet_ || !keptRows_.empty())
+        return;
+    QString sql;
+    const QString source = mailSource(u"checkMailCache");
+    runDescribedProcedure(
+        source,
+        [&](const QString &failure) {
+            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
+        },
+        [&](qint16 &step) {
+            step = 1;
+            sql = QStringLiteral("SELECT ") + quoted(QStringLiteral("FileName"))
+                + QStringLiteral(" FROM ") + quoted(SMTPListTable);
+            DbConnection &conn = connection();
+            rowSet_->close();
+            *rowSet_ = conn.query(sql);
+            QSet<QString> named;
+            for (; !rowSet_->atEnd(); rowSet_->moveNext())
+                named.insert(
+                    QDir::cleanPath(fromStoredPath(rowSet_->value(QStringLiteral("FileName")))));
+            rowSet_->close();
+            step = 2;
+            cacheChecked_ = true;
+            qsizetype unnamed = 0;
+            const QFileInfoList files
+                = QDir(SMTPCache_).entryInfoList({QStringLiteral("*.ini")}, QDir::Files);
+            for (const QFileInfo &file : files)
+                if (!named.contains(QDir::cleanPath(file.absoluteFilePath())))
+                    ++unnamed;
+            if (unnamed > 0)
+                LogError(source, step,
+                         QStringLiteral("Err 0, ") + QString::number(unnamed)
+                             + QStringLiteral(" mail files without a tb_SMTPList row in ")
+                             + SMTPCache_ + QStringLiteral(": not sent"),
+                         true, true);
+        });
+    if (rowSet_ && rowSet_->isOpen())
+        rowSet_->close();
+}
+
 QString U_Mail::toGetFileName(QString &M_Key, const QString &M_FileFilter)
 {
+    writeKeptRows();
+    checkMailCache();
     QString sql;
     const QString result = runDescribedProcedure(
         mailSource(u"toGetFileName"), QString(),
@@ -239,6 +310,8 @@ void U_Mail::toSendMail(const QString &M_Key, const QString &M_FileName)
         },
         [&](qint16 &step) {
             step = 99;
+            if (closing_)
+                return; // it waits for the next start
             if (tmr_MailControl.isActive()) {
                 // About ten seconds between the end of one mail and the start of the next.
                 step = 4;
@@ -269,10 +342,33 @@ void U_Mail::toSendMail(const QString &M_Key, const QString &M_FileName)
         });
 }
 
+bool U_Mail::holdForClosing()
+{
+    closing_ = true;
+    if (!tmr_MailControl.isActive())
+        return false;
+    if (sending_)
+        return true;
+    if (LG_ProcessState == 100 || LG_ProcessState == 200) {
+        // Sent or given up: it leaves the queue now, while the connection is still open.
+        tmr_MailControl_Timer();
+        return tmr_MailControl.isActive();
+    }
+    // Not sent yet, or waiting for its retry: row and file stay for the next start.
+    tmr_MailControl.stop();
+    LG_ProcessState = 0;
+    return false;
+}
+
 void U_Mail::tmr_MailControl_Timer()
 {
     if (sending_)
         return;
+    if (closing_ && (LG_ProcessState == 0 || LG_ProcessState == 1)) {
+        tmr_MailControl.stop();
+        LG_ProcessState = 0;
+        return;
+    }
     runDescribedProcedure(
         mailSource(u"tmr_MailControl_Timer"),
         [&](const QString &failure) {
@@ -443,6 +539,7 @@ QString U_Mail::toOutputMailFile(const QString &M_MailRecord, const QString &M_F
 
 bool U_Mail::toAddMailToSendList(const QString &M_FileName)
 {
+    const QDateTime now = Clock::now();
     QString key;
     return runDescribedProcedure(
         mailSource(u"toAddMailToSendList"), false,
@@ -451,36 +548,111 @@ bool U_Mail::toAddMailToSendList(const QString &M_FileName)
         },
         [&](qint16 &step) {
             step = 1;
-            const QDateTime now = Clock::now();
-            do {
-                key = toGenTableKey(now);
-            } while (isIdxExist(SMTPListTable, key) != 0);
-            step = 2;
-            return toInsertMailList(now, key, M_FileName);
+            // Rows kept before this one go first: the queue keeps the order of composition.
+            if (!writeKeptRows())
+                return keepRow({now, QString(), M_FileName});
+            try {
+                do {
+                    key = toGenTableKey(now);
+                } while (isIdxExist(SMTPListTable, key) != 0);
+                step = 2;
+                return toInsertMailList(now, key, M_FileName);
+            } catch (const DbConnectionLost &) {
+                // A loss of the insert may come after the server took the row: its key is
+                // kept with it.
+                return keepRow({now, step == 2 ? key : QString(), M_FileName});
+            }
         });
+}
+
+bool U_Mail::keepRow(KeptRow row)
+{
+    if (qsizetype(keptRows_.size()) >= MailKeptRowLimit) {
+        LogError(mailSource(u"toAddMailToSendList"), 2,
+                 QStringLiteral("V_TableKEY=( ") + row.key + QStringLiteral(") Err 0, more than ")
+                     + QString::number(MailKeptRowLimit)
+                     + QStringLiteral(" mails queued while the connection is gone: ") + row.fileName
+                     + QStringLiteral(" stays without a row"),
+                 true, true);
+        return false;
+    }
+    keptRows_.push_back(std::move(row));
+    if (!tmr_KeptRows.isActive())
+        tmr_KeptRows.start();
+    return true;
+}
+
+bool U_Mail::writeKeptRows()
+{
+    while (!keptRows_.empty()) {
+        KeptRow &row = keptRows_.front();
+        try {
+            bool reached = false;
+            if (!row.key.isEmpty()) {
+                const QString sql = QStringLiteral("SELECT ") + quoted(QStringLiteral("FileName"))
+                    + QStringLiteral(" FROM ") + quoted(SMTPListTable) + QStringLiteral(" WHERE (")
+                    + quoted(QStringLiteral("Idx")) + QStringLiteral(" = ?)");
+                DbConnection &conn = connection();
+                rowSet_->close();
+                *rowSet_ = conn.query(sql, {QVariant(row.key)});
+                reached = !rowSet_->atEnd()
+                    && rowSet_->value(QStringLiteral("FileName")) == row.fileName;
+                rowSet_->close();
+            }
+            if (!reached) {
+                QString key;
+                do {
+                    key = toGenTableKey(row.time);
+                } while (isIdxExist(SMTPListTable, key) != 0);
+                row.key = key;
+                toInsertMailList(row.time, row.key, row.fileName);
+            }
+        } catch (const DbConnectionLost &) {
+            if (rowSet_ && rowSet_->isOpen())
+                rowSet_->close();
+            return false;
+        } catch (const std::exception &error) {
+            // Refused for good: the row goes, as a row that fails on its first try.
+            if (rowSet_ && rowSet_->isOpen())
+                rowSet_->close();
+            logFailureMessage(mailSource(u"toAddMailToSendList"), 2,
+                              QStringLiteral("V_TableKEY=( ") + row.key + QStringLiteral(") ")
+                                  + errText(failureMessage(error)));
+        }
+        keptRows_.pop_front();
+    }
+    tmr_KeptRows.stop();
+    checkMailCache();
+    return true;
 }
 
 bool U_Mail::toInsertMailList(const QDateTime &M_Time, const QString &M_Key,
                               const QString &M_FileName)
 {
+    qint16 step = 99;
     QString sql;
-    return runDescribedProcedure(
-        mailSource(u"toInsertMailList"), false,
-        [&](const QString &failure) {
-            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
-        },
-        [&](qint16 &step) {
-            step = 99;
-            sql = QStringLiteral("INSERT INTO ") + quoted(SMTPListTable) + QStringLiteral(" (")
-                + quoted(QStringLiteral("Idx")) + QStringLiteral(", ")
-                + quoted(QStringLiteral("FileName")) + QStringLiteral(", ")
-                + quoted(QStringLiteral("LastDateModified")) + QStringLiteral(") VALUES (?, ?, ?)");
-            const QVariantList values {QVariant(M_Key), QVariant(M_FileName),
-                                       QVariant(DateToText(M_Time, 0))};
-            step = 1;
-            connection().execute(sql, values);
-            return true;
-        });
+    try {
+        sql = QStringLiteral("INSERT INTO ") + quoted(SMTPListTable) + QStringLiteral(" (")
+            + quoted(QStringLiteral("Idx")) + QStringLiteral(", ")
+            + quoted(QStringLiteral("FileName")) + QStringLiteral(", ")
+            + quoted(QStringLiteral("LastDateModified")) + QStringLiteral(") VALUES (?, ?, ?)");
+        const QVariantList values {QVariant(M_Key), QVariant(M_FileName),
+                                   QVariant(DateToText(M_Time, 0))};
+        step = 1;
+        connection().execute(sql, values);
+        return true;
+    } catch (const DbConnectionLost &) {
+        throw;
+    } catch (const std::exception &error) {
+        logFailureMessage(mailSource(u"toInsertMailList"), step,
+                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
+                              + errText(failureMessage(error)));
+    } catch (...) {
+        logFailureMessage(mailSource(u"toInsertMailList"), step,
+                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
+                              + errText(QStringLiteral("0, Unknown failure")));
+    }
+    return false;
 }
 
 QString U_Mail::toGenTableKey(const QDateTime &M_Time)
@@ -495,28 +667,36 @@ QString U_Mail::toGenTableKey(const QDateTime &M_Time)
 
 qint16 U_Mail::isIdxExist(const QString &M_TableName, const QString &M_Key)
 {
+    qint16 step = 99;
     QString sql;
-    const qint16 exists = runDescribedProcedure(
-        mailSource(u"isIdxExist"), qint16(0),
-        [&](const QString &failure) {
-            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
-        },
-        [&](qint16 &step) -> qint16 {
-            step = 99;
-            sql = QStringLiteral("SELECT * FROM ") + quoted(M_TableName)
-                + QStringLiteral(" WHERE (") + quoted(QStringLiteral("Idx"))
-                + QStringLiteral(" = ?)");
-            DbConnection &conn = connection();
+    const auto closeRows = [this] {
+        if (rowSet_ && rowSet_->isOpen())
             rowSet_->close();
-            *rowSet_ = conn.query(sql, {QVariant(M_Key)});
-            step = 1;
-            const qint16 found = rowSet_->atEnd() ? 0 : -1;
-            rowSet_->close();
-            return found;
-        });
-    if (rowSet_ && rowSet_->isOpen())
+    };
+    try {
+        sql = QStringLiteral("SELECT * FROM ") + quoted(M_TableName) + QStringLiteral(" WHERE (")
+            + quoted(QStringLiteral("Idx")) + QStringLiteral(" = ?)");
+        DbConnection &conn = connection();
         rowSet_->close();
-    return exists;
+        *rowSet_ = conn.query(sql, {QVariant(M_Key)});
+        step = 1;
+        const qint16 found = rowSet_->atEnd() ? 0 : -1;
+        rowSet_->close();
+        return found;
+    } catch (const DbConnectionLost &) {
+        closeRows();
+        throw;
+    } catch (const std::exception &error) {
+        logFailureMessage(mailSource(u"isIdxExist"), step,
+                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
+                              + errText(failureMessage(error)));
+    } catch (...) {
+        logFailureMessage(mailSource(u"isIdxExist"), step,
+                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
+                              + errText(QStringLiteral("0, Unknown failure")));
+    }
+    closeRows();
+    return 0;
 }
 
 void U_Mail::toDeleteMail(const QString &M_TableName, const QString &M_Key,
@@ -532,7 +712,15 @@ void U_Mail::toDeleteMail(const QString &M_TableName, const QString &M_Key,
             step = 1;
             sql = QStringLiteral("DELETE FROM ") + quoted(M_TableName) + QStringLiteral(" WHERE (")
                 + quoted(QStringLiteral("Idx")) + QStringLiteral(" = ?)");
-            connection().execute(sql, {QVariant(M_Key)});
+            try {
+                connection().execute(sql, {QVariant(M_Key)});
+            } catch (const DbConnectionLost &) {
+                // The mail has had its turn: without its file the row that stays is dropped
+                // at its next turn instead of sending the mail again.
+                step = 2;
+                DeleteFileOrFolder(M_FileName, SMTPCache_, DeleteTarget::File);
+                throw;
+            }
             // Only a regular file inside the mail cache is ever deleted.
             step = 2;
             DeleteFileOrFolder(M_FileName, SMTPCache_, DeleteTarget::File);

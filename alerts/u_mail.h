@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
+#include <deque>
 #include <memory>
 
 namespace vxt {
@@ -19,13 +20,17 @@ inline constexpr int MailControlInterval = 1000;
 // each failure, up to the longest.
 inline constexpr qint64 MailRetryFirstPauseSeconds = 30;
 inline constexpr qint64 MailRetryLongestPauseSeconds = 1800;
+// Rows of mails queued while the connection is gone, kept for its return (bounded).
+inline constexpr qsizetype MailKeptRowLimit = 10000;
 
 // The alarm mail queue: every queued mail is a mail file in the mail cache folder and a
 // tb_SMTPList row naming it. The mail control timer takes one mail at a time from reading its
 // file to sending it and deleting row and file. A mail that failed for a reason that may pass
 // (no connection, a time-out, a 4xx reply) stays at the head of the queue and is tried again
 // after a growing pause, until it is older than the age limit; any other failure drops it.
-// Every operation catches and logs its own failures.
+// A mail queued while the connection is gone keeps its row on the object until the
+// connection returns, so it goes out in its turn. Every operation catches and logs its own
+// failures.
 class U_Mail : public QObject
 {
     Q_OBJECT
@@ -42,6 +47,14 @@ public:
     void toSendMail(const QString &M_Key, const QString &M_FileName);
     // Queues a composed mail record as a file and a row; "" for the empty record.
     QString toOutputMailFile(const QString &M_MailRecord, const QString &M_Folder = QString());
+
+    // The closing has begun: from now on no mail starts its send, and a mail that waits for
+    // its send or its retry stays queued for the next start. True while a mail already being
+    // sent has still to finish and leave the queue; the closing waits for that (a send ends
+    // within its time limit).
+    bool holdForClosing();
+    // Rows of mails queued while the connection was gone, still waiting for its return.
+    qsizetype keptRowCount() const { return keptRows_.size(); }
 
     void setSMTPSer(const QString &value) { SMTPSer_ = value; }
     void setSMTPPort(const QString &value) { SMTPPort_ = value; }
@@ -61,7 +74,7 @@ public:
     bool userPasswordIs(const QString &value) const { return UserPassword_ == value; }
     // The folder of the mail files, ending with "/"; a path read back from the table is used
     // only when it lies inside it.
-    void setSMTPCache(const QString &value) { SMTPCache_ = value; }
+    void setSMTPCache(const QString &value);
     void setPingTimeout(qint32 value) { PingTimeout_ = value; }
 
     // Where tests shorten the control timer's tick and a send's time limit, and trust the
@@ -80,11 +93,28 @@ public:
 private:
     void tmr_MailControl_Timer();
     void toReadMailFile();
-    // Both give false when no row was added (the failure is logged).
+    // True when the row was added or kept for the connection's return; false when the mail
+    // got no row (the failure is logged).
     bool toAddMailToSendList(const QString &M_FileName);
+    // False when the server refused the row (logged). A lost connection passes to the caller
+    // as DbConnectionLost, as it does from isIdxExist: the caller keeps the row.
     bool toInsertMailList(const QDateTime &M_Time, const QString &M_Key, const QString &M_FileName);
     QString toGenTableKey(const QDateTime &M_Time);
     qint16 isIdxExist(const QString &M_TableName, const QString &M_Key);
+    // A row on its way to the table while the connection is gone. The key of a first try
+    // whose insert may have reached the server is kept, so that row is found, not doubled.
+    struct KeptRow
+    {
+        QDateTime time;
+        QString key;
+        QString fileName;
+    };
+    bool keepRow(KeptRow row);
+    // Writes the kept rows, oldest first; true when none is left.
+    bool writeKeptRows();
+    // The mail files of the cache that no row names: reported once, never sent (one may be a
+    // mail already delivered whose file outlived its row).
+    void checkMailCache();
     void toDeleteMail(const QString &M_TableName, const QString &M_Key, const QString &M_FileName);
     void toSetProcessState(qint32 value) { LG_ProcessState = static_cast<qint16>(value); }
     // After a failed send: the next state, 300 to keep the mail for a retry or 100 to drop it.
@@ -145,6 +175,11 @@ private:
     QTimer tmr_MailControl;
     int sendTimeLimitMs_;
     QString trustedCertificates_;
+    // Set by the closing: no send starts any more.
+    bool closing_ = false;
+    std::deque<KeptRow> keptRows_;
+    QTimer tmr_KeptRows;
+    bool cacheChecked_ = false;
 };
 
 } // namespace vxt

@@ -3,6 +3,7 @@
 #include "core/reply_dispatcher.h"
 #include "core/request_handlers.h"
 #include "foundation/date_text.h"
+#include "foundation/file_utilities.h"
 #include "foundation/ini_text_file.h"
 #include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
@@ -18,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
-#include <QThread>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -263,6 +263,50 @@ void F_VXT::Timer1_Timer()
     });
 }
 
+void F_VXT::tmr_Closing_Timer()
+{
+    const auto quietly = [](auto &&body) {
+        try {
+            body();
+        } catch (...) { }
+    };
+    const VersionRecord &version = currentSettings().Version;
+    const auto balloon = [&](bool longBalloon) {
+        if (shell.showBallonTips)
+            shell.showBallonTips(DateToText(Clock::now(), 0) + u": Stopping "_s + version.ModelCode
+                                     + u" ..."_s,
+                                 longBalloon);
+    };
+    quietly([&] { balloon(true); });
+    quietly([&] { database_.toSETService(u"3"_s); });
+    quietly([&] {
+        tmr_RequestHandler.stop();
+        tmr_RequestTimeout.stop();
+        tmr_Log.stop();
+        tmr_Backup.stop();
+        tmr_SMTP.stop();
+    });
+    closingBegun_ = true;
+    // No mail starts from here on; one already being sent finishes and leaves the queue
+    // while its connection is open, or the next start would send it again.
+    bool mailSending = false;
+    quietly([&] { mailSending = mail_.holdForClosing(); });
+    if (anyServiceBusy() || mailSending || systemState().ClosedFlag != 0)
+        return;
+    quietly([&] { database_.toSETService(u"0"_s); });
+    quietly([&] { database_.toSETDatabase(version.ModelCode, version.BuildCode); });
+    quietly([&] {
+        for (auto &ipd : IPD)
+            if (ipd)
+                ipd->ToStop_IPD();
+    });
+    quietly([&] { mail_.toCloseConn(); });
+    quietly([&] { database_.toCloseConn(); });
+    quietly([&] { tmr_Closing.stop(); });
+    quietly([&] { balloon(false); });
+    systemState().ClosedFlag = -1;
+}
+
 bool F_VXT::toVerifyDBTablesColumn()
 {
     const QString source = procedureSource(u"toVerifyDBTablesColumn");
@@ -280,8 +324,7 @@ bool F_VXT::toVerifyDBTablesColumn()
                 const QString table = families.at(family).arg(twoDigits(i + 1));
                 window.Label1 = u"Verifying database schemas - table ( "_s + table
                     + u" ) consistency ... "_s + QString::number(percentOf(i)) + u"%"_s;
-                letEventsRun();
-                QThread::msleep(1);
+                YieldAndSleep(1);
                 const qint16 step = qint16((family + 1) * 100 + i);
                 if (!DoCheck_column_exists_for_table(connection, table))
                     return stop(step, u"0, "_s);
@@ -319,8 +362,7 @@ bool F_VXT::toVerifyDBTables_OutletSchedules()
                     + u"tb_MFOutletSchedule"_s + u" ) consistency ... "_s + QString::number(g)
                     + u"."_s + QString::number(b) + u"... "_s + QString::number(percentOf(g))
                     + u"%"_s;
-                letEventsRun();
-                QThread::msleep(1);
+                YieldAndSleep(1);
                 if (b == 0) {
                     QString head = parts.at(0);
                     head.replace(u"{$GroupLevel}"_s, twoDigits(g + 1));

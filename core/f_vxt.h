@@ -161,11 +161,15 @@ private:
     void openBrowser();
     void resetGroupDevices(qint16 group);
     void queueDailyClockEntries();
+    // Composes the box mails that waited for the box's texts, once they are read.
+    void releaseHeldAlarmMails(qint16 group, const QString &entry);
     void expireOneTimeSchedules();
 
     // Set while a tick of Timer1 runs: the steps let events run, and a tick delivered then
     // must not start the next step inside this one.
     bool startupTickRunning_ = false;
+    // Set by the closing's first tick: from then on no link starts again.
+    bool closingBegun_ = false;
 
     std::array<std::unique_ptr<U_IPD>, GroupCount> IPD;
     U_Database database_;

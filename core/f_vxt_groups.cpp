@@ -33,6 +33,16 @@ QString groupText(qint16 group)
     return QString::number(group);
 }
 
+// How long a box's alarm mails wait for its texts after another dongle logged in: its first
+// reads come within seconds; a box that never answers must not hold its mails for ever.
+constexpr qint64 HeldMailSeconds = 60;
+
+// An identity field the dongle reported: the model holds "-" or "" while none is known.
+bool knownIdentity(const QString &text)
+{
+    return !text.isEmpty() && text != u"-";
+}
+
 } // namespace
 
 // Dongle group start -----------------------------------------------------------------------
@@ -94,6 +104,10 @@ void F_VXT::resetGroupDevices(qint16 group)
 
 void F_VXT::U_IPD_EventTimerCompleted(qint16 group, qint16 mode)
 {
+    // A pass that ends while the closing stops the links would start the links already
+    // stopped again, and they would report their loss on connections that are closed.
+    if (closingBegun_)
+        return;
     const QString source = procedureSource(u"U_IPD_EventTimerCompleted");
     runProcedure(source, [&](qint16 &step) {
         step = 99;
@@ -139,10 +153,14 @@ void F_VXT::U_IPD_EventTimerCompleted(qint16 group, qint16 mode)
             } else if (mode == 2) {
                 step = 11;
                 QCoreApplication::processEvents();
+                if (closingBegun_)
+                    return;
                 ToEnableIPDGroup(group);
             } else if (mode == 3) {
                 step = 12;
                 QCoreApplication::processEvents();
+                if (closingBegun_)
+                    return;
                 removeEntry(lbx_GroupDead, int(lbx_GroupDead.indexOf(groupText(group))));
                 lbx_GroupProcess.append(groupText(group));
                 const IPDGroupRecord &record = ipdGroupRecord(group);
@@ -151,7 +169,7 @@ void F_VXT::U_IPD_EventTimerCompleted(qint16 group, qint16 mode)
             }
         }
         step = 13;
-        if (!lbx_GroupProcess.isEmpty())
+        if (!lbx_GroupProcess.isEmpty() || closingBegun_)
             return;
         step = 14;
         for (const QString &entry : std::as_const(lbx_GroupAlive)) {
@@ -188,6 +206,14 @@ void F_VXT::U_IPD_EventToReturnIPDData(qint16 group)
         IPDongleRecord &dongle = ipDongleRecord(group);
         const IPDGroupRecord &owner = ipdGroupRecord(group);
         const IPDongleRecord saved = dongle;
+        // Another dongle on the address: its boxes' rows still hold what the previous one
+        // told, so their mails wait until the boxes have been read again.
+        const auto replaced = [](const QString &before, const QString &now) {
+            return knownIdentity(before) && knownIdentity(now) && before != now;
+        };
+        if (replaced(saved.MACAddress, ipd->IPDMACAddress())
+            || replaced(saved.SerialNumber, ipd->IPDSerialNumber()))
+            holdBoxAlarmMails(group);
         dongle.GroupID = owner.GroupID;
         dongle.GroupLevel = owner.GroupLevel;
         QStringList changed;
@@ -434,6 +460,37 @@ void F_VXT::U_IPD_EventToReturnDeviceData(qint16 group, const QString &entry, co
 {
     if (deviceReplyDispatcher_)
         deviceReplyDispatcher_(objects_, group, entry, reply);
+    releaseHeldAlarmMails(group, entry);
+}
+
+void F_VXT::releaseHeldAlarmMails(qint16 group, const QString &entry)
+{
+    if (!anyAlarmMailsHeld())
+        return; // the reply road, nearly always
+    const QString source = procedureSource(u"U_IPD_EventToReturnDeviceData");
+    QStringList keys;
+    runProcedure(source, [&](qint16 &step) {
+        step = 1;
+        QList<qint16> boxes
+            = boxAlarmMailsHeldBefore(group, Clock::now().addSecs(-HeldMailSeconds));
+        // The box's name, location and sensor locations come in its one text reply; once it
+        // is decoded, or the box gave none, its mails name what it holds now.
+        const QStringList fields = splitRequestEntry(entry);
+        if (entryField(fields, EntryKey) == u"0x06M") {
+            bool ok = false;
+            const int box = entryField(fields, EntryBox).toInt(&ok);
+            if (ok && boxAlarmMailsHeld(group, qint16(box)) && !boxes.contains(qint16(box)))
+                boxes << qint16(box);
+        }
+        for (const qint16 box : std::as_const(boxes))
+            keys << releaseBoxAlarmMails(group, box);
+    });
+    // One at a time: a mail that cannot be composed does not take the others with it.
+    for (const QString &key : std::as_const(keys))
+        runProcedure(source, [&](qint16 &step) {
+            step = 2;
+            mail_.toOutputMailFile(ComposeAlarmMail(group, key));
+        });
 }
 
 } // namespace vxt

@@ -3,6 +3,7 @@
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
 #include "foundation/kwh_counters.h"
+#include "foundation/log_instant.h"
 #include "foundation/logs.h"
 #include "foundation/model_values.h"
 #include "foundation/number_text.h"
@@ -15,7 +16,6 @@
 #include "store/smtp_settings_records.h"
 
 #include <QCoreApplication>
-#include <array>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -66,61 +66,6 @@ qint64 digitsAt(QStringView text, qsizetype at, qsizetype count)
     return value;
 }
 
-// A moment as seconds on the wall clock's own count (days and time of day, no time zone):
-// the difference of two stamps as their texts read. Converting local moments to absolute time
-// asks the C library for the zone on every call, and the log tick compares a stamp of every
-// device each second.
-qint64 wallSeconds(const QDateTime &moment)
-{
-    return moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000;
-}
-
-// A stamp's 14 digits "YYYYMMDDHHNNSS" as wall-clock seconds on the Julian day count, as
-// QDate and QTime read them: nothing for a day or time that does not exist.
-std::optional<qint64> wallSecondsOfDigits(const std::array<quint8, 14> &d)
-{
-    const auto number = [&d](int at, int count) {
-        int value = 0;
-        for (int i = at; i < at + count; ++i)
-            value = value * 10 + d[size_t(i)];
-        return value;
-    };
-    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
-    const int hour = number(8, 2), minute = number(10, 2), second = number(12, 2);
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    static constexpr int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1
-        || day > monthDays[month - 1] + (month == 2 && leap) || hour > 23 || minute > 59
-        || second > 59)
-        return std::nullopt;
-    // Days since 1970-01-01 on the proleptic Gregorian calendar, then the Julian day of it.
-    const int y = year - (month <= 2);
-    const int era = y / 400;
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const qint64 julianDay = qint64(era) * 146097 + dayOfEra - 719468 + 2440588;
-    return julianDay * 86400 + hour * 3600 + minute * 60 + second;
-}
-
-// The stamps the manager writes itself, "yyyy/MM/dd HH:mm:ss", read without the general
-// format parser.
-std::optional<qint64> wholeStampSeconds(QStringView text)
-{
-    if (text.size() != 19 || text.at(4) != u'/' || text.at(7) != u'/' || text.at(10) != u' '
-        || text.at(13) != u':' || text.at(16) != u':')
-        return std::nullopt;
-    std::array<quint8, 14> digits;
-    size_t n = 0;
-    for (const qsizetype at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
-        const char16_t c = text.at(at).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        digits[n++] = quint8(c - u'0');
-    }
-    return wallSecondsOfDigits(digits);
-}
-
 QDateTime parseStamp(const QString &text)
 {
     QDateTime moment = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_s);
@@ -129,13 +74,6 @@ QDateTime parseStamp(const QString &text)
     if (!moment.isValid())
         throw Failure(u"13"_s, u"Type mismatch"_s);
     return moment;
-}
-
-qint64 stampSeconds(const QString &text)
-{
-    if (const std::optional<qint64> seconds = wholeStampSeconds(text))
-        return *seconds;
-    return wallSeconds(parseStamp(text));
 }
 
 // 1 to 18 ASCII digits and nothing else, as their number.
@@ -157,22 +95,33 @@ template<qsizetype Capacity> struct ShortText
     qsizetype size;
 };
 
-// Due when strictly more than the interval lies between the last row and the tick's moment.
-// The log tick asks every device of the site each second, so the plain forms of its interval
-// and stamp are read in place; any other text takes the general readings and their failures.
-// The devices of one box or PDU mostly share their interval and their last row's moment, so the
-// last text of each is kept with its reading.
+// Due when strictly more than the interval, in real seconds, lies between the device's last
+// row and the tick's moment: the instants, not the wall-clock texts, which skip or repeat an
+// hour where daylight saving changes. The log tick asks every device of the site each second,
+// so the plain form of an interval is read in place; any other text takes the general reading
+// and its failure. The devices of one box or PDU mostly share their interval, and a reset gives
+// every device one text, so the last text of each is kept with its reading.
 class LogDueCheck
 {
 public:
     explicit LogDueCheck(qint64 tickSeconds) : tickSeconds_(tickSeconds) { }
 
-    bool operator()(const ModelText &lastLogTime, const ModelText &logInterval,
-                    qint16 debugInterval)
+    template<class Record> bool operator()(Record &device, qint16 debugInterval)
     {
-        const qint64 interval
-            = debugInterval < 1 ? interval_.of(logInterval, readInterval) : qint64(debugInterval);
-        return std::llabs(tickSeconds_ - stamp_.of(lastLogTime, readStamp)) > interval;
+        const qint64 interval = debugInterval < 1 ? interval_.of(device.LogInterval, readInterval)
+                                                  : qint64(debugInterval);
+        LogInstant &last = device.LastLogInstant;
+        if (last.text.isEmpty() || !(last.text == device.LastLogTime))
+            last = {device.LastLogTime, stamp_.of(device.LastLogTime, readStamp)};
+        return std::llabs(tickSeconds_ - last.secondsSinceEpoch) > interval;
+    }
+
+    // The device's last row is now: its text and its instant, from one reading of the clock.
+    template<class Record> static void logged(Record &device)
+    {
+        const QDateTime now = Clock::now();
+        device.LastLogTime = DateToText(now, 0);
+        device.LastLogInstant = {device.LastLogTime, now.toSecsSinceEpoch()};
     }
 
 private:
@@ -202,13 +151,10 @@ private:
                              std::numeric_limits<qint64>::max(),
                              Failure(u"13"_s, u"Type mismatch"_s));
     }
+    // A text set without its instant, read as the local time it names.
     static qint64 readStamp(const ModelText &lastLogTime)
     {
-        std::array<quint8, 14> digits;
-        if (lastLogTime.dateDigits(digits))
-            if (const std::optional<qint64> seconds = wallSecondsOfDigits(digits))
-                return *seconds;
-        return stampSeconds(lastLogTime.toString());
+        return parseStamp(lastLogTime.toString()).toSecsSinceEpoch();
     }
 
     qint64 tickSeconds_;
@@ -233,45 +179,6 @@ void F_VXT::tmr_SMTP_Timer()
         if (!file.isEmpty())
             mail_.toSendMail(key, file);
     });
-}
-
-void F_VXT::tmr_Closing_Timer()
-{
-    const auto quietly = [](auto &&body) {
-        try {
-            body();
-        } catch (...) { }
-    };
-    const VersionRecord &version = currentSettings().Version;
-    const auto balloon = [&](bool longBalloon) {
-        if (shell.showBallonTips)
-            shell.showBallonTips(DateToText(Clock::now(), 0) + u": Stopping "_s + version.ModelCode
-                                     + u" ..."_s,
-                                 longBalloon);
-    };
-    quietly([&] { balloon(true); });
-    quietly([&] { database_.toSETService(u"3"_s); });
-    quietly([&] {
-        tmr_RequestHandler.stop();
-        tmr_RequestTimeout.stop();
-        tmr_Log.stop();
-        tmr_Backup.stop();
-        tmr_SMTP.stop();
-    });
-    if (anyServiceBusy() || systemState().ClosedFlag != 0)
-        return;
-    quietly([&] { database_.toSETService(u"0"_s); });
-    quietly([&] { database_.toSETDatabase(version.ModelCode, version.BuildCode); });
-    quietly([&] {
-        for (auto &ipd : IPD)
-            if (ipd)
-                ipd->ToStop_IPD();
-    });
-    quietly([&] { mail_.toCloseConn(); });
-    quietly([&] { database_.toCloseConn(); });
-    quietly([&] { tmr_Closing.stop(); });
-    quietly([&] { balloon(false); });
-    systemState().ClosedFlag = -1;
 }
 
 void F_VXT::tmr_Backup_Timer()
@@ -417,10 +324,7 @@ void F_VXT::tmr_Log_Timer()
         const DebugSettings &debug = currentSettings().Debug;
         step = 1;
         const QDateTime tickTime = Clock::now();
-        LogDueCheck logDue(wallSeconds(tickTime));
-        const auto stamp = [] {
-            return DateToText(Clock::now(), 0);
-        };
+        LogDueCheck logDue(tickTime.toSecsSinceEpoch());
         const auto yield = [] {
             QCoreApplication::processEvents();
         };
@@ -439,8 +343,8 @@ void F_VXT::tmr_Log_Timer()
                     continue;
                 const qint16 b = qint16(x1);
                 step = 5;
-                if (logDue(box.LastLogTime, box.LogInterval, debug.debug_mf_log_todb_interval)) {
-                    box.LastLogTime = stamp();
+                if (logDue(box, debug.debug_mf_log_todb_interval)) {
+                    LogDueCheck::logged(box);
                     database_.ToSET_MFLog(g, b);
                     yield();
                     database_.ToSET_DoorLog(g, b);
@@ -453,9 +357,8 @@ void F_VXT::tmr_Log_Timer()
                     if (pdu.SearchStatus != u"0" || pdu.Enable != u"1")
                         continue;
                     const qint16 u = qint16(x2);
-                    if (logDue(pdu.LastLogTime, pdu.LogInterval,
-                               debug.debug_pdu_log_todb_interval)) {
-                        pdu.LastLogTime = stamp();
+                    if (logDue(pdu, debug.debug_pdu_log_todb_interval)) {
+                        LogDueCheck::logged(pdu);
                         database_.ToSET_PDULog(g, b, u, pdu.RTCStatus);
                         yield();
                         database_.ToSET_PDUSensorLog(g, b, u);
@@ -465,9 +368,8 @@ void F_VXT::tmr_Log_Timer()
                         PDUOutletRecord &outlet = pduOutletRecord(x0, x1, x2, x3);
                         if (outlet.OutletID == noValue)
                             continue;
-                        if (logDue(outlet.LastLogTime, outlet.LogInterval,
-                                   debug.debug_outlet_log_todb_interval)) {
-                            outlet.LastLogTime = stamp();
+                        if (logDue(outlet, debug.debug_outlet_log_todb_interval)) {
+                            LogDueCheck::logged(outlet);
                             database_.ToSET_PDUOutletLog(g, b, u, qint16(x3),
                                                          pduRecord(x0, x1, x2).RTCStatus);
                             yield();
@@ -481,9 +383,8 @@ void F_VXT::tmr_Log_Timer()
                     if (unit.SearchStatus != u"0" || unit.Enable != u"1")
                         continue;
                     const qint16 u = qint16(x2);
-                    if (logDue(unit.LastLogTime, unit.LogInterval,
-                               debug.debug_fanunit_log_todb_interval)) {
-                        unit.LastLogTime = stamp();
+                    if (logDue(unit, debug.debug_fanunit_log_todb_interval)) {
+                        LogDueCheck::logged(unit);
                         database_.ToSET_FanUnitLog(g, b, u);
                         yield();
                     }
@@ -491,9 +392,8 @@ void F_VXT::tmr_Log_Timer()
                         FanUnitFanRecord &fan = fanUnitFanRecord(x0, x1, x2, x3);
                         if (fan.FanID == noValue)
                             continue;
-                        if (logDue(fan.LastLogTime, fan.LogInterval,
-                                   debug.debug_fanunitfan_log_todb_interval)) {
-                            fan.LastLogTime = stamp();
+                        if (logDue(fan, debug.debug_fanunitfan_log_todb_interval)) {
+                            LogDueCheck::logged(fan);
                             database_.ToSET_FanUnitFanLog(g, b, u, qint16(x3));
                             yield();
                         }

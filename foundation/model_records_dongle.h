@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/log_instant.h"
 #include "foundation/model_text.h"
 #include "foundation/model_values.h"
 
@@ -62,6 +63,7 @@ struct MFRecord
     ModelText Location = noValueText();
     ModelText LogInterval = defaultLogInterval();
     ModelText LastLogTime; // date text; reset: now
+    LogInstant LastLogInstant; // runtime only: the instant LastLogTime was written for
     ModelText MFStatus = noValueText();
     ModelText SearchStatus = noValueText();
     ModelText MaintenanceStatus = noValueText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/log_instant.h"
 #include "foundation/model_text.h"
 #include "foundation/model_values.h"
 
@@ -33,6 +34,7 @@ struct FanUnitRecord
     ModelText FanUnitInfoText = noValueText();
     ModelText LogInterval = defaultLogInterval();
     ModelText LastLogTime; // date text; reset: now
+    LogInstant LastLogInstant; // runtime only: the instant LastLogTime was written for
     ModelText FanUnitStatus = noValueText();
     ModelText SearchStatus = noValueText();
     ModelText MaintenanceStatus = noValueText();
@@ -63,6 +65,7 @@ struct FanUnitFanRecord
     ModelText FanSpeed = noValueText();
     ModelText LogInterval = defaultLogInterval();
     ModelText LastLogTime; // date text; reset: now
+    LogInstant LastLogInstant; // runtime only: the instant LastLogTime was written for
     ModelText LastDateModified = noValueText();
     ModelText OverdueData = noValueText();
     ModelText OverdueSetting = noValueText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/log_instant.h"
 #include "foundation/model_text.h"
 #include "foundation/model_values.h"
 
@@ -33,6 +34,7 @@ struct PDURecord
     ModelText TotalNumberOfOutlet = noValueText();
     ModelText LogInterval = defaultLogInterval();
     ModelText LastLogTime; // date text; reset: now
+    LogInstant LastLogInstant; // runtime only: the instant LastLogTime was written for
     ModelText PDUStatus = noValueText();
     ModelText SearchStatus = noValueText();
     ModelText MaintenanceStatus = noValueText();
@@ -96,9 +98,10 @@ struct PDUCircuitRecord
 struct PDUOutletRecord
 {
     ModelText OutletID = noValueText();
-    // The log tick reads these three of every outlet each second: they share a cache line.
+    // The log tick reads these four of every outlet each second: they share a cache line.
     ModelText LogInterval = defaultLogInterval();
     ModelText LastLogTime; // date text; reset: now
+    LogInstant LastLogInstant; // runtime only: the instant LastLogTime was written for
     ModelText PDUID = noValueText();
     ModelText OutletLevel = noValueText();
     ModelText Name = noValueText();

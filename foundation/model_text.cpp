@@ -248,15 +248,6 @@ qsizetype ModelText::copyTo(QChar *out, qsizetype capacity) const noexcept
     return n;
 }
 
-bool ModelText::dateDigits(std::array<quint8, 14> &digits) const noexcept
-{
-    if ((word_ & KindMask) != DateKind)
-        return false;
-    for (int i = 0; i < 14; ++i)
-        digits[size_t(i)] = quint8((word_ >> (8 + 4 * i)) & 15);
-    return true;
-}
-
 // Sizes first, then the characters in place; nothing is decoded into a buffer.
 template<typename View> bool ModelText::equalsView(View text) const noexcept
 {

@@ -58,10 +58,6 @@ public:
     // length of the whole text: a read without an allocation.
     qsizetype copyTo(QChar *out, qsizetype capacity) const noexcept;
 
-    // The 14 digits of a date text "YYYY/MM/DD HH:NN:SS", in their order, read from the word;
-    // false, with digits untouched, for any other text.
-    bool dateDigits(std::array<quint8, 14> &digits) const noexcept;
-
     bool isEmpty() const noexcept { return word_ == 0; }
     // Inline: the model's loops ask it of every field they look at.
     qsizetype size() const noexcept

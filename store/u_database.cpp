@@ -12,9 +12,13 @@ namespace {
 // its holder's name ("U_DatabaseERROR_Connection", "UMailERROR_Connection").
 void reportConnectionsInErrorLog()
 {
-    DbConnection::setReporter([](const QString &label, DbConnection::Event, const QString &detail) {
-        LogError(label + QStringLiteral("ERROR_Connection"), 0, detail, true, true);
-    });
+    // A loss is a warning, the return a notice: neither is a fault of the manager.
+    DbConnection::setReporter(
+        [](const QString &label, DbConnection::Event event, const QString &detail) {
+            LogError(label + QStringLiteral("ERROR_Connection"), 0, detail, true, true,
+                     event == DbConnection::Event::Back ? LinePriority::Notice
+                                                        : LinePriority::Warning);
+        });
 }
 
 } // namespace
@@ -28,8 +32,6 @@ void U_Database::toOpenConn(const QString &ConnectionStr, const QString &LG_Data
     runProcedure(databaseSource(u"toOpenConn"), [&](qint16 &step) {
         step = 99;
         reportConnectionsInErrorLog();
-        knownCounts_.clear();
-        takenKeys_.clear();
         connection_ = std::make_unique<DbConnection>();
         connection_->setLabel(QStringLiteral("U_Database"));
         rowSet_ = std::make_unique<DbRowSet>();

@@ -9,13 +9,14 @@
 #include <QHash>
 #include <QLatin1StringView>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QtGlobal>
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -184,10 +185,11 @@ private:
     // Key columns and the device's level texts that pick a device's rows (none: the table).
     using LogKeys = QList<std::pair<QLatin1StringView, QString>>;
     bool ToCheck_LogIdxExists(const QString &table, const QString &key);
+    // The rows the device holds in the table now. Other writers (the web front end) change the
+    // same tables, so no count is kept from one row to the next.
     qint64 countLogRows(const QString &table, const LogKeys &keys);
-    // Deletes the n oldest rows (by Date, then Time) of the device, in one statement; the
-    // count of deleted rows.
-    qint64 deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n);
+    // Deletes the n oldest rows (by Date, then Time) of the device, in one statement.
+    void deleteOldestLogRows(const QString &table, const LogKeys &keys, qint64 n);
     // One insert naming no columns; the count of added rows.
     qint64 insertLogRow(const QString &table, const QStringList &values);
 
@@ -218,46 +220,51 @@ private:
         qint16 insertStep = 0;
     };
     // Writes the row after the rows kept before it. When the connection is gone, the row is
-    // kept in its turn (up to the bound of its table). The count of added rows; a kept row
+    // kept in its turn (up to the bound of all kept rows). The count of added rows; a kept row
     // counts as added, a row over the bound as not.
     qint64 writeLogRow(LogRow row, qint16 &step, const LogRowSteps &steps);
     // The key, count, trim and insert of one row.
     qint64 runLogRow(LogRow &row, qint16 &step, const LogRowSteps &steps);
-    // Keeps a row for the connection's return: 1, or 0 when its table's bound is reached.
+    // The count, trim and insert of a row with a fresh key in one round trip: true when the
+    // row was added. Anything else (the key taken, no row added, a failure other than the
+    // connection's loss) leaves the row to the steps one by one, which decide again and report.
+    bool insertLogRowAtOnce(const LogRow &row);
+    // Keeps a row for the connection's return: 1, or 0 when the bound of all kept rows
+    // (Config.ini, [DB] KeptRowsMB) is reached.
     qint64 keepLogRow(LogRow &&row);
-    // The rows each device holds, once read: the store is the tables' only writer, so a count
-    // follows from its own trims and inserts. A device's entry goes when one of its
-    // statements fails, all go when the session changes, and each is read again after
-    // KnownCountSeconds, which bounds how long rows written from outside can go uncounted.
-    static constexpr qint64 KnownCountSeconds = 3600;
-    struct KnownCount // small: a full site has a few hundred thousand devices
+
+    // A device-table write that a lost connection held back. The decoder has already taken
+    // it as done, so its change is not found and reported again; it is written once, from
+    // the model record's values, when the connection is back. One per row: a later write
+    // of the same row adds its columns.
+    struct PendingWrite
     {
-        quint32 check = 0; // a second hash of the device, against a clash of the first
-        qint32 rows = 0;
-        quint32 readAt = 0; // seconds since the epoch of the read it follows from
+        QString member; // the writer, for the error log
+        QString row; // table and key, as pendingRows_ knows it
+        QString key; // the row's key when it was kept
+        QStringList columns;
+        WriteSteps steps; // the writer's logged step of each stage (quiet writers: 0)
+        // The common write of the columns from the model record; throws as it does.
+        std::function<bool(const QStringList &, WriteStage &)> write;
+        // The key the model record holds now.
+        std::function<QString()> currentKey;
     };
-    QHash<quint64, KnownCount> knownCounts_;
-    quint64 knownCountsSession_ = 0;
-    // The keys the rows of the current second hold in each table, read once per table and
-    // second (a key begins with its row's second); with the kept counts, a row of a device
-    // and second already seen costs its writes alone.
-    QString takenKeysSecond_;
-    QHash<QString, QSet<QString>> takenKeys_;
-    // Reads the keys of the second in the table, and the device's count when `count` is set.
-    QSet<QString> readTakenKeys(const QString &table, const QString &second, const LogKeys &keys,
-                                qint64 *count);
-    // The device's count when known, with the time of its read; the key pair of its entry
-    // in `key`.
-    std::optional<KnownCount> knownCount(const LogRow &row, qint64 rowSeconds,
-                                         std::pair<quint64, quint32> &key);
+    template<class Record>
+    void keepWrite(const DeviceTable<Record> &table, const Record &record,
+                   const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
+                   const WriteSteps &steps);
+    // Writes the held-back device writes, oldest first; false while the connection is gone.
+    bool writePendingWrites() noexcept;
 
 public:
-    // Writes the rows kept while the connection was gone, oldest first. True when none is
-    // left; false while the connection is still gone.
+    // Writes the rows kept while the connection was gone, oldest first, then the device
+    // writes it held back: every kept row was taken before the model's present values that
+    // those writes carry. True when none is left; false while the connection is still gone.
     bool writeKeptRows() noexcept;
-    // Rows kept for each table while the connection is gone (bounded).
-    static constexpr qint64 KeptRowLimit = 10000;
     qsizetype keptRowCount() const { return keptRows_.size(); }
+    // What the kept rows take, as keepLogRow counts it against the bound.
+    qint64 keptRowBytes() const { return keptBytes_; }
+    qsizetype pendingWriteCount() const { return qsizetype(pendingWrites_.size()); }
 
 private:
 public:
@@ -313,26 +320,42 @@ private:
     template<class Record, class RecordAt>
     bool writeRow(const DeviceTable<Record> &table, RecordAt &&recordAt,
                   const QStringList &M_FieldChanged, qint16 M_FieldNum, WriteStage &stage);
-    // The common write as a member that reports nothing: false on any failure.
+    // The common write as a member that reports nothing: false on any failure but the loss
+    // of the connection, which holds the write back and gives true.
     template<class Record, class RecordAt>
     bool writeRowQuietly(const DeviceTable<Record> &table, RecordAt &&recordAt,
                          const QStringList &M_FieldChanged, qint16 M_FieldNum) noexcept;
 
     // The common write as a member that logs its failure under "U_DatabaseERROR_" and the
-    // member's name, with the member's own step for the stage reached.
+    // member's name, with the member's own step for the stage reached; the loss of the
+    // connection holds the write back and gives true.
     template<class Record, class RecordAt>
     bool writeRowLogged(const DeviceTable<Record> &table, RecordAt &&recordAt,
                         const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
                         const WriteSteps &steps) noexcept;
+    // Both of them, after the rows and writes held back before; no steps: nothing logged.
+    template<class Record, class RecordAt>
+    bool writeDeviceRow(const DeviceTable<Record> &table, RecordAt &&recordAt,
+                        const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
+                        const WriteSteps *steps) noexcept;
 
     // A row's value as text; NULL is a failure.
     static QString columnText(const DbRowSet &rows, QLatin1StringView column);
 
     std::unique_ptr<DbConnection> connection_;
     std::unique_ptr<DbRowSet> rowSet_;
-    std::deque<LogRow> keptRows_;
-    QHash<QString, qint64> keptPerTable_;
-    // Rows over a table's bound since the loss, for the one line that counts them.
+    struct KeptRow
+    {
+        LogRow row;
+        qint64 bytes;
+    };
+    std::deque<KeptRow> keptRows_;
+    qint64 keptBytes_ = 0;
+    // Held-back device writes by the order they were first kept, and their rows.
+    std::map<quint64, PendingWrite> pendingWrites_;
+    QHash<QString, quint64> pendingRows_;
+    quint64 nextPendingWrite_ = 0;
+    // Rows over the bound since the loss, by table, for the one line that counts them.
     QMap<QString, qint64> droppedPerTable_;
     QString identifierQuote_ = QStringLiteral("`");
 };
@@ -454,10 +477,7 @@ template<class Record, class RecordAt>
 bool U_Database::writeRowQuietly(const DeviceTable<Record> &table, RecordAt &&recordAt,
                                  const QStringList &M_FieldChanged, qint16 M_FieldNum) noexcept
 {
-    bool result = false;
-    WriteStage stage = WriteStage::Begin;
-    quietly([&] { result = writeRow(table, recordAt, M_FieldChanged, M_FieldNum, stage); });
-    return result;
+    return writeDeviceRow(table, recordAt, M_FieldChanged, M_FieldNum, {}, nullptr);
 }
 
 template<class Record, class RecordAt>
@@ -465,14 +485,73 @@ bool U_Database::writeRowLogged(const DeviceTable<Record> &table, RecordAt &&rec
                                 const QStringList &M_FieldChanged, qint16 M_FieldNum,
                                 QStringView member, const WriteSteps &steps) noexcept
 {
+    return writeDeviceRow(table, recordAt, M_FieldChanged, M_FieldNum, member, &steps);
+}
+
+template<class Record, class RecordAt>
+bool U_Database::writeDeviceRow(const DeviceTable<Record> &table, RecordAt &&recordAt,
+                                const QStringList &M_FieldChanged, qint16 M_FieldNum,
+                                QStringView member, const WriteSteps *steps) noexcept
+{
+    if (M_FieldNum < 1)
+        return true;
+    // What was held back goes first, so a row never goes back to older values.
+    writeKeptRows();
     WriteStage stage = WriteStage::Begin;
     try {
-        return writeRow(table, recordAt, M_FieldChanged, M_FieldNum, stage);
+        try {
+            return writeRow(table, recordAt, M_FieldChanged, M_FieldNum, stage);
+        } catch (const DbConnectionLost &) {
+            // The model keeps the new values and the row follows them on the return: undoing
+            // them would have the next reply find and report the same change again.
+            closeRowSet();
+            keepWrite(table, recordAt(), M_FieldChanged, M_FieldNum, member,
+                      steps ? *steps : WriteSteps {});
+            return true;
+        }
     } catch (const std::exception &failure) {
         closeRowSet();
-        logFailure(databaseSource(member), steps[int(stage)], failure);
+        if (steps)
+            logFailure(databaseSource(member), (*steps)[int(stage)], failure);
     }
     return false;
+}
+
+template<class Record>
+void U_Database::keepWrite(const DeviceTable<Record> &table, const Record &record,
+                           const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
+                           const WriteSteps &steps)
+{
+    const QString key = bindable(table.key(record)).toString();
+    const QString row = QString(table.name) + QChar(0x1f) + key;
+    PendingWrite *write = nullptr;
+    if (const auto known = pendingRows_.constFind(row); known != pendingRows_.cend()) {
+        write = &pendingWrites_.at(*known);
+    } else {
+        const quint64 order = nextPendingWrite_++;
+        write = &pendingWrites_[order];
+        // The quiet writers are named after their table ("tb_MF": "ToSET_MF").
+        write->member = member.isEmpty() ? QStringLiteral("ToSET_") + QString(table.name).mid(3)
+                                         : member.toString();
+        write->row = row;
+        write->key = key;
+        write->steps = steps;
+        // The model's records stay where they are for the whole run.
+        const Record *at = &record;
+        write->write = [this, table, at](const QStringList &columns, WriteStage &stage) {
+            return writeRow(
+                table, [at]() -> const Record & { return *at; }, columns, qint16(columns.size()),
+                stage);
+        };
+        write->currentKey = [table, at] {
+            return bindable(table.key(*at)).toString();
+        };
+        pendingRows_.insert(row, order);
+    }
+    for (qint16 i = 0; i < M_FieldNum; ++i) {
+        if (!write->columns.contains(M_FieldChanged.at(i)))
+            write->columns << M_FieldChanged.at(i);
+    }
 }
 
 } // namespace vxt

@@ -165,6 +165,24 @@ TEST_F(MailSend, RefusingAndStallingServersLeaveTheMailUnsent)
     }
 }
 
+// What the server says is written to the debug log as one line of its own: its control
+// characters, C0 and C1, as their tokens.
+TEST_F(MailSend, AServerReplyWithControlCharactersReachesTheDebugLogAsTokens)
+{
+    SmtpSink sink(SmtpSink::Behaviour::RefuseRecipients);
+    ASSERT_TRUE(sink.isListening());
+    sink.setRecipientRefusal("550 5.1.1 No\x1b[2J such\r box\xc2\x85here");
+    useSink(sink);
+    queueAndRun();
+    const QString log = smtpDebugLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("550 5.1.1 No<1B>[2J such<0D> box<85>here")))
+        << log.toStdString();
+    for (const QChar c : {QChar(0x1b), QChar(0x85)})
+        EXPECT_FALSE(log.contains(c)) << "a raw control character " << int(c.unicode());
+    // Every line of the file ends where the writer ended it.
+    EXPECT_EQ(log.count(u'\r'), log.count(QStringLiteral("\r\n")));
+}
+
 // A mail server outage: every mail queued meanwhile waits at its place, the head one tried
 // again after a growing pause, until the server is back; then all go out in order, each once.
 // A mail already older than the age limit when its try fails is dropped with one error line.

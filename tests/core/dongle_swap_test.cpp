@@ -1,7 +1,11 @@
 // A dongle replaced on its address while the manager reads a PDU behind it: the link logs in
 // to the new dongle, and every device behind it is read as after a first connection, so the
 // rows and the model end up holding what the new devices tell and nothing of the old ones.
+#include "alerts/alarm_mail.h"
+#include "store/smtp_settings_records.h"
 #include "tests/core/simulated_bus_fixture.h"
+
+#include <QDirIterator>
 
 using namespace vxt;
 using namespace vxt::test;
@@ -205,6 +209,70 @@ TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
         EXPECT_EQ(pdu.SearchStatus, QStringLiteral("0"))
             << "PDU " << at.unit + 1 << " left in search state";
     }
+}
+
+// Alarm mail composed right after the swap (the new dongle's box reports a hot sensor in its
+// first status reply, before its texts are read) names the new box, never the previous one.
+TEST_F(DongleSwap, MailsAfterTheSwapNameTheNewDevicesOnly)
+{
+    smtpServerRecord().Enable = QStringLiteral("1");
+    smtpServerRecord().Interval = QStringLiteral("600");
+    smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
+    const QString cache = folder.path() + MailCacheSubfolder;
+    ASSERT_TRUE(QDir().mkpath(cache));
+    vxt->mail().toOpenConn(db.connectionString(), QStringLiteral("P"));
+    vxt->mail().setSMTPCache(cache);
+    // Every mail file as it stands, its keys as written.
+    const auto mailTexts = [&] {
+        QStringList texts;
+        QDirIterator it(cache, {QStringLiteral("*.ini")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                texts << QString::fromLatin1(file.readAll());
+        }
+        return texts;
+    };
+
+    before = &taggedPopulation(false, "Old", 90, 160);
+    before->dongle(0).box(0)->location = "Old room";
+    ASSERT_TRUE(before->start()) << bindFailureMessage(address).toStdString();
+    pollGroup();
+    ASSERT_TRUE(
+        waitUntil([&] { return mfRecord(0, 0).Location == QStringLiteral("Old room"); }, Long))
+        << errorLines().join("\n").toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return cell("tb_MF", "MFID", "G0101", "Location") == "Old room"; }, Long));
+    const QStringList beforeSwap = mailTexts();
+
+    before->stop();
+    after = &taggedPopulation(true, "New", 30, 140);
+    BoxState &box = *after->dongle(0).box(0);
+    box.location = "New room";
+    box.th[0].temperature = 41.5; // over its alarm
+    DongleInfo other = after->dongle(0).sim->info();
+    other.mac = QByteArray::fromHex("001A2B3C4D99");
+    other.serial = "SN0002";
+    after->dongle(0).sim->setInfo(other);
+    ASSERT_TRUE(after->start()) << bindFailureMessage(address).toStdString();
+
+    const auto newAlarm = [&] {
+        for (const QString &text : mailTexts())
+            if (text.contains(QLatin1String("TH Sensor temp. alarm")))
+                return text;
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !newAlarm().isEmpty(); }, Long))
+        << "no alarm mail after the swap\n"
+        << errorLines().join("\n").toStdString();
+    EXPECT_TRUE(newAlarm().contains(QLatin1String("Box level 01 (New room)")))
+        << newAlarm().toStdString();
+    for (const QString &text : mailTexts()) {
+        if (beforeSwap.contains(text))
+            continue;
+        EXPECT_FALSE(text.contains(QLatin1String("Old "))) << text.toStdString();
+    }
+    EXPECT_FALSE(boxAlarmMailsHeld(0, 0)) << "the box's mails still wait";
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "link/device_request_entry.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <ctime>
+#include <vector>
 
 using namespace vxt;
 using namespace vxt::test;
@@ -268,6 +271,101 @@ TEST_F(ServiceTimers, ADeviceLogsAtTheFirstTickStrictlyPastItsInterval)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
 }
 
+// The local zone for the length of a test; the one before it comes back after.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char *zone)
+        : wasSet_(qEnvironmentVariableIsSet("TZ")), saved_(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (wasSet_)
+            qputenv("TZ", saved_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone &) = delete;
+    LocalZone &operator=(const LocalZone &) = delete;
+
+private:
+    bool wasSet_;
+    QByteArray saved_;
+};
+
+// In Berlin the wall clock skips 02:00 to 03:00 on 2024/03/31 and reads 02:00 to 03:00 twice
+// on 2024/10/27: a log interval stays in real seconds across both.
+TEST_F(ServiceTimers, LogIntervalsAreRealSecondsAcrossDaylightSavingChanges)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+        GTEST_SKIP() << "this machine has no zone data for Europe/Berlin";
+    const LocalZone berlin("Europe/Berlin");
+    ASSERT_EQ(
+        QDateTime::fromSecsSinceEpoch(1711846500).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+        "2024/03/31 01:55:00")
+        << "the zone is not in effect";
+    connectedPDU();
+    PDUOutletRecord &outlet = pduOutletRecord(0, 0, 0, 0);
+    outlet.OutletID = QStringLiteral("01010101");
+    struct Tick
+    {
+        qint64 after; // seconds since the last row before the change
+        int rows; // rows of each device so far
+        const char *lastRow;
+    };
+    struct Case
+    {
+        const char *name;
+        const char *lastRow; // a reading the wall clock makes once
+        qint64 lastRowSeconds; // since 1970 UTC
+        const char *interval;
+        std::vector<Tick> ticks;
+    };
+    const Case cases[] = {
+        {"spring: 01:55 CET, then 03:00:01 CEST is 301 s later",
+         "2024/03/31 01:55:00",
+         1711846500,
+         "600",
+         {{301, 0, "2024/03/31 01:55:00"},
+          {600, 0, "2024/03/31 01:55:00"},
+          {601, 1, "2024/03/31 03:05:01"}}},
+        {"autumn: 02:20:01 is read in summer time, then an hour later in winter time",
+         "2024/10/27 01:20:00",
+         1729984800,
+         "3600",
+         {{3601, 1, "2024/10/27 02:20:01"},
+          {7201, 1, "2024/10/27 02:20:01"},
+          {7202, 2, "2024/10/27 02:20:02"}}},
+    };
+    const QStringList tables {"tb_MFLogGroup01", "tb_PDULogGroup01V1", "tb_PDUOutletLogGroup01V1"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &table : tables)
+            sql(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+        for (ModelText *lastRow :
+             {&mfRecord(0, 0).LastLogTime, &pduRecord(0, 0, 0).LastLogTime, &outlet.LastLogTime})
+            *lastRow = QString::fromLatin1(c.lastRow);
+        mfRecord(0, 0).LogInterval = pduRecord(0, 0, 0).LogInterval = outlet.LogInterval
+            = QString::fromLatin1(c.interval);
+        systemState().LastKWhLogTime = QString::fromLatin1(c.lastRow);
+        for (const Tick &tick : c.ticks) {
+            SCOPED_TRACE(tick.after);
+            Clock::setFixed(QDateTime::fromSecsSinceEpoch(c.lastRowSeconds + tick.after));
+            vxt->tmr_Log_Timer();
+            for (const QString &table : tables)
+                EXPECT_EQ(countOf(table), tick.rows) << table.toStdString();
+            EXPECT_EQ(mfRecord(0, 0).LastLogTime, tick.lastRow);
+            EXPECT_EQ(pduRecord(0, 0, 0).LastLogTime, tick.lastRow);
+            EXPECT_EQ(outlet.LastLogTime, tick.lastRow);
+        }
+    }
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
+}
+
 TEST_F(ServiceTimers, EachOutletIsDueByItsOwnIntervalAndLastRow)
 {
     connectedPDU();
@@ -281,12 +379,10 @@ TEST_F(ServiceTimers, EachOutletIsDueByItsOwnIntervalAndLastRow)
         bool due;
     };
     // Neighbours that share one text and neighbours that differ in one of the two.
-    const Outlet outlets[] = {{"2024/03/07 09:00:00", "3600", true},
-                              {"2024/03/07 09:30:00", "3600", false},
-                              {"2024/03/07 09:00:00", "7200", false},
-                              {"2024/03/07 09:00:00", "3600", true},
-                              {"2024/03/07 09:30:00", "600", true},
-                              {"2024/03/07 09:30:00", "3600", false}};
+    const Outlet outlets[]
+        = {{"2024/03/07 09:00:00", "3600", true},  {"2024/03/07 09:30:00", "3600", false},
+           {"2024/03/07 09:00:00", "7200", false}, {"2024/03/07 09:00:00", "3600", true},
+           {"2024/03/07 09:30:00", "600", true},   {"2024/03/07 09:30:00", "3600", false}};
     for (int o = 0; o < int(std::size(outlets)); ++o) {
         PDUOutletRecord &outlet = pduOutletRecord(0, 0, 0, o);
         outlet.OutletID = QStringLiteral("010101%1").arg(o + 1, 2, 10, QChar(u'0'));

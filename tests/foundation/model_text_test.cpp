@@ -3,10 +3,7 @@
 #include "foundation/model_values.h"
 #include "foundation/pending_marks.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
-
-#include <array>
 
 using namespace vxt;
 
@@ -67,18 +64,6 @@ TEST(ModelText, EveryTextRoundTripsAndComparesInPlace)
         EXPECT_EQ(text.copyTo(head, 3), c.text.size());
         EXPECT_EQ(QStringView(head, std::min<qsizetype>(3, c.text.size())), c.text.left(3));
         EXPECT_EQ(head[std::min<qsizetype>(3, c.text.size())], u'#') << "wrote past the text";
-        // A date text gives its digits from the word; any other text gives none.
-        std::array<quint8, 14> digits {};
-        const bool dated = QRegularExpression(QStringLiteral(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$)"))
-                               .match(c.text)
-                               .hasMatch();
-        EXPECT_EQ(text.dateDigits(digits), dated);
-        if (dated) {
-            QString read;
-            for (const quint8 d : digits)
-                read.append(QChar(u'0' + d));
-            EXPECT_EQ(read, QString(c.text).remove(QRegularExpression(QStringLiteral("[/ :]"))));
-        }
         EXPECT_TRUE(text == c.text);
         EXPECT_TRUE(c.text == text);
         EXPECT_TRUE(text == QStringView(c.text));

@@ -205,6 +205,29 @@ TEST_F(SettingsTest, DatabaseSettingsFailureShowsTheStep)
     EXPECT_TRUE(settingsRecords()[0].DB.Host.isEmpty());
 }
 
+TEST_F(SettingsTest, KeptRowsBoundIsAWholeNumberOfMegabytes)
+{
+    const struct
+    {
+        const char *ini;
+        qint32 expected;
+    } cases[] = {
+        {"", 256},
+        {"[DB]\r\nKeptRowsMB=#NULL\r\n", 256},
+        {"[DB]\r\nKeptRowsMB= 64 \r\n", 64},
+        {"[DB]\r\nKeptRowsMB=0\r\n", 0},
+        {"[DB]\r\nKeptRowsMB=-5\r\n", 256},
+        {"[DB]\r\nKeptRowsMB=1.5\r\n", 256},
+        {"[DB]\r\nKeptRowsMB=lots\r\n", 256},
+    };
+    for (const auto &c : cases) {
+        // A value read before does not stay when the key goes.
+        settingsRecords()[0].DB.KeptRowsMB = 7;
+        EXPECT_TRUE(DoRead_DB_CFG(config(c.ini), 0)) << c.ini;
+        EXPECT_EQ(settingsRecords()[0].DB.KeptRowsMB, c.expected) << c.ini;
+    }
+}
+
 TEST_F(SettingsTest, VersionInfo)
 {
     SetAppVersionInfo(1);

@@ -2,9 +2,11 @@
 #include "tests/programs/program_run.h"
 #include "tests/support/private_server.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/smtp_sink.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QThread>
@@ -150,6 +152,81 @@ TEST_F(ManagerProgram, ASecondSignalEndsAtOnce)
     ASSERT_TRUE(manager.waitForFinished(60000));
     EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(manager.exitCode(), 128 + SIGINT);
+}
+
+// SIGTERM while a mail is being sent to a server that answers slowly: the stop lets that mail
+// finish and leave the queue, the next start sends the others, and every mail reaches the
+// server once.
+TEST_F(ManagerProgram, AStopDuringASendDeliversEveryQueuedMailOnceOverTheNextStart)
+{
+    setUpOnServer();
+    SmtpSink sink;
+    ASSERT_TRUE(sink.isListening());
+    sink.setReplyDelay(300);
+    DbConnection site;
+    site.open(server.connectionString(QStringLiteral("db_VXT-03")));
+    site.execute(QStringLiteral("UPDATE \"tb_SMTPServer\" SET \"Enable\" = '1', \"SMTPServer\" = "
+                                "'127.0.0.1', \"SMTPPort\" = ?, \"POP3Server\" = '0', "
+                                "\"POP3Port\" = '0'"),
+                 {QString::number(sink.port())});
+    // Three mails queued as the manager queues them: a file in the cache and a row naming it.
+    const QString cache = home() + QStringLiteral("/EmailServ/Cache/");
+    ASSERT_TRUE(QDir().mkpath(cache));
+    const QStringList titles {QStringLiteral("mail 1"), QStringLiteral("mail 2"),
+                              QStringLiteral("mail 3")};
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString path = cache + QStringLiteral("2027010110000%1.ini").arg(i);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Mail]\r\nDATETIME=2027/01/01 10:00:0" + QByteArray::number(i)
+                   + "\r\nTO=ops@corvane.test\r\nCC=\r\nBCC=\r\nTITLE=" + titles.at(i).toLatin1()
+                   + "\r\nBODY=" + titles.at(i).toLatin1() + "\r\nATT=\r\n");
+        file.close();
+        site.execute(
+            QStringLiteral("INSERT INTO \"tb_SMTPList\" VALUES (?, ?, ?)"),
+            {QStringLiteral("k%1").arg(i), path, QStringLiteral("2027/01/01 10:00:0%1").arg(i)});
+    }
+    const auto queued = [&] {
+        DbRowSet rows = site.query(QStringLiteral("SELECT COUNT(*) AS n FROM \"tb_SMTPList\""));
+        const int n = rows.value(QStringLiteral("n")).toInt();
+        rows.close();
+        return n;
+    };
+    const auto sent = [&] {
+        QStringList seen;
+        for (const SmtpSinkMessage &message : sink.messages())
+            seen << message.header("Subject");
+        seen.sort();
+        return seen;
+    };
+    const auto stop = [&](QProcess &manager) {
+        ::kill(static_cast<pid_t>(manager.processId()), SIGTERM);
+        ASSERT_TRUE(manager.waitForFinished(120000)) << "no end within 120 s of SIGTERM";
+        EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(manager.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(manager.readAllStandardError());
+        EXPECT_FALSE(err.contains(QLatin1String("UMailERROR"))) << err.toStdString();
+    };
+
+    {
+        QProcess manager;
+        ASSERT_NO_FATAL_FAILURE(startRunning(manager));
+        ASSERT_TRUE(waitFor([&] { return sink.connectionCount() > 0; }, 120000))
+            << "the manager sent no mail";
+        stop(manager);
+    }
+    EXPECT_EQ(sent(), QStringList {QStringLiteral("mail 1")})
+        << "the mail being sent; sent: " << sent().join(", ").toStdString();
+    EXPECT_EQ(queued(), 2);
+
+    {
+        QProcess manager;
+        ASSERT_NO_FATAL_FAILURE(startRunning(manager));
+        EXPECT_TRUE(waitFor([&] { return queued() == 0; }, 120000));
+        stop(manager);
+    }
+    EXPECT_EQ(sent(), titles) << "sent: " << sent().join(", ").toStdString();
+    EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -36,7 +36,8 @@ protected:
         admin.open(server.connectionString());
         admin.execute(QStringLiteral("CREATE DATABASE vxt"));
         site.open(server.connectionString(QStringLiteral("vxt")));
-        for (const char *table : {"tb_Request", "tb_EventIPDGroup", "tb_SystemEvent"}) {
+        for (const char *table :
+             {"tb_Request", "tb_EventIPDGroup", "tb_SystemEvent", "tb_MF", "tb_PDU"}) {
             const QString create = test::createStatementOf(QString::fromLatin1(table));
             ASSERT_FALSE(create.isEmpty()) << table;
             site.execute(QString(create).replace(QStringLiteral("{$GID}"), QStringLiteral("01")));
@@ -80,6 +81,44 @@ protected:
             values << rows.value(name);
         return values;
     }
+    // The server back, and the store's attempts, one a second, until it has written all it
+    // held.
+    void serverBack()
+    {
+        ASSERT_TRUE(server.start()) << server.reason().toStdString();
+        site.open(server.connectionString(QStringLiteral("vxt")));
+        Clock::advance(30000);
+        bool written = false;
+        for (int tick = 0; tick < 60 && !written; ++tick) {
+            written = store.writeKeptRows();
+            Clock::advance(1000);
+        }
+        ASSERT_TRUE(written);
+    }
+    QString cell(const QString &table, const QString &keyColumn, const QString &key,
+                 const QString &name)
+    {
+        const QStringList values = column(
+            QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = '%3'").arg(table, keyColumn, key),
+            name);
+        return values.isEmpty() ? QStringLiteral("<no row>") : values.join(u'|');
+    }
+    // Box 1 of group 1, its row in the table.
+    MFRecord &storedBox()
+    {
+        MFRecord &box = mfRecord(0, 0);
+        box.MFID = QStringLiteral("G0101");
+        box.GroupID = QStringLiteral("G01");
+        box.MFLevel = QStringLiteral("01");
+        box.Enable = QStringLiteral("1");
+        box.LastDateModified = QStringLiteral("2026/05/04 09:00:00");
+        EXPECT_TRUE(store.ToSET_MF(0, 0, {QStringLiteral("Enable")}, 1));
+        EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0101"),
+                       QStringLiteral("Enable")),
+                  QStringLiteral("1"));
+        return box;
+    }
+
     void insertRequest(const QString &id)
     {
         site.execute(QStringLiteral("INSERT INTO \"tb_Request\" VALUES (?, 'ALA01', '', '1', '0', "
@@ -143,41 +182,135 @@ TEST_F(ConnectionOutage, RowsOfTheOutageAreWrittenOnItsReturnAndARequestIsTakenO
     EXPECT_TRUE(lines[1].contains(QStringLiteral("connection back")));
 }
 
-TEST_F(ConnectionOutage, RowsOverTheBoundOfATableAreCountedInOneLine)
+TEST_F(ConnectionOutage, OneBoundHoldsTheRowsOfAllTablesAndTheOverflowIsCountedInOneLine)
 {
+    currentSettings().DB.KeptRowsMB = 1;
+    MFRecord &box = storedBox();
     ASSERT_TRUE(server.stop()) << server.reason().toStdString();
-    const qint64 over = 3;
-    for (qint64 i = 0; i < U_Database::KeptRowLimit + over; ++i)
-        store.ToSET_DeviceEvent(0, eventText(QStringLiteral("outage %1").arg(i)));
-    store.ToSET_SystemEvent(eventText(QStringLiteral("system")));
-    EXPECT_EQ(store.keptRowCount(), U_Database::KeptRowLimit + 1);
-
-    ASSERT_TRUE(server.start()) << server.reason().toStdString();
-    site.open(server.connectionString(QStringLiteral("vxt")));
-    Clock::advance(30000);
-    bool written = false;
-    for (int tick = 0; tick < 60 && !written; ++tick) {
-        written = store.writeKeptRows();
-        Clock::advance(1000);
+    // Rows of two tables in turn, well over what one megabyte holds.
+    const int offered = 3000;
+    for (int i = 0; i < offered; ++i) {
+        if (i % 2 == 0)
+            store.ToSET_DeviceEvent(0, eventText(QStringLiteral("outage %1").arg(i)));
+        else
+            store.ToSET_SystemEvent(eventText(QStringLiteral("system %1").arg(i)));
     }
-    ASSERT_TRUE(written);
+    const qint64 kept = store.keptRowCount();
+    const qint64 bytes = store.keptRowBytes();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, offered);
+    EXPECT_LE(bytes, 1024 * 1024);
+    // Full: the room left holds no further row.
+    EXPECT_GT(bytes, 1024 * 1024 - 2 * bytes / kept);
+    // A device write of the outage is outside the bound.
+    box.Name = QStringLiteral("after the bound");
+    EXPECT_TRUE(store.ToSET_MF(0, 0, {QStringLiteral("Name")}, 1));
+    EXPECT_EQ(store.pendingWriteCount(), 1);
 
-    // The table keeps its own limit; the newest rows of the bound are there.
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) AS n FROM \"tb_EventIPDGroup01\""),
-                     QStringLiteral("n")),
-              QStringList({QString::number(LogRowLimit + 1)}));
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    EXPECT_EQ(store.keptRowBytes(), 0);
+    EXPECT_EQ(store.pendingWriteCount(), 0);
+    const qint64 events = column(QStringLiteral("SELECT COUNT(*) AS n FROM \"tb_EventIPDGroup01\""),
+                                 QStringLiteral("n"))
+                              .value(0)
+                              .toLongLong();
+    const qint64 systemEvents
+        = column(QStringLiteral("SELECT COUNT(*) AS n FROM \"tb_SystemEvent\""),
+                 QStringLiteral("n"))
+              .value(0)
+              .toLongLong();
+    EXPECT_EQ(events + systemEvents, kept);
+    // The oldest rows are kept, the newest are over the bound.
     EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_EventIPDGroup01\" WHERE \"Description\" "
-                                    "= 'outage 9999'"),
+                                    "= 'outage 0'"),
                      QStringLiteral("Description")),
-              QStringList({"outage 9999"}));
-    EXPECT_EQ(
-        column(QStringLiteral("SELECT COUNT(*) AS n FROM \"tb_SystemEvent\""), QStringLiteral("n")),
-        QStringList({"1"}));
+              QStringList({"outage 0"}));
+    EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0101"),
+                   QStringLiteral("Name")),
+              QStringLiteral("after the bound"));
 
     const QStringList lines = errorLogLines();
     ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("tb_EventIPDGroup01 3")))
-        << lines[2].toStdString();
+    const QString overflow = QStringLiteral("over the bound of 1 MB of kept rows: "
+                                            "tb_EventIPDGroup01 %1, tb_SystemEvent %2")
+                                 .arg(offered / 2 - events)
+                                 .arg(offered / 2 - systemEvents);
+    EXPECT_TRUE(lines[2].contains(overflow)) << lines[2].toStdString();
+}
+
+TEST_F(ConnectionOutage, ADeviceWriteOfTheOutageIsHeldOncePerRowAndWrittenFromTheModel)
+{
+    MFRecord &box = storedBox();
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+
+    // Two replies of the outage change two columns; the model keeps both.
+    Clock::advance(1000);
+    box.MFStatus = QStringLiteral("1");
+    box.LastDateModified = QStringLiteral("2026/05/04 10:00:01");
+    EXPECT_TRUE(store.ToSET_MF(0, 0, {QStringLiteral("MFStatus")}, 1));
+    Clock::advance(1000);
+    box.SearchStatus = QStringLiteral("0");
+    box.MFStatus = QStringLiteral("2");
+    box.LastDateModified = QStringLiteral("2026/05/04 10:00:02");
+    EXPECT_TRUE(
+        store.ToSET_MF(0, 0, {QStringLiteral("SearchStatus"), QStringLiteral("MFStatus")}, 2));
+    // A PDU whose row is not there yet: it is inserted whole on the return.
+    PDURecord &pdu = pduRecord(0, 0, 0);
+    pdu.PDUID = QStringLiteral("G010101");
+    pdu.MFID = QStringLiteral("G0101");
+    pdu.PDULevel = QStringLiteral("01");
+    pdu.Name = QStringLiteral("PDU one");
+    EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+    EXPECT_EQ(store.pendingWriteCount(), 2);
+    // Columns outside the write stay as the table has them.
+    box.Location = QStringLiteral("not written");
+
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    EXPECT_EQ(store.pendingWriteCount(), 0);
+    const QString mf = QStringLiteral("tb_MF");
+    const QString id = QStringLiteral("G0101");
+    EXPECT_EQ(cell(mf, QStringLiteral("MFID"), id, QStringLiteral("MFStatus")), u"2");
+    EXPECT_EQ(cell(mf, QStringLiteral("MFID"), id, QStringLiteral("SearchStatus")), u"0");
+    EXPECT_EQ(cell(mf, QStringLiteral("MFID"), id, QStringLiteral("LastDateModified")),
+              u"2026/05/04 10:00:02");
+    EXPECT_EQ(cell(mf, QStringLiteral("MFID"), id, QStringLiteral("Location")), u"-");
+    EXPECT_EQ(cell(QStringLiteral("tb_PDU"), QStringLiteral("PDUID"), QStringLiteral("G010101"),
+                   QStringLiteral("Name")),
+              u"PDU one");
+    // Nothing logged for the held writes: the connection's loss and return only.
+    EXPECT_EQ(errorLogLines().size(), 2) << errorLogLines().join(u'\n').toStdString();
+}
+
+TEST_F(ConnectionOutage, AWriteTheServerRefusesFailsAndAHeldOneRefusedOnTheReturnIsLogged)
+{
+    MFRecord &box = storedBox();
+    // Refused while connected: the decoder's restore still applies.
+    site.execute(QStringLiteral("DROP TABLE \"tb_PDU\""));
+    PDURecord &pdu = pduRecord(0, 0, 0);
+    pdu.PDUID = QStringLiteral("G010101");
+    pdu.Name = QStringLiteral("refused");
+    EXPECT_FALSE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+    EXPECT_EQ(store.pendingWriteCount(), 0);
+    ASSERT_EQ(errorLogLines().size(), 1);
+    EXPECT_TRUE(errorLogLines()[0].contains(QStringLiteral("U_DatabaseERROR_ToSET_PDU")))
+        << errorLogLines()[0].toStdString();
+
+    // Held through the outage, refused on the return: logged, and the writes after it go on.
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+    box.Name = QStringLiteral("written");
+    EXPECT_TRUE(store.ToSET_MF(0, 0, {QStringLiteral("Name")}, 1));
+    EXPECT_EQ(store.pendingWriteCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    EXPECT_EQ(store.pendingWriteCount(), 0);
+    EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0101"),
+                   QStringLiteral("Name")),
+              u"written");
+    const QStringList lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("U_DatabaseERROR_ToSET_PDU")))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("tb_PDU"))) << lines[3].toStdString();
 }
 
 } // namespace

@@ -448,9 +448,6 @@ TEST_F(LogRows, AWriteTrimsTheDeviceToItsLimitAndLeavesOtherDevicesAlone)
         seedRows(table, c.seeded, QStringLiteral("seed"), {{"MFLevel", "03"}});
         // Older rows of another box: a trim that ignored the key would take these first.
         seedRows(table, 5, QStringLiteral("other"), {{"MFLevel", "04"}}, 2010);
-        // Rows written from outside count once the store's session begins again.
-        store.toCloseConn();
-        store.toOpenConn(db.connectionString(), QStringLiteral("P"));
         store.ToSET_MFLog(G, B);
         EXPECT_EQ(countWhere(table, QStringLiteral("\"MFLevel\" = '03'")), 2001);
         EXPECT_EQ(countWhere(table, QStringLiteral("\"MFLevel\" = '04'")), 5);
@@ -537,28 +534,80 @@ TEST_F(LogRows, EveryFamilyTrimsByItsOwnKeysAndEventTablesAsAWhole)
     EXPECT_TRUE(errorLogLines(folder).isEmpty());
 }
 
-// The store counts a device's rows once and follows the count through its own trims and
-// inserts; rows written from outside count again after an hour or a new session.
-TEST_F(LogRows, AKeptCountFollowsTrimsAndIsReadAgainAfterAnHourOrANewSession)
+// The web front end writes and deletes rows of the same tables: every row of the store counts
+// what its table holds at that moment, whatever the store has written itself.
+TEST_F(LogRows, RowsWrittenOrDeletedFromOutsideCountAtTheNextRow)
+{
+    mfRecord(G, B).MFLevel = QStringLiteral("03");
+    const QString event = QStringLiteral("User") + RS + "login" + RS + "0" + RS + "-";
+    using Keys = QList<std::pair<QString, QString>>;
+    const Keys box {{"MFLevel", "03"}};
+    const auto deleteOldest = [&](const QString &table, int n) {
+        db.connection().execute(QStringLiteral("DELETE FROM \"%1\" WHERE \"Idx\" IN (SELECT "
+                                               "\"Idx\" FROM \"%1\" WHERE \"MFLevel\" = '03' "
+                                               "ORDER BY \"Date\", \"Time\", \"Idx\" LIMIT %2)")
+                                    .arg(table)
+                                    .arg(n));
+    };
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        Keys device; // empty: the table as a whole
+        int seeded; // before the store's first row
+        std::function<void(const QString &)> outside;
+        int writes;
+        qint64 rows; // the device's rows at the end
+        qint64 seedsLeft;
+    };
+    const Case cases[] = {
+        {"emptied from outside",
+         "tb_SystemEvent",
+         {},
+         2000,
+         [&](const QString &table) {
+             db.connection().execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+         },
+         5,
+         5,
+         0},
+        {"999 deleted from outside", "tb_MFLogGroup01", box, 2000,
+         [&](const QString &table) { deleteOldest(table, 999); }, 10, 1012, 1001},
+        // 2501 counted: the 501 oldest go in one statement, then the insert.
+        {"2500 inserted from outside", "tb_MFLogGroup01", box, 0,
+         [&](const QString &table) { seedRows(table, 2500, QStringLiteral("seed"), box, 2010); }, 1,
+         2001, 1999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QLatin1String(c.table);
+        db.connection().execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+        seedRows(table, c.seeded, QStringLiteral("seed"), c.device, 2010);
+        const auto write = [&] {
+            if (c.device.isEmpty())
+                store.ToSET_SystemEvent(event);
+            else
+                store.ToSET_MFLog(G, B);
+        };
+        write();
+        ASSERT_EQ(countOf(table), c.seeded + 1);
+        c.outside(table);
+        for (int i = 0; i < c.writes; ++i)
+            write();
+        EXPECT_EQ(countOf(table), c.rows);
+        EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" LIKE 'seed%'")), c.seedsLeft);
+    }
+    EXPECT_TRUE(errorLogLines(folder).isEmpty());
+}
+
+TEST_F(LogRows, ARefusedInsertComesAfterItsTrimAndARowTriedAgainCountsAgain)
 {
     mfRecord(G, B).MFLevel = QStringLiteral("03");
     const QString table = QStringLiteral("tb_MFLogGroup01");
     const QString device = QStringLiteral("\"MFLevel\" = '03'");
-    const auto seedGone = [&](int n) {
-        return countWhere(table,
-                          QStringLiteral("\"Idx\" LIKE 'seed%' AND \"Idx\" <= 'seed%1'")
-                              .arg(n, 6, 10, QLatin1Char('0')))
-            == 0;
-    };
-    seedRows(table, 1990, QStringLiteral("seed"), {{"MFLevel", "03"}});
-    // From below the limit through it: each row past 2001 takes the oldest seed with it.
-    for (int i = 0; i < 14; ++i)
-        store.ToSET_MFLog(G, B);
-    EXPECT_EQ(countWhere(table, device), 2001);
-    EXPECT_TRUE(seedGone(3));
-    EXPECT_FALSE(seedGone(4));
-    // A refused insert comes after its trim: the device holds one row less, and the next
-    // row, counted again, trims nothing.
+    seedRows(table, 2001, QStringLiteral("seed"), {{"MFLevel", "03"}});
+    // The trim has run when the server refuses the row: the device holds one row less, and
+    // the next row trims nothing.
     db.connection().execute(QStringLiteral("ALTER TABLE \"tb_MFLogGroup01\" ADD CONSTRAINT "
                                            "no_name CHECK (\"Name\" <> 'refused')"));
     mfRecord(G, B).Name = QStringLiteral("refused");
@@ -569,19 +618,10 @@ TEST_F(LogRows, AKeptCountFollowsTrimsAndIsReadAgainAfterAnHourOrANewSession)
     EXPECT_EQ(countWhere(table, device), 2000);
     store.ToSET_MFLog(G, B);
     EXPECT_EQ(countWhere(table, device), 2001);
-    EXPECT_TRUE(seedGone(4));
-    EXPECT_FALSE(seedGone(5));
+    EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" = 'seed000001'")), 0);
+    EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" = 'seed000002'")), 1);
 
-    // Rows from outside: within the hour the kept count holds; after it they are counted.
-    seedRows(table, 100, QStringLiteral("late"), {{"MFLevel", "03"}}, 1990);
-    store.ToSET_MFLog(G, B);
-    EXPECT_EQ(countWhere(table, device), 2101);
-    Clock::advance(3601 * 1000);
-    store.ToSET_MFLog(G, B);
-    EXPECT_EQ(countWhere(table, device), 2001);
-    EXPECT_EQ(countWhere(table, QStringLiteral("\"Idx\" LIKE 'late%'")), 0) << "the oldest go";
-
-    // A new session after the server ended the old one counts again as well.
+    // A row kept while the server had ended the session counts the rows that came meanwhile.
     seedRows(table, 50, QStringLiteral("later"), {{"MFLevel", "03"}}, 1980);
     db.connection().execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
                                            "pg_stat_activity WHERE pid <> pg_backend_pid() AND "
@@ -608,15 +648,20 @@ TEST_F(LogRows, AKeyThatARowHoldsIsDrawnAgain)
         QStringLiteral("INSERT INTO \"tb_MFLogGroup01\" (\"Idx\", \"MFLevel\") VALUES (?, '09')"),
         {taken});
 
+    // The device is over its limit as well: the trim holds with the key drawn again.
+    seedRows(QStringLiteral("tb_MFLogGroup01"), 2100, QStringLiteral("seed"), {{"MFLevel", "03"}});
+
     seedRandomSource(7);
     mfRecord(G, B).MFLevel = QStringLiteral("03");
     store.ToSET_MFLog(G, B);
-    EXPECT_EQ(cell("tb_MFLogGroup01", "MFLevel", "03", "Idx"), next);
+    EXPECT_EQ(cell("tb_MFLogGroup01", "Idx", next, "MFLevel"), "03");
     EXPECT_EQ(cell("tb_MFLogGroup01", "Idx", taken, "MFLevel"), "09");
+    EXPECT_EQ(countWhere("tb_MFLogGroup01", QStringLiteral("\"MFLevel\" = '03'")), 2001);
 
     // A second row within the same second gets a key of its own.
     store.ToSET_MFLog(G, B);
-    EXPECT_EQ(countWhere("tb_MFLogGroup01", QStringLiteral("\"MFLevel\" = '03'")), 2);
+    EXPECT_EQ(countWhere("tb_MFLogGroup01", QStringLiteral("\"MFLevel\" = '03'")), 2001);
+    EXPECT_EQ(countWhere("tb_MFLogGroup01", QStringLiteral("\"Idx\" LIKE 'seed%'")), 1999);
 }
 
 TEST_F(LogRows, AnUnknownPDUTypeWritesNothingAndLogsNothing)

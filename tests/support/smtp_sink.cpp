@@ -171,8 +171,37 @@ private:
 
     void reply(const QByteArray &line)
     {
+        int delay = 0;
+        {
+            QMutexLocker lock(&sink_->mutex_);
+            delay = sink_->replyDelayMs_;
+        }
+        if (delay <= 0) {
+            write(line);
+            return;
+        }
+        late_.append(line);
+        if (late_.size() == 1)
+            QTimer::singleShot(delay, this, [this, delay] { writeLate(delay); });
+    }
+
+    void write(const QByteArray &line)
+    {
         socket_->write(line + "\r\n");
         socket_->flush();
+    }
+
+    void writeLate(int delay)
+    {
+        if (late_.isEmpty())
+            return;
+        const QByteArray line = late_.takeFirst();
+        const bool quitting = line.startsWith("221");
+        write(line);
+        if (quitting)
+            socket_->disconnectFromHost();
+        if (!late_.isEmpty())
+            QTimer::singleShot(delay, this, [this, delay] { writeLate(delay); });
     }
 
     void readLines()
@@ -297,7 +326,12 @@ private:
             reply("250 2.1.0 OK");
         } else if (verb == "RCPT") {
             if (sink_->behaviour_ == Behaviour::RefuseRecipients) {
-                reply("550 5.1.1 Mailbox unavailable");
+                QByteArray refusal;
+                {
+                    QMutexLocker lock(&sink_->mutex_);
+                    refusal = sink_->recipientRefusal_;
+                }
+                reply(refusal);
             } else if (sink_->behaviour_ == Behaviour::DeferRecipients) {
                 reply("451 4.3.0 Try again later");
             } else {
@@ -314,7 +348,8 @@ private:
             reply("250 2.0.0 OK");
         } else if (verb == "QUIT") {
             reply("221 2.0.0 Bye");
-            socket_->disconnectFromHost();
+            if (late_.isEmpty())
+                socket_->disconnectFromHost();
         } else {
             reply("502 5.5.2 Command not implemented");
         }
@@ -336,6 +371,7 @@ private:
     SmtpSinkMessage current_;
     QString loginUser_;
     bool startTlsNow_ = false;
+    QList<QByteArray> late_; // replies waiting for their delay
 };
 
 void SmtpSink::Server::incomingConnection(qintptr descriptor)
@@ -395,6 +431,18 @@ void SmtpSink::setAuthMechanisms(const QString &mechanisms)
 {
     QMutexLocker lock(&mutex_);
     mechanisms_ = mechanisms;
+}
+
+void SmtpSink::setReplyDelay(int milliseconds)
+{
+    QMutexLocker lock(&mutex_);
+    replyDelayMs_ = milliseconds;
+}
+
+void SmtpSink::setRecipientRefusal(const QByteArray &line)
+{
+    QMutexLocker lock(&mutex_);
+    recipientRefusal_ = line;
 }
 
 QList<SmtpSinkMessage> SmtpSink::messages() const

@@ -66,6 +66,12 @@ public:
     quint16 port() const { return port_; }
     // The mechanisms offered after EHLO, "PLAIN LOGIN" unless set.
     void setAuthMechanisms(const QString &mechanisms);
+    // Every reply, the greeting included, goes this long after it is due (a server that
+    // answers slowly); in order, one after the other. Without STARTTLS only.
+    void setReplyDelay(int milliseconds);
+    // The refusal of a recipient (RefuseRecipients) in place of "550 5.1.1 Mailbox
+    // unavailable".
+    void setRecipientRefusal(const QByteArray &line);
     // The PEM file of the certificate the TLS modes serve (a client's trust anchor).
     QString certificateFile() const { return certificateFile_; }
 
@@ -90,6 +96,8 @@ private:
 
     mutable QMutex mutex_; // guards what follows
     QString mechanisms_ = QStringLiteral("PLAIN LOGIN");
+    int replyDelayMs_ = 0;
+    QByteArray recipientRefusal_ = "550 5.1.1 Mailbox unavailable";
     QList<SmtpSinkMessage> messages_;
     QList<SmtpSinkLogin> logins_;
     int connections_ = 0;

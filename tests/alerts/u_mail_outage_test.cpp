@@ -1,0 +1,252 @@
+// The mail queue through a database outage: a private server that the test stops and starts,
+// the clock standing still so that the connection's pauses pass at the test's word.
+#include "alerts/alarm_mail_record.h"
+#include "alerts/u_mail.h"
+#include "foundation/date_text.h"
+#include "foundation/settings_record.h"
+#include "foundation/system_state.h"
+#include "platform/clock.h"
+#include "tests/store/store_fixture.h"
+#include "tests/support/private_server.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/smtp_sink.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace vxt {
+namespace {
+
+class MailOutage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!server.available()) {
+            if (test::runningUnderCI())
+                FAIL() << "private server: " << server.reason().toStdString();
+            GTEST_SKIP() << "no private server: " << server.reason().toStdString();
+        }
+        DbConnection admin;
+        admin.open(server.connectionString());
+        admin.execute(QStringLiteral("CREATE DATABASE vxt"));
+        site.open(server.connectionString(QStringLiteral("vxt")));
+        const QString create = test::createStatementOf(QStringLiteral("tb_SMTPList"));
+        ASSERT_FALSE(create.isEmpty());
+        site.execute(create);
+
+        resetSettingsRecords();
+        resetSystemState();
+        currentSettings().ProgramFolder = folder.path();
+        currentSettings().Debug.log_error_tofile = QStringLiteral("1");
+        currentSettings().Debug.show_error_popmsg = QStringLiteral("0");
+        cache = folder.path() + MailCacheSubfolder;
+        ASSERT_TRUE(QDir().mkpath(cache));
+        Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0)));
+        ASSERT_TRUE(sink.isListening());
+        openMail(mail);
+    }
+    void TearDown() override
+    {
+        mail.toCloseConn();
+        site.close();
+        Clock::reset();
+        resetSettingsRecords();
+    }
+
+    void openMail(U_Mail &object)
+    {
+        object.toOpenConn(server.connectionString(QStringLiteral("vxt")), QStringLiteral("P"));
+        object.setSMTPCache(cache);
+        object.setControlInterval(20);
+        object.setSMTPSer(QStringLiteral("127.0.0.1"));
+        object.setSMTPPort(QString::number(sink.port()));
+        object.setPOP3Ser(QStringLiteral("0"));
+        object.setPOP3Port(QStringLiteral("0"));
+        object.setUserEmail(QStringLiteral("vxt@corvane.test"));
+    }
+
+    // A mail of that title composed now, a second after the one before.
+    QString queue(const QString &title)
+    {
+        Clock::advance(1000);
+        AlarmMailRecord record;
+        record.DATETIME = DateToText(Clock::now(), 0);
+        record.TO = QStringLiteral("ops@corvane.test");
+        record.TITLE = title;
+        record.BODY = title;
+        return mail.toOutputMailFile(alarmMailRecordText(record));
+    }
+
+    QStringList column(const QString &name)
+    {
+        QStringList values;
+        for (DbRowSet rows = site.query(QStringLiteral(
+                 "SELECT * FROM \"tb_SMTPList\" ORDER BY \"LastDateModified\", \"Idx\""));
+             !rows.atEnd(); rows.moveNext())
+            values << rows.value(name);
+        return values;
+    }
+
+    QStringList errorLines() const
+    {
+        QStringList lines;
+        QDirIterator it(folder.path() + QStringLiteral("Error"), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                for (const QString &line : QString::fromLatin1(file.readAll()).split(u'\n'))
+                    if (!line.trimmed().isEmpty())
+                        lines << line.trimmed();
+        }
+        return lines;
+    }
+
+    // The server back; the clock past the connection's longest pause, so its next statement
+    // opens it again.
+    void serverBack()
+    {
+        ASSERT_TRUE(server.start()) << server.reason().toStdString();
+        site.open(server.connectionString(QStringLiteral("vxt")));
+        Clock::advance(DbConnection::longestPauseMs + 1000);
+    }
+
+    // Sends what is queued, oldest first, the way the manager's mail timer does.
+    bool sendQueue(U_Mail &object)
+    {
+        for (int turn = 0; turn < 20; ++turn) {
+            QString key;
+            const QString path = object.toGetFileName(key);
+            if (path.isEmpty())
+                return true;
+            object.toSendMail(key, path);
+            if (!test::waitUntil([&] { return !object.mailInProgress(); }, 60000))
+                return false;
+        }
+        return false;
+    }
+
+    QStringList subjects() const
+    {
+        QStringList seen;
+        for (const test::SmtpSinkMessage &message : sink.messages())
+            seen << message.header("Subject");
+        return seen;
+    }
+
+    test::PrivateServer server;
+    DbConnection site;
+    test::ProgramFolder folder;
+    test::SmtpSink sink;
+    QString cache;
+    U_Mail mail;
+};
+
+TEST_F(MailOutage, MailsComposedDuringAnOutageGetTheirRowsOnTheReturnAndGoOutOnceInOrder)
+{
+    const QString first = queue(QStringLiteral("before"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    QStringList paths {first};
+    for (const char *title : {"during 1", "during 2", "during 3"}) {
+        paths << queue(QString::fromLatin1(title));
+        EXPECT_FALSE(paths.last().isEmpty()) << title;
+        EXPECT_TRUE(QFileInfo::exists(paths.last())) << title;
+    }
+    EXPECT_EQ(mail.keptRowCount(), 3);
+    // The connection reports its loss once; the mails are not failures.
+    EXPECT_EQ(errorLines(), QStringList());
+
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    // The mail object writes them by itself, without a mail being composed or sent.
+    ASSERT_TRUE(test::waitUntil([&] { return mail.keptRowCount() == 0; }, 30000));
+    EXPECT_EQ(column(QStringLiteral("FileName")), paths);
+    EXPECT_EQ(column(QStringLiteral("LastDateModified")),
+              QStringList(
+                  {QStringLiteral("2026/05/04 10:00:01"), QStringLiteral("2026/05/04 10:00:02"),
+                   QStringLiteral("2026/05/04 10:00:03"), QStringLiteral("2026/05/04 10:00:04")}));
+
+    ASSERT_TRUE(sendQueue(mail));
+    EXPECT_EQ(subjects(),
+              QStringList({QStringLiteral("before"), QStringLiteral("during 1"),
+                           QStringLiteral("during 2"), QStringLiteral("during 3")}));
+    EXPECT_TRUE(column(QStringLiteral("Idx")).isEmpty());
+    EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty()) << "a mail file without its row";
+    EXPECT_EQ(errorLines(), QStringList());
+}
+
+TEST_F(MailOutage, FilesLeftWithoutRowsAtTheEndAreReportedOnceByTheNextStartAndNotSent)
+{
+    ASSERT_FALSE(queue(QStringLiteral("with its row")).isEmpty());
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    ASSERT_FALSE(queue(QStringLiteral("kept 1")).isEmpty());
+    ASSERT_FALSE(queue(QStringLiteral("kept 2")).isEmpty());
+    // The process ends before the connection comes back.
+    mail.toCloseConn();
+    const QStringList atTheEnd = errorLines();
+    ASSERT_EQ(atTheEnd.size(), 1) << atTheEnd.join("\n").toStdString();
+    EXPECT_TRUE(atTheEnd.first().contains(
+        QStringLiteral("UMailERROR_toCloseConn erro_code(3) : Err 0, 2 mail files left without "
+                       "their tb_SMTPList row in ")
+        + cache))
+        << atTheEnd.first().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    U_Mail next;
+    openMail(next);
+    ASSERT_TRUE(sendQueue(next));
+    // A second look at the queue reports nothing again.
+    ASSERT_TRUE(sendQueue(next));
+    EXPECT_EQ(subjects(), QStringList {QStringLiteral("with its row")});
+    const QStringList lines = errorLines().mid(1);
+    ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+    EXPECT_TRUE(
+        lines.first().contains(QStringLiteral("UMailERROR_checkMailCache erro_code(2) : Err "
+                                              "0, 2 mail files without a tb_SMTPList "
+                                              "row in ")
+                               + cache + QStringLiteral(": not sent")))
+        << lines.first().toStdString();
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), 2) << "the files are left as they are";
+    next.toCloseConn();
+}
+
+// The connection goes while a mail is being sent: the mail has had its turn, and the row that
+// stays does not send it again once the connection is back.
+TEST_F(MailOutage, AMailSentAsTheConnectionGoesIsNotSentAgain)
+{
+    sink.setReplyDelay(200);
+    const QString path = queue(QStringLiteral("only once"));
+    ASSERT_FALSE(path.isEmpty());
+    bool stopped = false;
+    QTimer outage;
+    outage.setInterval(5);
+    QObject::connect(&outage, &QTimer::timeout, [&] {
+        if (!stopped && sink.connectionCount() > 0) {
+            stopped = true;
+            EXPECT_TRUE(server.stop()) << server.reason().toStdString();
+        }
+    });
+    outage.start();
+    QString key;
+    ASSERT_EQ(mail.toGetFileName(key), path);
+    mail.toSendMail(key, path);
+    ASSERT_TRUE(test::waitUntil([&] { return !mail.mailInProgress(); }, 60000));
+    outage.stop();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(subjects(), QStringList {QStringLiteral("only once")});
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    EXPECT_EQ(column(QStringLiteral("Idx")), QStringList {key}) << "the row is gone already";
+    ASSERT_TRUE(sendQueue(mail));
+    EXPECT_EQ(subjects(), QStringList {QStringLiteral("only once")});
+    EXPECT_TRUE(column(QStringLiteral("Idx")).isEmpty());
+    EXPECT_EQ(errorLines(), QStringList());
+}
+
+} // namespace
+} // namespace vxt

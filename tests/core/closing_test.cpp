@@ -1,0 +1,235 @@
+// The orderly shutdown against real parts: a mail sink that answers slowly while a mail is
+// being sent, and fifty dongle groups logged in to simulated dongles.
+#include "alerts/alarm_mail_record.h"
+#include "foundation/date_text.h"
+#include "store/smtp_settings_records.h"
+#include "tests/core/simulated_bus_fixture.h"
+#include "tests/support/smtp_sink.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+using namespace vxt;
+using namespace vxt::test;
+
+namespace {
+
+constexpr int Long = 180000;
+
+class Closing : public SimulatedBusTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        cache = folder.path() + MailCacheSubfolder;
+        ASSERT_TRUE(QDir().mkpath(cache));
+    }
+
+    // The mail object on the test's database and cache, sending to the sink.
+    void openMail(U_Mail &mail, const SmtpSink &sink)
+    {
+        mail.toOpenConn(db.connectionString(), QStringLiteral("P"));
+        mail.setSMTPCache(cache);
+        mail.setControlInterval(20);
+        mail.setSMTPSer(QStringLiteral("127.0.0.1"));
+        mail.setSMTPPort(QString::number(sink.port()));
+        mail.setPOP3Ser(QStringLiteral("0"));
+        mail.setPOP3Port(QStringLiteral("0"));
+        mail.setUserEmail(QStringLiteral("vxt@corvane.test"));
+        mail.setUserName(QStringLiteral("alarm"));
+        mail.setUserPassword(QStringLiteral("-"));
+    }
+
+    // Queues a mail of that title, a second after the one before, so the queue has an order.
+    QString queue(U_Mail &mail, const QString &title)
+    {
+        Clock::advance(1000);
+        AlarmMailRecord record;
+        record.DATETIME = DateToText(Clock::now(), 0);
+        record.TO = QStringLiteral("ops@corvane.test");
+        record.TITLE = title;
+        record.BODY = title;
+        return mail.toOutputMailFile(alarmMailRecordText(record));
+    }
+
+    // Sends what is queued, oldest first, the way a started manager does; false when a mail
+    // did not end in time.
+    static bool sendQueue(U_Mail &mail)
+    {
+        for (int turn = 0; turn < 20; ++turn) {
+            QString key;
+            const QString path = mail.toGetFileName(key);
+            if (path.isEmpty())
+                return true;
+            mail.toSendMail(key, path);
+            if (!waitUntil([&] { return !mail.mailInProgress(); }, 60000))
+                return false;
+        }
+        return false;
+    }
+
+    static QStringList titles(const SmtpSink &sink)
+    {
+        QStringList seen;
+        for (const SmtpSinkMessage &message : sink.messages())
+            seen << message.header("Subject");
+        seen.sort();
+        return seen;
+    }
+
+    QStringList mailErrors()
+    {
+        QStringList lines;
+        for (const QString &line : errorLines())
+            if (line.contains(QLatin1String("Mail")))
+                lines << line;
+        return lines;
+    }
+
+    QString cache;
+};
+
+TEST_F(Closing, AMailBeingSentFinishesAndEveryQueuedMailGoesOutOnceOverTheNextStart)
+{
+    SmtpSink sink;
+    ASSERT_TRUE(sink.isListening());
+    // Each reply a little late: a send takes a second or two, and the closing's ticks run
+    // inside it.
+    sink.setReplyDelay(150);
+    openMail(vxt->mail(), sink);
+    smtpServerRecord().Enable = QStringLiteral("1");
+    const QStringList queued {QStringLiteral("mail 1"), QStringLiteral("mail 2"),
+                              QStringLiteral("mail 3")};
+    for (const QString &title : queued)
+        ASSERT_FALSE(queue(vxt->mail(), title).isEmpty());
+
+    // The stop comes once the first mail's server has been reached.
+    vxt->tmr_SMTP.setInterval(50);
+    vxt->tmr_Closing.setInterval(50);
+    QTimer stop;
+    stop.setInterval(5);
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (sink.connectionCount() > 0 && !vxt->tmr_Closing.isActive()
+            && systemState().ClosedFlag == 0)
+            vxt->tmr_Closing.start();
+    });
+    stop.start();
+    vxt->tmr_SMTP.start();
+    ASSERT_TRUE(waitUntil([] { return systemState().ClosedFlag != 0; }, Long));
+    stop.stop();
+
+    EXPECT_EQ(titles(sink), QStringList {QStringLiteral("mail 1")});
+    EXPECT_EQ(countOf(QStringLiteral("tb_SMTPList")), 2) << "the two mails not yet sent";
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(mailErrors(), QStringList());
+    EXPECT_EQ(serviceState(), QStringLiteral("0"));
+
+    // The next start takes up the queue.
+    U_Mail next;
+    openMail(next, sink);
+    ASSERT_TRUE(sendQueue(next));
+    EXPECT_EQ(titles(sink), queued);
+    EXPECT_EQ(countOf(QStringLiteral("tb_SMTPList")), 0);
+    EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(mailErrors(), QStringList());
+    next.toCloseConn();
+}
+
+TEST_F(Closing, AMailNotYetSentWhenTheClosingBeginsWaitsForTheNextStart)
+{
+    SmtpSink sink;
+    ASSERT_TRUE(sink.isListening());
+    openMail(vxt->mail(), sink);
+    const QString path = queue(vxt->mail(), QStringLiteral("mail 1"));
+    ASSERT_FALSE(path.isEmpty());
+    QString key;
+    ASSERT_EQ(vxt->mail().toGetFileName(key), path);
+    vxt->mail().toSendMail(key, path);
+    ASSERT_TRUE(vxt->mail().mailInProgress());
+
+    vxt->tmr_Closing_Timer();
+    EXPECT_NE(systemState().ClosedFlag, 0) << "the closing waited for a mail not sent";
+    EXPECT_FALSE(vxt->mail().mailInProgress());
+    // Once the closing has begun no mail starts.
+    vxt->mail().toSendMail(key, path);
+    EXPECT_FALSE(vxt->mail().mailInProgress());
+    EXPECT_EQ(sink.connectionCount(), 0);
+    EXPECT_EQ(countOf(QStringLiteral("tb_SMTPList")), 1);
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    U_Mail next;
+    openMail(next, sink);
+    ASSERT_TRUE(sendQueue(next));
+    EXPECT_EQ(titles(sink), QStringList {QStringLiteral("mail 1")});
+    next.toCloseConn();
+}
+
+// Fifty groups, each on a dongle of its own, most of them logged in; the closing's tick may come
+// inside a link's step, while the polling pass goes on.
+TEST_F(Closing, FiftyGroupsStopWithoutAnErrorLine)
+{
+    sim::PopulationPlan plan;
+    plan.driftMs = 0;
+    QStringList addresses;
+    for (int g = 0; g < GroupCount; ++g) {
+        addresses << ownLoopbackAddress(g + 1);
+        sim::DonglePlan dongle;
+        dongle.address = QHostAddress(addresses.last());
+        plan.dongles << dongle;
+    }
+    sim::PopulationSim dongles(plan);
+    // A few dongles take the bus connection but never answer the login query: their links
+    // keep trying, and let events run inside their steps while they do.
+    constexpr int Answering = GroupCount - 5;
+    for (int g = Answering; g < GroupCount; ++g)
+        dongles.dongle(g).sim->setInfoSilent(true);
+    ASSERT_TRUE(dongles.start()) << bindFailureMessage(addresses.first()).toStdString();
+    for (qint16 g = 0; g < GroupCount; ++g) {
+        configureGroup(g, QStringLiteral("1"), addresses.at(g),
+                       DoubleMD5Hex(QStringLiteral("admin")));
+        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(g, {QStringLiteral("Status")}, 1));
+        vxt->createLink(g);
+    }
+    vxt->lbx_GroupDead.clear();
+    for (qint16 g = 0; g < GroupCount; ++g)
+        vxt->lbx_GroupDead << QString::number(g);
+    for (qint16 g = 0; g < GroupCount; ++g)
+        vxt->ToEnableIPDGroup(g);
+    const auto connected = [] {
+        int count = 0;
+        for (qint16 g = 0; g < GroupCount; ++g)
+            count += ipdGroupRecord(g).Status == QStringLiteral("1") ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(waitUntil([&] { return connected() == Answering; }, Long))
+        << connected() << " groups connected\n"
+        << errorLines().join("\n").toStdString();
+    ASSERT_EQ(errorLines(), QStringList());
+
+    // On a site the links' replies keep the event loop busy while the links stop: every pass
+    // of it takes a while, and the links still running tick while the others stop.
+    QTimer load;
+    load.setInterval(0);
+    QObject::connect(&load, &QTimer::timeout, [] { QThread::msleep(20); });
+    load.start();
+    vxt->tmr_Closing.start();
+    ASSERT_TRUE(waitUntil([] { return systemState().ClosedFlag != 0; }, Long));
+    load.stop();
+    // Nothing runs on: a link that ticked now would report on the closed connections.
+    QStringList running;
+    for (qint16 g = 0; g < GroupCount; ++g)
+        if (vxt->link(g)->isMainTimerEnabled())
+            running << QString::number(g + 1);
+    EXPECT_EQ(running, QStringList()) << "groups whose link runs after the closing";
+    // The program ends within the unload-all step's second: no error line comes in it.
+    EXPECT_FALSE(waitUntil([&] { return !errorLines().isEmpty(); }, 1500))
+        << errorLines().join("\n").toStdString();
+    EXPECT_EQ(serviceState(), QStringLiteral("0"));
+}
+
+} // namespace

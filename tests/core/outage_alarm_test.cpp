@@ -1,0 +1,269 @@
+// A box whose door opens and whose sensor crosses its alarm threshold while the database
+// server is down: the manager polls it all through the outage, and after the return the
+// tables hold one event per change, one alarm mail, and the device and log rows of the
+// replies.
+#include "alerts/u_mail.h"
+#include "store/smtp_settings_records.h"
+#include "tests/core/simulated_bus_fixture.h"
+#include "tests/support/private_server.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+using namespace vxt;
+using namespace vxt::test;
+using namespace vxt::sim;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Long = 180000; // a first scan on a loaded, sanitized machine
+constexpr int PollsInTheOutage = 5;
+
+// Every table of the schema template, group tables as those of group 1 (no outlet energy
+// columns: no PDU here).
+QStringList createStatements()
+{
+    QFile file(QStringLiteral(VXT_SCHEMA_TEMPLATE_FILE));
+    QStringList statements;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return statements;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("SQL_CREATE=")))
+            statements << line.mid(11)
+                              .replace(QStringLiteral("{$GID}"), QStringLiteral("01"))
+                              .replace(QStringLiteral("{$DF_Outlet_kWh}"), QString());
+    }
+    return statements;
+}
+
+class OutageAlarm : public SimulatedBusTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!server.available()) {
+            if (runningUnderCI())
+                FAIL() << "private server: " << server.reason().toStdString();
+            GTEST_SKIP() << "no private server: " << server.reason().toStdString();
+        }
+        // Time runs: the store's attempts to come back follow their own pauses.
+        Clock::reset();
+        {
+            DbConnection admin;
+            admin.open(server.connectionString());
+            admin.execute(QStringLiteral("CREATE DATABASE vxt"));
+        }
+        site.open(server.connectionString(QStringLiteral("vxt")));
+        const QStringList statements = createStatements();
+        ASSERT_EQ(statements.size(), 39);
+        for (const QString &statement : statements)
+            site.execute(statement);
+
+        // The manager's store and mail queue on the server that the test stops.
+        U_Database &store = vxt->database();
+        store.toCloseConn();
+        store.toOpenConn(server.connectionString(QStringLiteral("vxt")), QStringLiteral("P"));
+        ASSERT_TRUE(store.ToSET_IPDGroup(0, {QStringLiteral("Status")}, 1));
+        cache = folder.path() + MailCacheSubfolder;
+        ASSERT_TRUE(QDir().mkpath(cache));
+        vxt->mail().toOpenConn(server.connectionString(QStringLiteral("vxt")), QStringLiteral("P"));
+        vxt->mail().setSMTPCache(cache);
+        // Alarm mail on; one alarm of a device is mailed once a day.
+        smtpServerRecord().Enable = QStringLiteral("1");
+        smtpServerRecord().Interval = QStringLiteral("86400");
+        smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
+
+        ASSERT_NO_FATAL_FAILURE(enableBox(0));
+        BoxPlan box;
+        box.level = 0;
+        box.thSensors = 1;
+        box.doors = 1;
+        box.lamps = 1;
+        sim = &population({box});
+        ASSERT_TRUE(sim->start()) << bindFailureMessage(address).toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (vxt)
+            vxt->mail().toCloseConn();
+        site.close();
+        SimulatedBusTest::TearDown();
+    }
+
+    QStringList column(const QString &sql, const QString &name)
+    {
+        QStringList values;
+        try {
+            for (DbRowSet rows = site.query(sql); !rows.atEnd(); rows.moveNext())
+                values << rows.value(name);
+        } catch (const Failure &) {
+            values << QStringLiteral("<failed>");
+        }
+        return values;
+    }
+    QString sensorCell(int sensor, const QString &name)
+    {
+        return column(QStringLiteral("SELECT * FROM \"tb_MFISensor\" WHERE \"ISensorID\" = '%1'")
+                          .arg(QStringLiteral("G0101") + levelOf(sensor)),
+                      name)
+            .join(u'|');
+    }
+    int boxPolls() const
+    {
+        int polls = 0;
+        for (const SimRequest &request : sim->dongle(0).sim->requests())
+            polls += request.kind == SimRequest::Kind::Box && request.command == "MFIO";
+        return polls;
+    }
+    // What the test waits on, for its failure message.
+    std::string state()
+    {
+        const MFRecord &mf = mfRecord(0, 0);
+        return QStringLiteral("box search %1 status %2, door %3, sensor %4 %5, polls %6, rows: %7 "
+                              "%8 | %9")
+            .arg(mf.SearchStatus.toString(), mf.MFStatus.toString(),
+                 mfISensorRecord(0, 0, 6).SubStatus01.toString(),
+                 mfISensorRecord(0, 0, 0).SubStatus01.toString(),
+                 mfISensorRecord(0, 0, 0).Reading01.toString())
+            .arg(boxPolls())
+            .arg(sensorCell(6, QStringLiteral("SubStatus01")),
+                 sensorCell(0, QStringLiteral("Reading01")), errorLines().join(u'\n'))
+            .toStdString();
+    }
+    QStringList mailRows()
+    {
+        return column(QStringLiteral("SELECT * FROM \"tb_SMTPList\""), QStringLiteral("FileName"));
+    }
+    QStringList mailFiles() const { return QDir(cache).entryList(QDir::Files); }
+    // The event descriptions of group 1 and how often each one is there.
+    QMap<QString, int> events()
+    {
+        QMap<QString, int> counts;
+        for (const QString &description :
+             column(QStringLiteral("SELECT * FROM \"tb_EventIPDGroup01\""),
+                    QStringLiteral("Description")))
+            ++counts[description];
+        return counts;
+    }
+
+    PrivateServer server;
+    DbConnection site; // what the web front end reads
+    PopulationSim *sim = nullptr;
+    QString cache;
+};
+
+TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
+{
+    pollGroup();
+    // The first scan is through: the door is closed and the sensor reads its value.
+    BoxState &box = *sim->dongle(0).box(0);
+    const QString reading = QString::fromLatin1(temperatureText(box.th[0].temperature));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return sensorCell(6, QStringLiteral("SubStatus01")) == u"0"
+                && sensorCell(0, QStringLiteral("Reading01")) == reading
+                && mfRecord(0, 0).SearchStatus == u"0";
+        },
+        Long))
+        << state();
+    const QMap<QString, int> before = events();
+    // The request intake, once a second as after loading: through an outage it is what tries
+    // the server again when no reply has a change to write.
+    vxt->tmr_RequestHandler.start();
+
+    // The mail of the dongle's first connection is queued already.
+    const QStringList rowsBefore = mailRows();
+    const QStringList filesBefore = mailFiles();
+
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    box.doorOpen[0] = true;
+    box.lampOn[0] = true;
+    box.th[0].temperature = 40.0;
+    // The box answers every poll with the change, the store's connection gone.
+    const int polls = boxPolls();
+    ASSERT_TRUE(waitUntil([&] { return boxPolls() >= polls + PollsInTheOutage; }, Long));
+    EXPECT_EQ(mfISensorRecord(0, 0, 6).SubStatus01, u"1");
+    EXPECT_EQ(mfISensorRecord(0, 0, 0).SubStatus01, u"1");
+    // The log timer's rows of the outage.
+    vxt->database().ToSET_MFLog(0, 0);
+    vxt->database().ToSET_DoorLog(0, 0);
+
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    // The polls after the return write what the outage held back.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return sensorCell(6, QStringLiteral("SubStatus01")) == u"1"
+                && vxt->database().keptRowCount() == 0 && vxt->database().pendingWriteCount() == 0;
+        },
+        Long))
+        << state();
+    const int back = boxPolls();
+    ASSERT_TRUE(waitUntil([&] { return boxPolls() >= back + 2; }, Long));
+
+    QMap<QString, int> added = events();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        added[it.key()] -= it.value();
+    added.removeIf([](const auto &entry) { return entry.value() == 0; });
+    QStringList repeated;
+    for (auto it = added.cbegin(); it != added.cend(); ++it) {
+        if (it.value() != 1)
+            repeated << it.key() + QStringLiteral(" x%1").arg(it.value());
+    }
+    EXPECT_TRUE(repeated.isEmpty()) << repeated.join(u'\n').toStdString();
+    const QStringList descriptions = added.keys();
+    auto oneLike = [&](const QString &words) {
+        return descriptions.filter(words).size() == 1;
+    };
+    EXPECT_TRUE(oneLike(QStringLiteral("Door opened"))) << descriptions.join(u'\n').toStdString();
+    EXPECT_TRUE(oneLike(QStringLiteral("Lamp on"))) << descriptions.join(u'\n').toStdString();
+    EXPECT_EQ(descriptions.size(), 3) << descriptions.join(u'\n').toStdString();
+
+    // The device rows and the log rows of the outage hold the replies' values.
+    EXPECT_EQ(sensorCell(0, QStringLiteral("SubStatus01")), u"1");
+    EXPECT_EQ(sensorCell(0, QStringLiteral("Reading01")), u"40.0");
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MFOSensor\" WHERE \"OSensorID\" = "
+                                    "'G010101'"),
+                     QStringLiteral("SubStatus")),
+              QStringList({"1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_DoorLogGroup01\""),
+                     QStringLiteral("ISensor07_SubStatus01")),
+              QStringList({"1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MFLogGroup01\""),
+                     QStringLiteral("ISensor01_Reading01")),
+              QStringList({"40.0"}));
+
+    // One mail for the sensor's alarm, its row and its file; every file has its row, once
+    // the mail queue has written what it held.
+    auto filesWithoutRow = [&] {
+        const QStringList rows = mailRows();
+        QStringList missing;
+        for (const QString &name : mailFiles()) {
+            if (rows.filter(name).isEmpty())
+                missing << name;
+        }
+        return missing;
+    };
+    EXPECT_TRUE(waitForNone(filesWithoutRow, Long).isEmpty());
+    const QStringList rows = mailRows();
+    const QStringList files = mailFiles();
+    QStringList newFiles = files;
+    for (const QString &name : filesBefore)
+        newFiles.removeAll(name);
+    ASSERT_EQ(newFiles.size(), 1) << newFiles.join(u'\n').toStdString();
+    EXPECT_EQ(rows.size(), rowsBefore.size() + 1) << rows.join(u'\n').toStdString();
+    QFile mail(cache + newFiles.first());
+    ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(mail.readAll()).contains(u"TITLE=TH Sensor temp. alarm"_s));
+    for (const QString &name : files)
+        EXPECT_EQ(rows.filter(name).size(), 1) << name.toStdString() << " has no row";
+}
+
+} // namespace
