@@ -75,6 +75,19 @@ void caption(const QString &text)
     showProgressCaption(text);
 }
 
+// The words of a component whose installer command Config.ini does not hold.
+QString noCommand(const char *section, const QString &key, const QString &config)
+{
+    return QStringLiteral(", no installer command is configured ([") + QLatin1String(section)
+        + QStringLiteral("] ") + key + QStringLiteral(" in ") + config + QStringLiteral(")!");
+}
+
+// A configured command needs the installer's file only when it names it.
+bool needsFile(const QString &command, const QString &placeholder)
+{
+    return command.contains(placeholder);
+}
+
 } // namespace
 
 QStringList fillCommand(const QString &commandLine, const QList<QPair<QString, QString>> &values)
@@ -161,25 +174,22 @@ bool DoInstall_ApacheMsi(SetupWizard &wizard, qint16 index, const QString &webSe
             r.AppServBase = GetAppServRootPath(folder);
             for (const char *sub : {"www/", "temp/", "www/cgi-bin/", "www/temp/"})
                 MakeFolderTree(r.AppServBase + QLatin1String(sub));
-            if (!FileExists(r.Apache.InstallerPath))
+            // This system has no package installer of its own to hand a package to.
+            const QString configured
+                = setting("APACHE_INSTALLER", QStringLiteral("apache_installer_cmd"));
+            const QString source = QStringLiteral("{$src_apache_installer}");
+            if (configured.isEmpty())
+                throw InstallFailure {
+                    2,
+                    noCommand("APACHE_INSTALLER", QStringLiteral("apache_installer_cmd"), config)};
+            if (needsFile(configured, source) && !FileExists(r.Apache.InstallerPath))
                 throw InstallFailure {2,
                                       QStringLiteral(", file not found (") + r.Apache.InstallerPath
                                           + QStringLiteral(")!")};
             caption(QStringLiteral("Installing Apache ..."));
-            const QString configured
-                = setting("APACHE_INSTALLER", QStringLiteral("apache_installer_cmd"));
-            QStringList argv;
-            if (!configured.isEmpty()) {
-                argv = fillCommand(
-                    configured,
-                    {{QStringLiteral("{$src_apache_installer}"), r.Apache.InstallerPath},
-                     {QStringLiteral("{$dest_apache_path}"), folder}});
-            } else {
-                const bool usual = folder == DefaultAppServBase + QStringLiteral("Apache2.4/");
-                argv = {QStringLiteral("Msiexec"),
-                        usual ? QStringLiteral("/i") : QStringLiteral("/a"), r.Apache.InstallerPath,
-                        QStringLiteral("TARGETDIR=") + folder, QStringLiteral("/qb")};
-            }
+            const QStringList argv = fillCommand(configured,
+                                                 {{source, r.Apache.InstallerPath},
+                                                  {QStringLiteral("{$dest_apache_path}"), folder}});
             install(commandOf(argv, false), 1, QStringLiteral("Apache"));
             if (!FileExists(httpd))
                 throw InstallFailure {
@@ -193,25 +203,20 @@ bool DoInstall_ApacheMsi(SetupWizard &wizard, qint16 index, const QString &webSe
         const QString php = r.AppServBase + QStringLiteral("php") + major + QLatin1Char('/');
         if (!FileExists(php + QStringLiteral("php")) || force) {
             caption(QStringLiteral("Starting installion of PHP ..."));
-            if (!FileExists(r.Php.InstallerPath))
+            const QString configured
+                = setting("PHP_INSTALLER", QStringLiteral("php_installer_cmd"));
+            const QString source = QStringLiteral("{$src_php_installer}");
+            if (configured.isEmpty())
+                throw InstallFailure {
+                    5, noCommand("PHP_INSTALLER", QStringLiteral("php_installer_cmd"), config)};
+            if (needsFile(configured, source) && !FileExists(r.Php.InstallerPath))
                 throw InstallFailure {5,
                                       QStringLiteral(", file not found (") + r.Php.InstallerPath
                                           + QStringLiteral(")!")};
             caption(QStringLiteral("Installing PHP ..."));
-            const QString configured
-                = setting("PHP_INSTALLER", QStringLiteral("php_installer_cmd"));
-            QStringList argv;
-            if (!configured.isEmpty()) {
-                argv = fillCommand(configured,
-                                   {{QStringLiteral("{$src_php_installer}"), r.Php.InstallerPath},
-                                    {QStringLiteral("{$dest_php_path}"), php}});
-            } else {
-                const bool usual
-                    = php == DefaultAppServBase + QStringLiteral("php") + major + QLatin1Char('/');
-                argv = {QStringLiteral("Msiexec"),
-                        usual ? QStringLiteral("/i") : QStringLiteral("/a"), r.Php.InstallerPath,
-                        QStringLiteral("TARGETDIR=") + php, QStringLiteral("/qb")};
-            }
+            const QStringList argv = fillCommand(
+                configured,
+                {{source, r.Php.InstallerPath}, {QStringLiteral("{$dest_php_path}"), php}});
             install(commandOf(argv, false), 4, QStringLiteral("PHP"));
             if (!FileExists(php + QStringLiteral("php")))
                 throw InstallFailure {
@@ -252,19 +257,24 @@ bool DoInstall_ApacheMsi(SetupWizard &wizard, qint16 index, const QString &webSe
                                                QStringLiteral("msvc") + number
                                                    + QLatin1String(suffix));
             };
-            if (key("_installer_skip") != QLatin1String("1")) {
-                if (!FileExists(installer))
+            const QString configured = key("_installer_cmd");
+            const QString source
+                = QStringLiteral("{$src_msvc") + number + QStringLiteral("_installer}");
+            if (key("_installer_skip") == QLatin1String("1")) {
+            } else if (configured.isEmpty()) {
+                // A runtime of another system: nothing to run unless a command is given.
+                caption(name + QStringLiteral(": no installer command is configured ([") + section
+                        + QStringLiteral("] msvc") + number
+                        + QStringLiteral("_installer_cmd), skipped"));
+            } else {
+                if (needsFile(configured, source) && !FileExists(installer))
                     throw InstallFailure {
                         9, QStringLiteral(", file not found (") + installer + QStringLiteral(")!")};
                 caption(QStringLiteral("Installing ") + name + QStringLiteral(" ..."));
-                const QString configured = key("_installer_cmd");
-                const QStringList argv = configured.isEmpty()
-                    ? QStringList {installer}
-                    : fillCommand(
-                        configured,
-                        {{QStringLiteral("{$src_msvc") + number + QStringLiteral("_installer}"),
-                          installer},
-                         {QStringLiteral("{$dest_msvc") + number + QStringLiteral("_path}"), php}});
+                const QStringList argv = fillCommand(
+                    configured,
+                    {{source, installer},
+                     {QStringLiteral("{$dest_msvc") + number + QStringLiteral("_path}"), php}});
                 install(commandOf(argv, key("_installer_silent") != QLatin1String("1")), 8, name);
             }
         }
@@ -274,12 +284,15 @@ bool DoInstall_ApacheMsi(SetupWizard &wizard, qint16 index, const QString &webSe
         if (!DoCheck_ExeVersionFolder(httpd, r.Apache.Version, r.Apache.VerMajor, r.Apache.VerMinor,
                                       r.Apache.VerRevision, r.Apache.VerBuild, r.ApacheModuleName,
                                       r.Apache.FolderName, r.Apache.ExeName, r.Apache.ExeFolder))
-            throw InstallFailure {99, QString()};
+            throw InstallFailure {
+                99, QStringLiteral(", no version can be read from ") + httpd + QStringLiteral("!")};
         r.Apache.ExePath = httpd;
         r.ApacheServiceName = r.ApacheInstallerService;
         caption(QStringLiteral("Updating scripts ... "));
         if (!DoUpdate_ApacheBatchFiles(index, folder))
-            throw InstallFailure {99, QString()};
+            throw InstallFailure {99,
+                                  QStringLiteral(", the service scripts cannot be written to ")
+                                      + folder + QStringLiteral("!")};
         const auto service = [&](const char *cmdKey, const char *silentKey,
                                  const QStringList &usual, bool withExe, int failure,
                                  const char *words) {
@@ -318,6 +331,9 @@ bool DoInstall_ApacheMsi(SetupWizard &wizard, qint16 index, const QString &webSe
     } catch (const InstallFailure &failure) {
         wizard.state().progressRed = true;
         showLoaderMessage(prefix + QString::number(failure.code) + failure.rest);
+    } catch (const Failure &error) {
+        wizard.state().progressRed = true;
+        showLoaderMessage(prefix + QStringLiteral("99, ") + error.description());
     } catch (...) {
         wizard.state().progressRed = true;
         showLoaderMessage(prefix + QStringLiteral("99"));
@@ -388,10 +404,16 @@ bool DoInstall_PostgreSQL(SetupWizard &wizard, qint16 index, const QString &data
         const QString prefixFolder = folder.chopped(1);
         wizard.state().progressRed = false;
         caption(QStringLiteral("Starting installion of PostgreSQL ..."));
-        if (!FileExists(r.Pgsql.InstallerPath))
+        const QString configured = pgsqlSetting(config, index, "postgresql_installer_cmd", false);
+        // A configured command is the installer: the shipped package is not needed for it.
+        if (configured.isEmpty() && !FileExists(r.Pgsql.InstallerPath))
             throw InstallFailure {3,
                                   QStringLiteral(", file not found (") + r.Pgsql.InstallerPath
-                                      + QStringLiteral(")!")};
+                                      + QStringLiteral(") and")
+                                      + noCommand("PGSQL_INSTALLER",
+                                                  QStringLiteral("postgresql_installer_cmd"),
+                                                  config)
+                                            .mid(1)};
         caption(QStringLiteral("Installing PostgreSQL ..."));
         const QString mask(8, QLatin1Char('*'));
         const auto masked = [&](QStringList argv) {
@@ -400,12 +422,12 @@ bool DoInstall_PostgreSQL(SetupWizard &wizard, qint16 index, const QString &data
                     argument.replace(superuserPassword, mask);
             return argv.join(QLatin1Char(' '));
         };
-        const QString configured = pgsqlSetting(config, index, "postgresql_installer_cmd", false);
         bool show = false;
         QStringList argv;
         bool run = true;
         if (!configured.isEmpty()) {
             argv = fillCommand(configured, {});
+            recorded = masked(argv);
         } else {
             r.PgsqlServiceName = r.PgsqlInstallerService;
             show = pgsqlSetting(config, index, "postgresql_installer_silent", true)
@@ -507,24 +529,29 @@ bool DoInstall_PostgreSQL(SetupWizard &wizard, qint16 index, const QString &data
             }
         }
         r.Pgsql.RootFolder = folder;
-        if (pgsqlSetting(config, index, "postgresql_odbc_skip", true) != QLatin1String("1")) {
-            if (!FileExists(r.OdbcInstallerPath))
+        const QString odbc = pgsqlSetting(config, index, "psqlodbc_installer_cmd", false);
+        const QString odbcSource = QStringLiteral("{$installer_full_path}");
+        if (pgsqlSetting(config, index, "postgresql_odbc_skip", true) == QLatin1String("1")) {
+        } else if (odbc.isEmpty()) {
+            caption(QStringLiteral("ODBC driver: no installer command is configured "
+                                   "([PGSQL_INSTALLER] psqlodbc_installer_cmd), skipped"));
+        } else {
+            if (needsFile(odbc, odbcSource) && !FileExists(r.OdbcInstallerPath))
                 throw InstallFailure {5,
                                       QStringLiteral(", file not found (") + r.OdbcInstallerPath
                                           + QStringLiteral(")!")};
             caption(QStringLiteral("Installing ODBC Driverfor PostgreSQL ..."));
-            const QString odbc = pgsqlSetting(config, index, "psqlodbc_installer_cmd", false);
-            const QStringList odbcArgv = odbc.isEmpty()
-                ? QStringList {QStringLiteral("Msiexec"), QStringLiteral("/i"), r.OdbcInstallerPath,
-                               QStringLiteral("/qb")}
-                : fillCommand(odbc,
-                              {{QStringLiteral("{$installer_full_path}"), r.OdbcInstallerPath}});
+            const QStringList odbcArgv = fillCommand(odbc, {{odbcSource, r.OdbcInstallerPath}});
             componentInstaller().run(commandOf(odbcArgv, show)); // its result does not count
         }
         return true;
     } catch (const InstallFailure &failure) {
         wizard.state().progressRed = true;
         showLoaderMessage(prefix + QString::number(failure.code) + failure.rest);
+    } catch (const Failure &error) {
+        wizard.state().progressRed = true;
+        showLoaderMessage(QStringLiteral("DoInstall_PostgreSQL, error_code=99, ")
+                          + error.description());
     } catch (...) {
         wizard.state().progressRed = true;
         showLoaderMessage(QStringLiteral("DoInstall_PostgreSQL, error_code=99"));

@@ -24,11 +24,18 @@ QString unquoted(const QString &text)
     return text;
 }
 
-void stepFailed(const char *routine, qint16 code, const QString &path)
+void stepFailed(const char *routine, qint16 code, const QString &path,
+                const QString &reason = QString())
 {
     showLoaderMessage(QStringLiteral("ERROR_") + QString::fromLatin1(routine)
                       + QStringLiteral(", error_code=") + QString::number(code)
-                      + QStringLiteral(", conf_file_path=") + path);
+                      + QStringLiteral(", conf_file_path=") + path
+                      + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+}
+
+QString notWritten(const char *section)
+{
+    return QStringLiteral("[") + QLatin1String(section) + QStringLiteral("] cannot be written");
 }
 
 QString orDefault(const QString &value, const QString &defaultValue)
@@ -64,45 +71,54 @@ bool Save_Setting(const QString &configPath, qint16 index, const QString &apache
                   const QString &pgsqlPort, const QString &adminName, const QString &adminPassword)
 {
     return runLoaderRoutine(
-        false, [&](qint16 code, const QString &) { stepFailed("Save_Setting", code, configPath); },
+        false,
+        [&](qint16 code, const QString &failure) {
+            stepFailed("Save_Setting", code, configPath, failure);
+        },
         [&](qint16 &code) {
             const LoaderConfigRecord &r = loaderConfig(index);
-            const auto fail = [&](qint16 failed) {
+            const auto fail = [&](qint16 failed, const QString &reason) {
                 code = failed;
-                stepFailed("Save_Setting", code, configPath);
+                stepFailed("Save_Setting", code, configPath, reason);
                 return false;
             };
             if (!DoWrite_DB_CFG(configPath, r.DbHost, dbPort, dbName, dbUser, dbPassword,
                                 r.DbConnectionTemplate))
-                return fail(1);
+                return fail(1, notWritten("DB"));
             if (webServerInstalled(apacheFolder, r.Apache.ExeName)) {
                 const QString exePath = apacheFolder + QStringLiteral("bin/") + r.Apache.ExeName;
                 const QString version = GetExeFileVersion(exePath);
                 const QString confPath = siblingPath(exePath, r.Apache.ExeName,
                                                      QStringLiteral("conf"), r.Apache.ConfName);
                 if (!ReadConfigVariables(confPath))
-                    return fail(2);
+                    return fail(2,
+                                QStringLiteral("the variables of ") + confPath
+                                    + QStringLiteral(" cannot be read"));
                 if (!ReadConfigDirectives(confPath))
-                    return fail(3);
+                    return fail(3,
+                                QStringLiteral("the directives of ") + confPath
+                                    + QStringLiteral(" cannot be read"));
                 QString root = unquoted(GetExpandedConfigDirective(QStringLiteral("DocumentRoot")));
                 root.replace(QLatin1Char('\\'), QLatin1Char('/'));
                 const QString wwwRoot = root + QLatin1Char('/');
                 const QString wwwHome = wwwRoot + r.AppModel + QLatin1Char('/');
                 if (!DoWrite_APACHE_CFG(configPath, r.ApacheModuleName, version, exePath, confPath,
                                         r.ApacheServiceName, apachePort, wwwRoot, wwwHome))
-                    return fail(4);
+                    return fail(4, notWritten("APACHE_CFG"));
                 const QString iniDir
                     = unquoted(GetExpandedConfigDirective(QStringLiteral("PHPIniDir")));
                 const QString phpFolder = iniDir + QLatin1Char('/');
                 const QString phpExe = phpFolder + r.Php.ExeName;
                 if (!FileExists(phpExe))
-                    return fail(5);
+                    return fail(5,
+                                iniDir.isEmpty() ? confPath + QStringLiteral(" names no PHPIniDir")
+                                                 : phpExe + QStringLiteral(" is missing"));
                 const QString phpIni = phpFolder + r.Php.ConfName;
                 if (!FileExists(phpIni))
-                    return fail(6);
+                    return fail(6, phpIni + QStringLiteral(" is missing"));
                 if (!DoWrite_PHP_CFG(configPath, r.PhpModuleName, GetExeFileVersion(phpExe), phpExe,
                                      phpIni))
-                    return fail(7);
+                    return fail(7, notWritten("PHP_CFG"));
             } else {
                 showProgressCaption(QStringLiteral("No web server at ") + apacheFolder
                                     + QStringLiteral(": its settings keep their defaults"));
@@ -118,7 +134,7 @@ bool Save_Setting(const QString &configPath, qint16 index, const QString &apache
             if (!DoWrite_DATABASE_CFG(configPath, r.PgsqlModuleName, GetExeFileVersion(pgExe),
                                       pgExe, pgConf, r.PgsqlServiceName, pgsqlPort, adminName,
                                       adminPassword))
-                return fail(8);
+                return fail(8, notWritten("DATABASE_CFG"));
             return true;
         });
 }
@@ -129,37 +145,37 @@ bool Save_Setting_for_VXT_compatible(const QString &configPath, qint16 index,
 {
     return runLoaderRoutine(
         false,
-        [&](qint16 code, const QString &) {
-            stepFailed("Save_Setting_for_VXT_compatible", code, configPath);
+        [&](qint16 code, const QString &failure) {
+            stepFailed("Save_Setting_for_VXT_compatible", code, configPath, failure);
         },
         [&](qint16 &code) {
-            const auto fail = [&](qint16 failed) {
+            const auto fail = [&](qint16 failed, const QString &reason) {
                 code = failed;
-                stepFailed("Save_Setting_for_VXT_compatible", code, configPath);
+                stepFailed("Save_Setting_for_VXT_compatible", code, configPath, reason);
                 return false;
             };
             if (!webServerInstalled(apacheFolder, loaderConfig(index).Apache.ExeName)) {
                 if (!DoWrite_APACHE_VXT_Compatbile(configPath, apacheFolder, apachePort, {}))
-                    return fail(4);
+                    return fail(4, notWritten("Apache"));
                 if (!DoWrite_PHP_VXT_Compatbile(configPath, {}))
-                    return fail(7);
+                    return fail(7, notWritten("PHP"));
                 if (!DoWrite_POSTGRESQL_VXT_Compatbile(configPath, pgsqlFolder))
-                    return fail(8);
+                    return fail(8, notWritten("PostgreSQL"));
                 return true;
             }
             const QString root
                 = unquoted(GetExpandedConfigDirective(QStringLiteral("DocumentRoot")));
             if (!DoWrite_APACHE_VXT_Compatbile(configPath, apacheFolder, apachePort,
                                                root + QLatin1Char('/')))
-                return fail(4);
+                return fail(4, notWritten("Apache"));
             QString iniDir = GetExpandedConfigDirective(QStringLiteral("PHPIniDir"));
             if (iniDir.isEmpty())
-                return fail(5);
+                return fail(5, QStringLiteral("httpd.conf names no PHPIniDir"));
             iniDir = unquoted(iniDir) + QLatin1Char('/');
             if (!DoWrite_PHP_VXT_Compatbile(configPath, iniDir))
-                return fail(7);
+                return fail(7, notWritten("PHP"));
             if (!DoWrite_POSTGRESQL_VXT_Compatbile(configPath, pgsqlFolder))
-                return fail(8);
+                return fail(8, notWritten("PostgreSQL"));
             return true;
         });
 }

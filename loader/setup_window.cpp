@@ -28,6 +28,8 @@ struct SetupWindow::Widgets
     std::array<QLabel *, 2> version {};
     std::array<QLabel *, 2> stage {};
     std::array<QLabel *, 2> mark {};
+    std::array<QLabel *, 2> heading {};
+    QLabel *passwordKept = nullptr;
     std::array<QFrame *, 2> config {};
     std::array<std::array<QPushButton *, 4>, 2> buttons {};
     QLabel *label42 = nullptr, *label43 = nullptr, *label44 = nullptr;
@@ -77,6 +79,8 @@ SetupWindow::SetupWindow(qint16 profileIndex, QWidget *parent)
     auto *welcomeButtons = new QHBoxLayout;
     auto *next = new QPushButton(QStringLiteral("Next"));
     auto *close1 = new QPushButton(QStringLiteral("Cancel"));
+    next->setObjectName(QStringLiteral("cmd_Next"));
+    close1->setObjectName(QStringLiteral("cmd_Close1"));
     welcomeButtons->addStretch();
     welcomeButtons->addWidget(next);
     welcomeButtons->addWidget(close1);
@@ -93,8 +97,11 @@ SetupWindow::SetupWindow(qint16 profileIndex, QWidget *parent)
     page->addWidget(
         new QLabel(QStringLiteral("The following 2 software component(s) are required to run ")
                    + profile.ProductDisplayName + QStringLiteral(" .")));
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= 9; ++i) {
         w_->text[static_cast<std::size_t>(i)] = new QLineEdit;
+        w_->text[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Text")
+                                                             + QString::number(i));
+    }
     auto &t = w_->text;
     t[2]->setMaxLength(5);
     for (int i : {3, 5, 6, 7, 8, 9})
@@ -108,18 +115,6 @@ SetupWindow::SetupWindow(qint16 profileIndex, QWidget *parent)
     t[7]->setToolTip(QStringLiteral("Default : ") + profile.DefaultDbName);
     t[8]->setToolTip(QStringLiteral("Default : ") + profile.DefaultDbRole);
 
-    QString php = PhpVersionText();
-    QString phpMajor, phpMinor, rev, build;
-    SplitVersion(php, phpMajor, phpMinor, rev, build);
-    const QString engine = !phpMajor.isEmpty() && !phpMinor.isEmpty()
-        ? phpMajor + QLatin1Char('.') + phpMinor
-        : QStringLiteral("7.0");
-    const QString heading[2]
-        = {QStringLiteral("( 1 ) ") + r.ApacheModuleName + QLatin1Char(' ') + r.Apache.VerMajor
-               + QLatin1Char('.') + r.Apache.VerMinor + QStringLiteral(" + ") + r.PhpModuleName
-               + QLatin1Char(' ') + engine,
-           QStringLiteral("( 2 ) ") + r.PgsqlModuleName + QLatin1Char(' ') + r.Pgsql.VerMajor
-               + QLatin1Char('.') + r.Pgsql.VerMinor};
     const char *tips[2][4] = {{"Apache and PHP installation", "Browse the service",
                                "Scan for installed service", "Open the folder"},
                               {"PostgreSQL installation", "Browse the service",
@@ -129,8 +124,10 @@ SetupWindow::SetupWindow(qint16 profileIndex, QWidget *parent)
                                  r.show_scanSrv_button, r.show_browse_button};
     for (int c = 0; c < 2; ++c) {
         auto *head = new QHBoxLayout;
-        auto *label = new QLabel(heading[c]);
+        auto *label = new QLabel;
+        label->setObjectName(c == 0 ? QStringLiteral("Label32") : QStringLiteral("Label36"));
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        w_->heading[c] = label;
         w_->mark[c] = new QLabel;
         w_->stage[c] = new QLabel;
         w_->version[c] = new QLabel;
@@ -149,6 +146,11 @@ SetupWindow::SetupWindow(qint16 profileIndex, QWidget *parent)
             form->addRow(QStringLiteral("PostgreSQL login :"), t[5]);
             form->addRow(QStringLiteral("PostgreSQL password :"), t[3]);
             form->addRow(QStringLiteral("PostgreSQL port :"), t[6]);
+            w_->passwordKept = new QLabel;
+            w_->passwordKept->setObjectName(QStringLiteral("labPasswordKept"));
+            w_->passwordKept->setWordWrap(true);
+            w_->passwordKept->setStyleSheet(QStringLiteral("color: grey;"));
+            form->addRow(QString(), w_->passwordKept);
         }
         page->addLayout(form);
         w_->config[c] = new QFrame;
@@ -167,6 +169,8 @@ SetupWindow::SetupWindow(qint16 profileIndex, QWidget *parent)
     auto *database = new QFormLayout;
     w_->createNew = new QRadioButton(QStringLiteral("Create new"));
     w_->useExisting = new QRadioButton(QStringLiteral("Use existing"));
+    w_->createNew->setObjectName(QStringLiteral("opt_db_initial_mode0"));
+    w_->useExisting->setObjectName(QStringLiteral("opt_db_initial_mode1"));
     auto *group = new QButtonGroup(this);
     group->addButton(w_->createNew);
     group->addButton(w_->useExisting);
@@ -182,11 +186,14 @@ SetupWindow::SetupWindow(qint16 profileIndex, QWidget *parent)
     database->addRow(w_->label44, t[9]);
     page->addLayout(database);
     w_->progress = new QLabel;
+    w_->progress->setObjectName(QStringLiteral("labProgressMsg"));
     w_->progress->setWordWrap(true);
     page->addWidget(w_->progress);
     auto *pageButtons = new QHBoxLayout;
     w_->apply = new QPushButton(QStringLiteral("Apply"));
     w_->cancel = new QPushButton(QStringLiteral("Cancel"));
+    w_->apply->setObjectName(QStringLiteral("cmdApply"));
+    w_->cancel->setObjectName(QStringLiteral("cmdCancel"));
     pageButtons->addWidget(new QLabel(QStringLiteral("Ver. ") + r.AppBuildCode
                                       + QStringLiteral(" ( build ") + r.AppVersion
                                       + QStringLiteral(" )")));
@@ -307,6 +314,9 @@ void SetupWindow::redraw()
                                                                       : QString());
         w_->config[c]->setVisible(s.frmConfigVisible[c]);
     }
+    w_->heading[0]->setText(s.Label32);
+    w_->heading[1]->setText(s.Label36);
+    w_->passwordKept->setText(s.passwordNote);
     w_->label42->setText(s.Label42);
     w_->label43->setText(s.Label43);
     w_->label44->setText(s.Label44);

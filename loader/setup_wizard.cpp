@@ -2,6 +2,7 @@
 
 #include "foundation/file_utilities.h"
 #include "foundation/logs.h"
+#include "foundation/scrambler.h"
 #include "foundation/settings_record.h"
 #include "loader/builtin_tables.h"
 #include "loader/component_installers.h"
@@ -16,6 +17,7 @@
 #include "loader/product_profile.h"
 #include "loader/service_discovery.h"
 #include "loader/settings_saving.h"
+#include "platform/db_connection.h"
 #include "platform/path_text.h"
 #include "platform/postgresql_clusters.h"
 #include "platform/prompt.h"
@@ -24,9 +26,11 @@
 #include "setup/component_conf_readers.h"
 #include "setup/loader_boundary.h"
 #include "setup/loader_files.h"
+#include "setup/superuser_password.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTcpSocket>
 #include <QUrl>
 
 namespace vxt::loader {
@@ -51,6 +55,71 @@ QString failureText(const Failure &error)
 {
     return QStringLiteral("Err ") + error.number() + QStringLiteral(", ") + error.description();
 }
+
+// Whether the connection opens and its table catalogue can be read; the server's words when
+// not.
+bool loginWorks(const QString &connectionString, QString &reason)
+{
+    try {
+        DbConnection connection;
+        connection.open(connectionString);
+        connection.tables();
+        connection.close();
+        return true;
+    } catch (const Failure &error) {
+        reason = error.description().trimmed();
+    } catch (const std::exception &error) {
+        reason = QString::fromLocal8Bit(error.what());
+    }
+    if (reason.isEmpty())
+        reason = QStringLiteral("the server gave no reason");
+    return false;
+}
+
+QString single(DbConnection &connection, const QString &setting)
+{
+    DbRowSet rows = connection.query(QStringLiteral("SHOW ") + setting);
+    const QString value = rows.atEnd() ? QString() : rows.value(setting);
+    rows.close();
+    return value;
+}
+
+// Forwards every box and keeps the text of the last message, the reason a step gave.
+class ReasonPrompt : public Prompt
+{
+public:
+    explicit ReasonPrompt(Prompt &next) : next_(next) { }
+    bool message(const QString &caption, const QString &text) override
+    {
+        last = text;
+        return next_.message(caption, text);
+    }
+    Answer ask(const QString &caption, const QString &text, const QList<Answer> &buttons,
+               Answer defaultAnswer) override
+    {
+        return next_.ask(caption, text, buttons, defaultAnswer);
+    }
+    QString last;
+
+private:
+    Prompt &next_;
+};
+
+// Installs itself for the life of one step sequence.
+class ReasonScope
+{
+public:
+    ReasonScope() : previous_(prompt()), reasons(previous_) { setPrompt(&reasons); }
+    ~ReasonScope() { setPrompt(&previous_); }
+    ReasonScope(const ReasonScope &) = delete;
+    ReasonScope &operator=(const ReasonScope &) = delete;
+
+private:
+    Prompt &previous_;
+
+public:
+    ReasonPrompt reasons;
+};
 
 } // namespace
 
@@ -126,7 +195,8 @@ bool SetupWizard::FormLoad()
         listed = DoProcHandler_Refresh_ListProcess();
     } catch (...) { }
     if (!listed) {
-        showLoaderMessage(QStringLiteral("SETUP.ERROR_StartUpLoading erro_code(10) : 0, "));
+        showLoaderMessage(QStringLiteral("SETUP.ERROR_StartUpLoading erro_code(10) : 0, the "
+                                         "service list cannot be read"));
         return false;
     }
     VerifyConfiguration(r.ConfigFilePath, index_, 0);
@@ -144,32 +214,137 @@ void SetupWizard::FormQueryUnload()
 void SetupWizard::FillSetupFormDefaults()
 {
     const LoaderConfigRecord &r = loaderConfig(index_);
+    // The answers an earlier, unfinished set-up saved come back; the record's values else.
+    const auto saved = [&r](const char *section, const char *key, const QString &otherwise,
+                            bool scrambled = false) {
+        const auto value
+            = readConfigKey(QLatin1String(section), QLatin1String(key), r.ConfigFilePath,
+                            scrambled ? ConfigPasswordBufferSize : ConfigBufferSize);
+        if (!value || value->trimmed().isEmpty())
+            return otherwise;
+        const QString text = scrambled ? ScrambleText2(value->trimmed(), 2) : value->trimmed();
+        return text.isEmpty() ? otherwise : text;
+    };
     state_.Text[1] = withSlash(r.Apache.RootFolder);
     state_.Text[2] = r.ApacheServicePort;
     state_.Text[4] = withSlash(r.Pgsql.RootFolder);
-    state_.Text[5] = r.PgsqlAdminName;
-    state_.Text[3] = r.PgsqlAdminPassword;
+    const QString savedExe = saved("DATABASE_CFG", "bin_file_full_path", QString());
+    const QString exeTail = QStringLiteral("bin/") + DatabaseServerExeName;
+    if (savedExe.endsWith(exeTail) && FileExists(savedExe))
+        state_.Text[4] = savedExe.chopped(exeTail.size());
+    state_.Text[5] = saved("DATABASE_CFG", "admin_name", r.PgsqlAdminName);
+    state_.Text[3] = saved("DATABASE_CFG", "admin_pass", r.PgsqlAdminPassword, true);
     // The port the configuration holds: the manager's own, else the server's entry.
-    QString port = r.PgsqlServicePort;
-    for (const auto &[section, key] :
-         {std::pair {QStringLiteral("DB"), QStringLiteral("Port")},
-          std::pair {QStringLiteral("DATABASE_CFG"), QStringLiteral("service_port")}}) {
-        if (const auto value = readConfigKey(section, key, r.ConfigFilePath);
-            value && !value->trimmed().isEmpty()) {
-            port = value->trimmed();
-            break;
-        }
-    }
+    const QString port
+        = saved("DB", "Port", saved("DATABASE_CFG", "service_port", r.PgsqlServicePort));
     state_.Text[6] = port;
     // The distribution's server serving that port, where the configured folder has none.
-    if (!FileExists(state_.Text[4] + QStringLiteral("bin/") + DatabaseServerExeName)) {
+    if (!FileExists(state_.Text[4] + exeTail)) {
         if (const auto cluster = clusterOnPort(listPostgresClusters(), port))
             state_.Text[4] = cluster->rootFolder();
     }
-    state_.Text[7] = r.DbName;
-    state_.Text[8] = r.DbUserName;
-    state_.Text[9] = r.DbUserPassword;
+    state_.Text[7] = saved("DB", "DatabaseName", r.DbName);
+    state_.Text[8] = saved("DB", "UserName", r.DbUserName);
+    state_.Text[9] = saved("DB", "UserPassword", r.DbUserPassword, true);
     state_.createNew = true;
+    setHeadings(QString(), QString());
+    state_.passwordNote = SuperuserPasswordKept()
+        ? QStringLiteral("The PostgreSQL password is kept in Config.ini (scrambled, readable by "
+                         "its owner only) until the set-up completes, for this window's next run; "
+                         "then it is removed.")
+        : QStringLiteral("The PostgreSQL password is not written to Config.ini.");
+}
+
+void SetupWizard::setHeadings(const QString &webVersion, const QString &databaseVersion)
+{
+    const LoaderConfigRecord &r = loaderConfig(index_);
+    QString major, minor, revision, build;
+    SplitVersion(PhpVersionText(), major, minor, revision, build);
+    const QString engine = !major.isEmpty() && !minor.isEmpty() ? major + QLatin1Char('.') + minor
+                                                                : QStringLiteral("7.0");
+    // The version found, once a verification has read one; the record's until then.
+    const auto twoParts = [&](const QString &found, const ComponentInfo &recorded) {
+        if (found.isEmpty())
+            return recorded.VerMajor + QLatin1Char('.') + recorded.VerMinor;
+        SplitVersion(found, major, minor, revision, build);
+        return major + QLatin1Char('.') + minor;
+    };
+    state_.Label32 = QStringLiteral("( 1 ) ") + r.ApacheModuleName + QLatin1Char(' ')
+        + twoParts(webVersion, r.Apache) + QStringLiteral(" + ") + r.PhpModuleName
+        + QLatin1Char(' ') + engine;
+    state_.Label36 = QStringLiteral("( 2 ) ") + r.PgsqlModuleName + QLatin1Char(' ')
+        + twoParts(databaseVersion, r.Pgsql);
+}
+
+bool SetupWizard::findServerByLogin(QString &exePath, QString &reason)
+{
+    SetupFormState &s = state_;
+    LoaderConfigRecord &r = loaderConfig(index_);
+    const QString port = s.Text[6].trimmed();
+    bool numeric = false;
+    const int number = port.toInt(&numeric);
+    if (!numeric || number <= 0 || number > 65535)
+        return false;
+    caption(QStringLiteral("Looking for the PostgreSQL server on port ") + port
+            + QStringLiteral(" ... "));
+    {
+        // Nothing listening: no server to ask, and nothing to report beyond the red folder.
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("localhost"), static_cast<quint16>(number));
+        if (!probe.waitForConnected(5000))
+            return false;
+        probe.abort();
+    }
+    const QString connectionTemplate
+        = r.DbConnectionTemplate.isEmpty() ? DefaultConnectionTemplate : r.DbConnectionTemplate;
+    const QString S = BuildConnectionString(connectionTemplate, QStringLiteral("localhost"), port,
+                                            QStringLiteral("postgres"), s.Text[5], s.Text[3]);
+    if (S.isEmpty()) {
+        reason = QStringLiteral("the superuser's connection string cannot be built from the "
+                                "template ")
+            + connectionTemplate;
+        return false;
+    }
+    DbConnection connection;
+    try {
+        connection.open(S);
+    } catch (const Failure &error) {
+        reason = error.description().trimmed();
+        if (reason.isEmpty())
+            reason = QStringLiteral("the server gave no reason");
+        return false;
+    }
+    QString version, configFile, dataDirectory, serverPort;
+    try {
+        version = single(connection, QStringLiteral("server_version_num"));
+        configFile = single(connection, QStringLiteral("config_file"));
+        dataDirectory = single(connection, QStringLiteral("data_directory"));
+        serverPort = single(connection, QStringLiteral("port"));
+        connection.close();
+    } catch (const Failure &error) {
+        // A login that may not read where the server keeps its files.
+        reason = error.description().trimmed();
+        if (reason.isEmpty())
+            reason = QStringLiteral("the server does not say where it keeps its files");
+        return false;
+    }
+    const DatabaseServerLayout layout
+        = databaseServerLayout(version, configFile, dataDirectory, withSlash(s.Text[4]));
+    if (layout.rootFolder.isEmpty()) {
+        caption(QStringLiteral("The PostgreSQL server on port ") + port
+                + QStringLiteral(" keeps its data in ") + dataDirectory
+                + QStringLiteral(", but its programs were not found"));
+        return false;
+    }
+    s.Text[4] = layout.rootFolder;
+    r.PgsqlReportedConfPath = configFile;
+    s.labStage[1] = QStringLiteral("Running");
+    s.labStageTip[1] = QStringLiteral("Port ") + serverPort;
+    s.Text6Tag = serverPort;
+    exePath = layout.rootFolder + QStringLiteral("bin/") + DatabaseServerExeName;
+    caption(QStringLiteral("PostgreSQL server on port ") + port + QStringLiteral(": programs in ")
+            + layout.rootFolder + QStringLiteral("bin/, configuration ") + configFile);
+    return true;
 }
 
 void SetupWizard::cmd_Next_Click()
@@ -258,7 +433,7 @@ void SetupWizard::DoApplyButton()
     } catch (const Failure &error) {
         LogError(QStringLiteral("ERROR_DoApplyButton"), step, failureText(error), true, true);
         EnableSetupFrame(true);
-        showLoaderMessage(QStringLiteral("ERROR_DoApplyButton"));
+        showLoaderMessage(QStringLiteral("ERROR_DoApplyButton: ") + error.description());
     }
 }
 
@@ -279,48 +454,98 @@ bool SetupWizard::DoSave()
 {
     qint16 step = 99;
     QString message = QStringLiteral("Err 0, ");
+    QString reason;
+    // The steps report in their own boxes; the last of them is the reason of a failure.
+    ReasonScope scope;
     try {
-        const auto require = [](bool passed, qint16 code) {
-            if (!passed)
-                throw StepFailed {code};
-        };
         LoaderConfigRecord &r = loaderConfig(index_);
         const QString config = r.ConfigFilePath;
         const auto &t = state_.Text;
+        const auto require = [&](bool passed, qint16 code, const QString &what) {
+            if (passed)
+                return;
+            reason = what;
+            if (!scope.reasons.last.isEmpty())
+                reason += QStringLiteral(" (") + scope.reasons.last + QLatin1Char(')');
+            throw StepFailed {code};
+        };
+        const auto stepStarts = [&] {
+            scope.reasons.last.clear();
+        };
         require(Save_Setting(config, index_, t[1], t[2], t[6], t[7], t[8], t[9], t[4], t[6], t[5],
                              t[3]),
-                50);
+                50, QStringLiteral("the settings could not be written to ") + config);
         const QString model = r.AppModel;
-        if (model.contains(QLatin1String("VXT")))
-            require(Save_Setting_for_VXT_compatible(config, index_, t[1], t[2], t[4]), 51);
+        if (model.contains(QLatin1String("VXT"))) {
+            stepStarts();
+            require(Save_Setting_for_VXT_compatible(config, index_, t[1], t[2], t[4]), 51,
+                    QStringLiteral("the manager's sections could not be written to ") + config);
+        }
         caption(QStringLiteral("Applying configuration ... "));
-        require(ReadAllComponentConfig(config, index_), 52);
+        stepStarts();
+        require(ReadAllComponentConfig(config, index_), 52,
+                QStringLiteral("the saved settings could not be read back from ") + config);
         step = 2;
+        const QString schema = r.AppFolder + QStringLiteral("/VXT-03_DBSchema.ini");
+        const auto missingTables = [](const QString &left) {
+            QStringList names;
+            for (const QChar c : left)
+                names << DoGet_TableNames_For_VXT(QString(c)).section(QLatin1Char(','), 0, 0);
+            constexpr qsizetype named = 5;
+            const QString more = names.size() > named
+                ? QStringLiteral(" and %1 more").arg(names.size() - named)
+                : QString();
+            return QStringLiteral("tables missing in the database: ")
+                + names.mid(0, named).join(QStringLiteral(", ")) + more;
+        };
         if (state_.createNew) {
             caption(QStringLiteral("Creating new database schema and role ... "));
-            require(CreateDatabaseAndRole(index_), 53);
+            stepStarts();
+            require(CreateDatabaseAndRole(index_), 53,
+                    QStringLiteral("the role ") + r.DbUserName
+                        + QStringLiteral(" and the database ") + r.DbName
+                        + QStringLiteral(" could not be made"));
             step = 3;
             caption(QStringLiteral("Building database tables ... "));
+            const QString tables = QStringLiteral("the tables could not be built");
+            stepStarts();
             if (model.contains(QLatin1String("QMR"))) {
-                require(DoDB_CreateNewTables(index_), 54);
+                require(DoDB_CreateNewTables(index_), 54, tables);
             } else if (model.contains(QLatin1String("HTQ"))) {
-                require(DoDB_CreateNewTables(index_), 55);
+                require(DoDB_CreateNewTables(index_), 55, tables);
             } else if (model.contains(QLatin1String("PLX"))) {
-                require(DoDB_CreateNewTables(index_), 56);
+                require(DoDB_CreateNewTables(index_), 56, tables);
             } else if (model.contains(QLatin1String("VXT"))) {
-                require(DoDB_CreateNewTables_For_VXT(index_, ManagerTableSelection), 57);
+                require(DoDB_CreateNewTables_For_VXT(index_, ManagerTableSelection), 57,
+                        FileExists(schema) ? tables + QStringLiteral(" from ") + schema
+                                           : QStringLiteral("the schema template ") + schema
+                                + QStringLiteral(" is missing"));
                 QString selection = ManagerTableSelection;
-                require(DoDB_TablesExistingTest_For_VXT(selection), 58);
+                stepStarts();
+                const bool complete = DoDB_TablesExistingTest_For_VXT(selection);
+                require(complete, 58,
+                        FileExists(schema) ? missingTables(selection) + QStringLiteral(" (")
+                                + schema + QStringLiteral(" has no statement for them)")
+                                           : QStringLiteral("the schema template ") + schema
+                                + QStringLiteral(" is missing"));
             }
             step = 4;
             caption(QStringLiteral("Initializing database tables... "));
-            require(DoDB_InitialTables(index_), 60);
+            stepStarts();
+            require(DoDB_InitialTables(index_), 60,
+                    QStringLiteral("the default rows could not be written"));
         } else if (model.contains(QLatin1String("VXT"))) {
             QString selection = ManagerTableSelectionInUse;
-            require(DoDB_TablesExistingTest_For_VXT(selection), 61);
+            stepStarts();
+            const bool complete = DoDB_TablesExistingTest_For_VXT(selection);
+            require(complete, 61, missingTables(selection));
         }
         step = 6;
         caption(QStringLiteral("Finising setup... "));
+        // The window's next run was what the superuser's password was kept for.
+        if (SuperuserPasswordKept())
+            toSETIniFile(QStringLiteral("DATABASE_CFG"), QStringLiteral("admin_pass"), QString(),
+                         config);
         // The writer reports its own failure; the start-up reads Setup again.
         toSETIniFile(ProductProfile().ProductCode, QStringLiteral("Setup"), QStringLiteral("1"),
                      config);
@@ -329,10 +554,15 @@ bool SetupWizard::DoSave()
         step = failed.code;
     } catch (const Failure &error) {
         message = failureText(error);
+        reason = error.description();
     } catch (const std::exception &error) {
         message = QStringLiteral("Err 0, ") + QString::fromLocal8Bit(error.what());
+        reason = QString::fromLocal8Bit(error.what());
     }
-    showLoaderMessage(QStringLiteral("ERROR_DoSave error_code=") + QString::number(step));
+    if (!reason.isEmpty() && message == QLatin1String("Err 0, "))
+        message += reason;
+    showLoaderMessage(QStringLiteral("ERROR_DoSave error_code=") + QString::number(step)
+                      + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
     LogError(QStringLiteral("ERROR_DoSave"), step, message, true, true);
     return false;
 }
@@ -345,25 +575,35 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
         bool webPath = false, webVersion = false, webService = false;
         bool dbPath = false, dbVersion = false, dbService = false, login = false, product = false;
         PlaceProgressMessage(0);
-        QString P, Q, S;
+        QString P, Q, S, V, W;
+        // The web front end's server is optional, as for the unattended set-up.
+        const bool webThere = mode != 0 || webServerInstalled(s.Text[1], WebServerExeName);
+        const QString noWebServer = QStringLiteral("No web server at ") + s.Text[1]
+            + QStringLiteral(": its checks and its installation are skipped");
         if (mode == 0) {
-            caption(QStringLiteral("Verifying Apache path ... "));
-            if (!s.Text[1].isEmpty()) {
+            if (webThere) {
+                caption(QStringLiteral("Verifying Apache path ... "));
                 P = withSlash(s.Text[1]) + QStringLiteral("bin/") + WebServerExeName;
                 webPath = FileExists(P);
                 s.TextRed[1] = !webPath;
                 s.frmConfigVisible[0] = !webPath;
-            }
-            caption(QStringLiteral("Verifying Apache version ... "));
-            const QString V = webPath ? GetExeFileVersion(P) : QString();
-            if (!V.isEmpty()) {
-                webVersion = true;
-                s.labVersion[0] = QStringLiteral("Ver. ") + V;
-                s.labVersionRed[0]
-                    = !V.startsWith(r.Apache.VerMajor + QLatin1Char('.') + r.Apache.VerMinor);
+                caption(QStringLiteral("Verifying Apache version ... "));
+                V = webPath ? GetExeFileVersion(P) : QString();
+                if (!V.isEmpty()) {
+                    webVersion = true;
+                    s.labVersion[0] = QStringLiteral("Ver. ") + V;
+                    s.labVersionRed[0]
+                        = !V.startsWith(r.Apache.VerMajor + QLatin1Char('.') + r.Apache.VerMinor);
+                } else {
+                    s.labVersion[0] = QStringLiteral("Ver. ---");
+                    s.labVersionRed[0] = true;
+                }
             } else {
+                caption(noWebServer);
+                s.TextRed[1] = false;
                 s.labVersion[0] = QStringLiteral("Ver. ---");
                 s.labVersionRed[0] = true;
+                s.labStage[0] = QStringLiteral("---");
             }
             caption(QStringLiteral("Verifying PostgreSQL service ... "));
             if (!s.Text[4].isEmpty()) {
@@ -373,7 +613,7 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
                 s.frmConfigVisible[1] = !dbPath;
             }
             caption(QStringLiteral("Verifying PostgreSQL version ... "));
-            const QString W = dbPath ? GetExeFileVersion(Q) : QString();
+            W = dbPath ? GetExeFileVersion(Q) : QString();
             if (!W.isEmpty()) {
                 dbVersion = true;
                 s.labVersion[1] = QStringLiteral("Ver. ") + W;
@@ -383,7 +623,9 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
                 s.labVersionRed[1] = true;
             }
             caption(QStringLiteral("Listing services ... "));
+            bool listed = false;
             if (DoProcHandler_Refresh_ListProcess()) {
+                listed = true;
                 caption(QStringLiteral("Scanning Apache service ... "));
                 if (webPath)
                     webService
@@ -391,35 +633,70 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
                 else
                     s.labStage[0] = QStringLiteral("---");
                 caption(QStringLiteral("Scanning PostgreSQL service ... "));
+                s.labStage[1] = QStringLiteral("---");
                 if (dbPath)
                     dbService
                         = CheckComponentService(Q) && s.labStage[1] == QLatin1String("Running");
-                else
-                    s.labStage[1] = QStringLiteral("---");
             } else {
                 s.result = {ResultMark::Failure, ResultMark::Failure};
             }
-            caption(QStringLiteral("Verifying PostgreSQL connectivity ... "));
             const QString connectionTemplate = r.DbConnectionTemplate.isEmpty()
                 ? DefaultConnectionTemplate
                 : r.DbConnectionTemplate;
+            const auto refused = [&](const QString &connection, const QString &reason) {
+                s.TextRed[5] = s.TextRed[3] = true;
+                showLoaderMessage(QStringLiteral("db_connection_str=")
+                                  + maskConnectionPassword(connection)
+                                  + QStringLiteral("\r\nerror_code=12: ") + reason);
+            };
+            // A server that neither the folder entered nor the service list knows (the
+            // distribution's, one of its own): it is asked where it keeps its programs.
+            bool loginTried = false;
+            if (listed
+                && (!dbPath || s.labStage[1] == QLatin1String("---")
+                    || s.labStage[1] == QLatin1String("Not installed"))) {
+                QString exe, reason;
+                if (findServerByLogin(exe, reason)) {
+                    loginTried = login = true;
+                    Q = exe;
+                    dbPath = FileExists(Q);
+                    s.TextRed[4] = !dbPath;
+                    s.TextRed[5] = s.TextRed[3] = s.TextRed[6] = false;
+                    W = dbPath ? GetExeFileVersion(Q) : QString();
+                    dbVersion = !W.isEmpty();
+                    s.labVersion[1]
+                        = QStringLiteral("Ver. ") + (dbVersion ? W : QStringLiteral("---"));
+                    s.labVersionRed[1] = !dbVersion;
+                    dbService = true;
+                } else if (!reason.isEmpty()) {
+                    loginTried = true;
+                    refused(BuildConnectionString(connectionTemplate, QStringLiteral("localhost"),
+                                                  s.Text[6], QStringLiteral("postgres"), s.Text[5],
+                                                  s.Text[3]),
+                            reason);
+                }
+            }
+            setHeadings(V, W);
+            caption(QStringLiteral("Verifying PostgreSQL connectivity ... "));
             if (dbService) {
                 S = BuildConnectionString(connectionTemplate, QStringLiteral("localhost"),
                                           s.Text[6], QStringLiteral("postgres"), s.Text[5],
                                           s.Text[3]);
                 if (S.isEmpty()) {
                     s.TextRed[5] = s.TextRed[3] = true;
-                    showLoaderMessage(QStringLiteral("13"));
-                } else {
+                    login = false;
+                    showLoaderMessage(QStringLiteral("13: the superuser's connection string "
+                                                     "cannot be built from the template ")
+                                      + connectionTemplate);
+                } else if (!loginTried) {
                     caption(QStringLiteral("Verifying PostgreSQL authentication ... "));
-                    login = DoVerify_db_schemaFrom_connectionStr(S);
+                    QString reason;
+                    login = loginWorks(S, reason);
                     s.TextRed[5] = s.TextRed[3] = !login;
                     if (!login)
-                        showLoaderMessage(QStringLiteral("db_connection_str=")
-                                          + maskConnectionPassword(S)
-                                          + QStringLiteral("\r\nerror_code=12"));
+                        refused(S, reason);
                 }
-            } else {
+            } else if (!loginTried) {
                 s.TextRed[5] = s.TextRed[3] = false;
             }
             if (login) {
@@ -486,6 +763,16 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
         s.frmConfigVisible[1] = !dbPassed;
         caption(dbPassed ? QStringLiteral("Verifying PostgreSQL configuration ... success")
                          : QStringLiteral("Verifying PostgreSQL configuration ... failed"));
+        if (!webThere) {
+            // Nothing to install or check: the manager runs without its web front end.
+            s.result[0] = ResultMark::None;
+            s.frmConfigVisible[0] = false;
+            s.progressRed = !dbPassed;
+            if (dbPassed)
+                caption(noWebServer);
+            changed();
+            return dbPassed;
+        }
         const bool webPassed = webPath && webVersion && webService;
         s.result[0] = webPassed ? ResultMark::Success : ResultMark::Failure;
         s.frmConfigVisible[0] = !webPassed;
@@ -546,7 +833,9 @@ bool SetupWizard::CheckComponentService(const QString &exePath)
                     S = cluster->online ? QStringLiteral("Running") : QStringLiteral("Stopped");
             }
             const QString F = databaseServerConfigFile(R, s.Text[6]);
-            const QString P = DoGet_postgresql_conf(F, QStringLiteral("port"));
+            // A file that is not there has no port to read (and its reader's box no reason).
+            const QString P
+                = FileExists(F) ? DoGet_postgresql_conf(F, QStringLiteral("port")) : QString();
             bool passed = false;
             if (!P.isEmpty()) {
                 s.labStage[1] = S;
@@ -665,7 +954,8 @@ bool SetupWizard::ScanAndShowServices(const QString &exeName)
     SetupFormState &s = state_;
     try {
         if (!DoProcHandler_Refresh_ListProcess()) {
-            showLoaderMessage(QStringLiteral("ERROR_ScanAndShowServices, "));
+            showLoaderMessage(
+                QStringLiteral("ERROR_ScanAndShowServices, the service list cannot be read"));
             return false;
         }
         s.serviceLines.clear();
@@ -748,7 +1038,8 @@ void SetupWizard::ShowSelectedService()
         }
     } else if (e.ExeNameStr == DatabaseServerExeName) {
         const QString F = databaseServerConfigFile(R, s.Text[6]);
-        const QString V = DoGet_postgresql_conf(F, QStringLiteral("port"));
+        const QString V
+            = FileExists(F) ? DoGet_postgresql_conf(F, QStringLiteral("port")) : QString();
         if (!V.isEmpty()) {
             s.txtServicePort = V;
             s.txtServicePortTip = F;

@@ -24,6 +24,11 @@ struct SetupFormState
     QString Text6Tag; // the port found in postgresql.conf
     bool createNew = true; // opt_db_initial_mode: "Create new" (index 0) or "Use existing"
     QString Label42, Label43, Label44;
+    // The component headings: the versions of the record at load, the versions found once a
+    // verification has read them.
+    QString Label32, Label36;
+    // Where the superuser's password is kept, in words.
+    QString passwordNote;
     std::array<QString, 2> labVersion {QStringLiteral("Ver. ---"), QStringLiteral("Ver. ---")};
     std::array<bool, 2> labVersionRed {};
     std::array<QString, 2> labStage {QStringLiteral("Staus : ---"), QStringLiteral("Status : ---")};
@@ -109,6 +114,11 @@ public:
 
 private:
     void caption(const QString &text);
+    // The database server as it answers on the port entered, when the folder entered holds
+    // none that the service list knows: the programs' folder, version and state come from the
+    // server itself. True when the superuser logged in; reason gets the server's words.
+    bool findServerByLogin(QString &exePath, QString &reason);
+    void setHeadings(const QString &webVersion, const QString &databaseVersion);
     void changed();
     void unload();
 

@@ -267,7 +267,10 @@ void LoaderStartup::load()
         view_.setWindowCaption(windowCaption);
         startupCompleted_ = false;
         if (!instance_.acquire()) {
-            prompt().message(windowCaption, QStringLiteral("System is already opened."));
+            // Only a lock held by a running loader is that; anything else has its own reason.
+            prompt().message(windowCaption,
+                             instance_.heldByOther() ? QStringLiteral("System is already opened.")
+                                                     : instance_.failure());
             UnloadAllFlag() = true;
         } else {
             UnloadAllFlag() = false;
@@ -296,9 +299,11 @@ bool LoaderStartup::StartUpLoading()
 {
     qint16 code = 99;
     QString failure = QStringLiteral("0, "); // a stage that merely failed raised nothing
+    stageReason_.clear();
     try {
         if (runStages(code))
             return true;
+        failure += stageReason_;
     } catch (const Failure &error) {
         failure = error.number() + QStringLiteral(", ") + error.description();
     } catch (const std::exception &error) {
@@ -326,8 +331,9 @@ bool LoaderStartup::runStages(qint16 &code)
 {
     LoaderConfigRecord &r = activeConfig();
     const QString config = r.ConfigFilePath;
-    const auto fail = [&](qint16 failedCode) {
+    const auto fail = [&](qint16 failedCode, const QString &reason = QString()) {
         code = failedCode;
+        stageReason_ = reason;
         return false;
     };
     // 0: the labels.
@@ -346,10 +352,11 @@ bool LoaderStartup::runStages(qint16 &code)
                      QStringLiteral("0"), config);
     // 2, 3
     caption(QStringLiteral("Loading OS information ..."));
+    const QString noOs = QStringLiteral("the operating system's information cannot be read");
     if (!ParseOsInfo(0, RunWmicOsInfo(false), false))
-        return fail(1);
+        return fail(1, noOs);
     if (secondOsQuery(r.OsVersion) && !ParseOsInfo(0, RunWmicOsInfo(true), true))
-        return fail(1);
+        return fail(1, noOs);
     // 4
     if (!FileExists(config)) {
         const ConfigTemplate chosen = configTemplateFor(r.OsArchitecture);
@@ -362,25 +369,29 @@ bool LoaderStartup::runStages(qint16 &code)
                 && toSETIniFile(profile.ProductCode, QStringLiteral("Setup"), QStringLiteral("0"),
                                 config)
                     != config)
-                return fail(2);
+                return fail(2, QStringLiteral("Setup cannot be written to ") + config);
         }
     }
     // 5
-    if (!FileExists(config)
-        || !UpdateAppServPathNow(true, true, true, true, GetAppServRootPath(r.AppFolder), config))
-        return fail(2);
+    if (!FileExists(config))
+        return fail(2,
+                    config + QStringLiteral(" is missing and so is its template ") + r.AppFolder
+                        + QLatin1Char('/') + configTemplateFor(r.OsArchitecture).fileName);
+    if (!UpdateAppServPathNow(true, true, true, true, GetAppServRootPath(r.AppFolder), config))
+        return fail(2,
+                    QStringLiteral("the components' base folder cannot be written to ") + config);
     caption(QStringLiteral("Preparing component data (1) ..."));
     if (!InitConfigVariables())
-        return fail(3);
+        return fail(3, QStringLiteral("the web server's variable table cannot be prepared"));
     caption(QStringLiteral("Loading component data (2) ..."));
     if (!ReadDebugConfig(config, 0))
-        return fail(4);
+        return fail(4, QStringLiteral("the debug switches cannot be read from ") + config);
     caption(QStringLiteral("Loading component data (3) ..."));
     if (!DoSet_default_CFG(config, 0))
-        return fail(5);
+        return fail(5, QStringLiteral("the defaults cannot be set from ") + config);
     caption(QStringLiteral("Loading component data (4) ..."));
     if (!DoTest_access_right(config, 0))
-        return fail(6);
+        return fail(6, config + QStringLiteral(" cannot be written"));
     // 10
     for (std::size_t i = 1; i < r.WindowStates.size(); ++i)
         r.WindowStates[i] = 0;
@@ -388,7 +399,7 @@ bool LoaderStartup::runStages(qint16 &code)
     loadAbout();
     caption(QStringLiteral("Loading component data (5) ..."));
     if (!ReadSetupFlag(config, 0))
-        return fail(7);
+        return fail(7, QStringLiteral("Setup cannot be read from ") + config);
     if (r.SetupFlag != QLatin1String("1")) {
         caption(QStringLiteral("Entering first time setup ..."));
         view_.setVisible(false);
@@ -396,9 +407,12 @@ bool LoaderStartup::runStages(qint16 &code)
         view_.setVisible(true);
     }
     if (!ReadSetupFlag(config, 0))
-        return fail(9);
+        return fail(9, QStringLiteral("Setup cannot be read from ") + config);
     if (r.SetupFlag != QLatin1String("1"))
-        return fail(10);
+        return fail(10,
+                    QStringLiteral("set-up is not complete ([") + profile.ProductCode
+                        + QStringLiteral("] Setup of ") + config
+                        + QStringLiteral(" is not \"1\")"));
     caption(QStringLiteral("Loading component data (6) ..."));
     code = 11;
     ReStartupLoading();
@@ -421,11 +435,13 @@ bool LoaderStartup::ShowFirstTimeSetup()
 
 bool LoaderStartup::ReStartupLoading()
 {
+    QString reason;
     try {
         const LoaderConfigRecord &r = activeConfig();
         const QString config = r.ConfigFilePath;
         if (!DoRead_BASE_CFG(config, 0) || !ReadAllComponentConfig(config, 0))
-            throw Failure(QStringLiteral("0"), QStringLiteral("settings not read"));
+            throw Failure(QStringLiteral("0"),
+                          QStringLiteral("the settings cannot be read from ") + config);
         // Without the web front end's server there is no service pair to check and no
         // httpd.conf to verify.
         if (!webServerConfigured(config)) {
@@ -433,14 +449,25 @@ bool LoaderStartup::ReStartupLoading()
                                    "are skipped"));
             return true;
         }
-        if (DoProcHandler_Refresh_ListProcess() && CheckComponentServices(config)
-            && DoVerifyUpdate_http_conf(
-                r.Apache.ConfPath, r.AppServBase, r.ApacheWwwRoot, r.ApacheServicePort,
-                r.Apache.VerMajor, r.Apache.VerMinor, r.Php.VerMajor, QStringLiteral("root"),
-                QStringLiteral("localhost"), QStringLiteral("error"), false))
+        if (!DoProcHandler_Refresh_ListProcess())
+            reason = QStringLiteral("the service list cannot be read");
+        else if (!CheckComponentServices(config))
+            reason = QStringLiteral("the services of the web server and the database server are "
+                                    "not both running");
+        else if (!DoVerifyUpdate_http_conf(
+                     r.Apache.ConfPath, r.AppServBase, r.ApacheWwwRoot, r.ApacheServicePort,
+                     r.Apache.VerMajor, r.Apache.VerMinor, r.Php.VerMajor, QStringLiteral("root"),
+                     QStringLiteral("localhost"), QStringLiteral("error"), false))
+            reason = r.Apache.ConfPath + QStringLiteral(" does not match the settings");
+        else
             return true;
+    } catch (const Failure &error) {
+        reason = error.description();
+    } catch (const std::exception &error) {
+        reason = QString::fromLocal8Bit(error.what());
     } catch (...) { }
-    showLoaderMessage(QStringLiteral("ERROR_ReStartupLoading"));
+    showLoaderMessage(QStringLiteral("ERROR_ReStartupLoading")
+                      + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
     return false;
 }
 

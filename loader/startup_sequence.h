@@ -63,6 +63,7 @@ private:
     bool startupCompleted_ = false;
     qint16 failureCode_ = 0;
     QString failureLine_;
+    QString stageReason_; // why the failed stage failed, in words
     bool finished_ = false;
     std::unique_ptr<Window> start_;
     std::unique_ptr<Window> about_;

@@ -113,7 +113,8 @@ TEST_F(SettingsSaving, WithoutPhpIniDirBothStopWithCodeFive)
     EXPECT_FALSE(save());
     EXPECT_EQ(shownTexts(),
               QStringList {QStringLiteral("ERROR_Save_Setting, error_code=5, conf_file_path=")
-                           + config()});
+                           + config() + QStringLiteral(": ") + apache
+                           + QStringLiteral("conf/httpd.conf names no PHPIniDir")});
     // Written before the failing step, and left so.
     EXPECT_EQ(key("DB", "DatabaseName"), QLatin1String("db_Site"));
     EXPECT_EQ(key("APACHE_CFG", "service_port"), QLatin1String("8080"));
@@ -125,7 +126,7 @@ TEST_F(SettingsSaving, WithoutPhpIniDirBothStopWithCodeFive)
         shownTexts(),
         QStringList {
             QStringLiteral("ERROR_Save_Setting_for_VXT_compatible, error_code=5, conf_file_path=")
-            + config()});
+            + config() + QStringLiteral(": httpd.conf names no PHPIniDir")});
     EXPECT_EQ(key("Apache", "Port"), QLatin1String("80")); // step 2 ran before
 }
 
@@ -135,9 +136,10 @@ TEST_F(SettingsSaving, WriterFailureIsReportedTwice)
     QDir().mkpath(config());
     EXPECT_FALSE(DoWrite_POSTGRESQL_VXT_Compatbile(config(), pgsql));
     EXPECT_FALSE(save());
-    EXPECT_EQ(shownTexts(),
-              (QStringList {
-                  QStringLiteral("ERROR_DoWrite_POSTGRESQL_VXT_Compatbile, erro_code=(1)"),
-                  QStringLiteral("ERROR_DoWrite_DB_CFG, erro_code=(1)"),
-                  QStringLiteral("ERROR_Save_Setting, error_code=1, conf_file_path=") + config()}));
+    EXPECT_EQ(
+        shownTexts(),
+        (QStringList {QStringLiteral("ERROR_DoWrite_POSTGRESQL_VXT_Compatbile, erro_code=(1)"),
+                      QStringLiteral("ERROR_DoWrite_DB_CFG, erro_code=(1)"),
+                      QStringLiteral("ERROR_Save_Setting, error_code=1, conf_file_path=") + config()
+                          + QStringLiteral(": [DB] cannot be written")}));
 }

@@ -3,6 +3,7 @@
 #include "loader/loader_config_file.h"
 #include "loader/manager_tables.h"
 #include "loader/setup_wizard.h"
+#include "platform/component_installer.h"
 #include "schema/progress_label.h"
 #include "setup/component_conf_readers.h"
 #include "setup/loader_files.h"
@@ -168,7 +169,11 @@ TEST_F(SetupWizardTest, RefusedSuperuserShowsTheStringWithItsPasswordMasked)
     ASSERT_EQ(prompt.shown.size(), 1);
     const QString text = prompt.shown.first().text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("db_connection_str=Driver={PostgreSQL UNICODE};")));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nerror_code=12")));
+    // The server's own words follow the code.
+    const qsizetype code = text.indexOf(QStringLiteral("\r\nerror_code=12: "));
+    ASSERT_GT(code, 0) << text.toStdString();
+    EXPECT_TRUE(text.mid(code).contains(QStringLiteral("authentication failed")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("not-the-password")));
     EXPECT_TRUE(wizard->state().TextRed[5]);
     EXPECT_TRUE(wizard->state().TextRed[3]);
@@ -270,8 +275,13 @@ TEST_F(SetupWizardTest, AFailedStepReportsItsCodeAndLeavesSetupIncomplete)
     waitForUnload();
     ASSERT_EQ(unloads, 1);
     EXPECT_FALSE(wizard->SetupResultFlag());
-    EXPECT_TRUE(shownTexts().contains(QStringLiteral("ERROR_DoSave error_code=58")))
-        << shownTexts().join(QLatin1Char('|')).toStdString();
+    const QStringList failed = shownTexts().filter(QStringLiteral("ERROR_DoSave error_code=58: "));
+    ASSERT_EQ(failed.size(), 1) << shownTexts().join(QLatin1Char('|')).toStdString();
+    // The reason names the tables missing and the template that lacks them.
+    EXPECT_TRUE(failed.first().contains(
+        QStringLiteral("tables missing in the database: tb_GeneralSetting, ")))
+        << failed.first().toStdString();
+    EXPECT_TRUE(failed.first().contains(at(QStringLiteral("VXT-03_DBSchema.ini"))));
     EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("0"));
     EXPECT_EQ(activeConfig().WindowStates[2], 0);
     // What was made before the failure stays: the role and its database.
@@ -297,14 +307,18 @@ TEST_F(SetupWizardTest, UseExistingOnlyTestsTheTables)
     toSETIniFile(QStringLiteral("VXT"), QStringLiteral("Setup"), QStringLiteral("0"), config());
     probe.connection().execute(QStringLiteral("DROP TABLE \"tb_SMTPServer\""));
     EXPECT_FALSE(wizard->DoSave());
-    EXPECT_TRUE(shownTexts().contains(QStringLiteral("ERROR_DoSave error_code=61")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral(
+        "ERROR_DoSave error_code=61: tables missing in the database: tb_SMTPServer")))
+        << shownTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("0"));
 }
 
 TEST_F(SetupWizardTest, FailedVerificationKeepsTheWindowOpenAndEnabled)
 {
     VXT_REQUIRE_DATABASE(probe);
+    // No programs in the folder and nothing on the port to ask for them.
     wizard->state().Text[4] = at(QStringLiteral("nowhere/"));
+    wizard->state().Text[6] = QStringLiteral("1");
     wizard->cmdApply_Click();
     QElapsedTimer clock;
     clock.start();
@@ -370,4 +384,61 @@ TEST_F(SetupWizardTest, CancelButtonsLeaveWithOrWithoutAQuestion)
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(activeConfig().WindowStates[1], 2);
     EXPECT_EQ(activeConfig().WindowStates[2], 0);
+}
+
+TEST_F(SetupWizardTest, InstallButtonsRunTheConfiguredCommandOrSayNoneIsConfigured)
+{
+    RecordingComponentInstaller installer;
+    setComponentInstaller(&installer);
+    write(config(),
+          "[VXT]\r\nSetup=0\r\n[PGSQL_INSTALLER]\r\n"
+          "postgresql_installer_cmd=/opt/pg-install --port \"5 433\"\r\n"
+          "postgresql_config_skip=1\r\n");
+    // The web server has none: no package is looked for and nothing runs.
+    wizard->state().Text[1] = at(QStringLiteral("AppServ/none/"));
+    prompt.answers = {Prompt::Answer::Yes};
+    wizard->cmdInstall_Click(0);
+    EXPECT_TRUE(installer.commands.isEmpty());
+    ASSERT_EQ(prompt.shown.size(), 2) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompt.shown.at(1).text,
+              QStringLiteral("ERROR_DoInstall_ApacheMsi, error_code=2, no installer command is "
+                             "configured ([APACHE_INSTALLER] apache_installer_cmd in ")
+                  + config() + QStringLiteral(")!"));
+    EXPECT_TRUE(wizard->state().setupFrameEnabled);
+
+    // The database server's command runs as it is configured, without the shipped package;
+    // the driver without a command of its own is skipped in words.
+    prompt.shown.clear();
+    prompt.answers = {Prompt::Answer::Yes};
+    wizard->cmdInstall_Click(1);
+    ASSERT_EQ(installer.commands.size(), 1);
+    EXPECT_EQ(QStringList {installer.commands.first().program}
+                  + installer.commands.first().arguments,
+              (QStringList {QStringLiteral("/opt/pg-install"), QStringLiteral("--port"),
+                            QStringLiteral("5 433")}));
+    EXPECT_TRUE(shownTexts().filter(QStringLiteral("ERROR_DoInstall")).isEmpty())
+        << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("ODBC driver: no installer command is configured "
+                                                 "([PGSQL_INSTALLER] psqlodbc_installer_cmd), "
+                                                 "skipped")));
+    setComponentInstaller(nullptr);
+}
+
+TEST_F(SetupWizardTest, WithoutAWebServerOnlyTheDatabaseServerIsVerified)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    auto &s = wizard->state();
+    s.Text[1] = at(QStringLiteral("AppServ/none/"));
+    EXPECT_TRUE(wizard->VerifyConfiguration(config(), 0, 0))
+        << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.progress,
+              QStringLiteral("No web server at ") + s.Text[1]
+                  + QStringLiteral(": its checks and its installation are skipped"));
+    EXPECT_FALSE(s.progressRed);
+    EXPECT_EQ(s.result[0], ResultMark::None);
+    EXPECT_FALSE(s.frmConfigVisible[0]);
+    EXPECT_FALSE(s.TextRed[1]);
+    EXPECT_EQ(s.result[1], ResultMark::Success);
+    // The heading names the database server's version found, not the record's.
+    EXPECT_EQ(s.Label36, QStringLiteral("( 2 ) PostgreSQL 15.5"));
 }

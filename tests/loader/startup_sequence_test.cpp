@@ -200,11 +200,15 @@ TEST_F(StartupSequence, NewMachineGetsItsTemplateAndRunsTheSetup)
     EXPECT_EQ(key("APACHE_CFG", "conf_file_full_path"),
               base + QStringLiteral("Apache2.4/conf/httpd.conf"));
     EXPECT_EQ(key("PHP_CFG", "conf_file_full_path"), base + QStringLiteral("php8/php.ini"));
-    EXPECT_EQ(shownTexts().count(QStringLiteral("ERROR_ReStartupLoading")), 1);
+    // The components this machine lacks make the settings unreadable: said so.
+    const QStringList failed = shownTexts().filter(QStringLiteral("ERROR_ReStartupLoading: "));
+    ASSERT_EQ(failed.size(), 1) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(failed.first(),
+              QStringLiteral("ERROR_ReStartupLoading: the settings cannot be read from ") + cfg);
 
     // The completed setup makes the closing tick check once more.
     startup->aboutTimerTick();
-    EXPECT_EQ(shownTexts().count(QStringLiteral("ERROR_ReStartupLoading")), 2);
+    EXPECT_EQ(shownTexts().filter(QStringLiteral("ERROR_ReStartupLoading: ")).size(), 2);
     EXPECT_EQ(finished, 1);
 }
 
@@ -215,12 +219,16 @@ TEST_F(StartupSequence, WithoutTheSetupWizardTheStartUpSaysSoAndEndsWithCodeTen)
     startup->load();
     EXPECT_FALSE(startup->startupCompleted());
     EXPECT_EQ(startup->failureCode(), 10);
-    EXPECT_EQ(startup->failureLine(), QLatin1String("ERROR_StartUpLoading erro_code(10) : 0, "));
+    // The code comes with the reason.
+    const QString line = QStringLiteral("ERROR_StartUpLoading erro_code(10) : 0, set-up is not "
+                                        "complete ([VXT] Setup of ")
+        + cfg + QStringLiteral(" is not \"1\")");
+    EXPECT_EQ(startup->failureLine(), line);
     EXPECT_EQ(shownTexts(),
               (QStringList {QStringLiteral("The first-time setup is not available in this build: "
                                            "set-up stays incomplete."),
-                            QStringLiteral("ERROR_StartUpLoading erro_code(10) : 0, ")}));
-    EXPECT_EQ(programErrorLog(), QByteArray("ERROR_StartUpLoading erro_code(10) : 0, \r\n"));
+                            line}));
+    EXPECT_EQ(programErrorLog(), (line + QStringLiteral("\r\n")).toUtf8());
     EXPECT_EQ(key("VXT", "Setup"), QLatin1String("0"));
     EXPECT_TRUE(UnloadAllFlag());
     EXPECT_TRUE(startup->aboutWindowOpen()); // loaded at stage 10; its tick ends the program
