@@ -3,6 +3,7 @@
 #include "foundation/date_text.h"
 #include "foundation/model_array.h"
 #include "foundation/pending_marks.h"
+#include "foundation/process_state.h"
 #include "foundation/two_digits.h"
 
 namespace vxt {
@@ -384,5 +385,9 @@ void resetDeviceModel()
                               moments);
     resetAllPendingMarks();
 }
+
+namespace {
+[[maybe_unused]] const bool resetDeviceModelRegistered = registerProcessReset(resetDeviceModel);
+} // namespace
 
 } // namespace vxt

@@ -1,6 +1,7 @@
 #include "foundation/logs.h"
 
 #include "foundation/date_text.h"
+#include "foundation/process_state.h"
 #include "platform/clock.h"
 #include "platform/file_operations.h"
 #include "platform/prompt.h"
@@ -285,5 +286,9 @@ void resetLogBinding()
 {
     binding() = LogBinding {};
 }
+
+namespace {
+[[maybe_unused]] const bool resetLogBindingRegistered = registerProcessReset(resetLogBinding);
+} // namespace
 
 } // namespace vxt

@@ -1,5 +1,7 @@
 #include "foundation/pending_marks.h"
 
+#include "foundation/process_state.h"
+
 namespace vxt {
 
 namespace {
@@ -148,5 +150,10 @@ void resetAllPendingMarks()
     clearAll<FanUnitFanMarks>();
     clearAll<FanUnitSensorMarks>();
 }
+
+namespace {
+[[maybe_unused]] const bool resetAllPendingMarksRegistered
+    = registerProcessReset(resetAllPendingMarks);
+} // namespace
 
 } // namespace vxt

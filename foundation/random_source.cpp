@@ -1,5 +1,7 @@
 #include "foundation/random_source.h"
 
+#include "foundation/process_state.h"
+
 #include <chrono>
 #include <optional>
 #include <random>
@@ -38,5 +40,9 @@ void resetRandomSource()
 {
     generator.reset();
 }
+
+namespace {
+[[maybe_unused]] const bool resetRandomSourceRegistered = registerProcessReset(resetRandomSource);
+} // namespace
 
 } // namespace vxt

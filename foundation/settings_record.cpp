@@ -2,6 +2,7 @@
 
 #include "foundation/ini_text_file.h"
 #include "foundation/number_text.h"
+#include "foundation/process_state.h"
 #include "foundation/scrambler.h"
 #include "platform/prompt.h"
 
@@ -104,6 +105,11 @@ void resetSettingsRecords()
     g_records = {};
     g_index = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool resetSettingsRecordsRegistered
+    = registerProcessReset(resetSettingsRecords);
+} // namespace
 
 QString formatProgramVersion(const QString &major, const QString &minor, const QString &revision)
 {

@@ -1,6 +1,7 @@
 #include "foundation/system_state.h"
 
 #include "foundation/model_values.h"
+#include "foundation/process_state.h"
 
 namespace vxt {
 
@@ -36,6 +37,10 @@ void resetSystemState()
     static_cast<SystemStateValues &>(state) = SystemStateValues();
     resetCounters(state);
 }
+
+namespace {
+[[maybe_unused]] const bool resetSystemStateRegistered = registerProcessReset(resetSystemState);
+} // namespace
 
 qint16 defaultBrowserFlag(const QString &webBrowserPath)
 {

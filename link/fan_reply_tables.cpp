@@ -1,5 +1,6 @@
 #include "link/fan_reply_tables.h"
 
+#include "foundation/process_state.h"
 #include "link/reply_field_split.h"
 
 #include <QHash>
@@ -49,5 +50,10 @@ void resetFanCommandTables()
 {
     tables().clear();
 }
+
+namespace {
+[[maybe_unused]] const bool resetFanCommandTablesRegistered
+    = registerProcessReset(resetFanCommandTables);
+} // namespace
 
 } // namespace vxt

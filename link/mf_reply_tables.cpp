@@ -1,5 +1,6 @@
 #include "link/mf_reply_tables.h"
 
+#include "foundation/process_state.h"
 #include "link/reply_field_split.h"
 
 #include <QHash>
@@ -62,5 +63,10 @@ void resetMFCommandTables()
 {
     tables().clear();
 }
+
+namespace {
+[[maybe_unused]] const bool resetMFCommandTablesRegistered
+    = registerProcessReset(resetMFCommandTables);
+} // namespace
 
 } // namespace vxt

@@ -1,5 +1,6 @@
 #include "loader/loader_config.h"
 
+#include "foundation/process_state.h"
 #include "platform/failure.h"
 
 namespace vxt::loader {
@@ -71,5 +72,9 @@ void resetLoaderState()
     state() = LoaderState {};
     resetSuperuserPassword();
 }
+
+namespace {
+[[maybe_unused]] const bool resetLoaderStateRegistered = registerProcessReset(resetLoaderState);
+} // namespace
 
 } // namespace vxt::loader

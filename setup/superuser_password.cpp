@@ -1,5 +1,7 @@
 #include "setup/superuser_password.h"
 
+#include "foundation/process_state.h"
+
 namespace vxt::loader {
 
 QString &DefaultSuperuserPassword()
@@ -19,5 +21,10 @@ void resetSuperuserPassword()
     DefaultSuperuserPassword() = ShippedSuperuserPassword;
     SuperuserPasswordKept() = true;
 }
+
+namespace {
+[[maybe_unused]] const bool resetSuperuserPasswordRegistered
+    = registerProcessReset(resetSuperuserPassword);
+} // namespace
 
 } // namespace vxt::loader

@@ -1,5 +1,7 @@
 #include "store/backup_setting_record.h"
 
+#include "foundation/process_state.h"
+
 namespace vxt {
 
 namespace {
@@ -15,5 +17,10 @@ void resetBackupSettingRecord()
 {
     record = BackupSettingRecord();
 }
+
+namespace {
+[[maybe_unused]] const bool resetBackupSettingRecordRegistered
+    = registerProcessReset(resetBackupSettingRecord);
+} // namespace
 
 } // namespace vxt

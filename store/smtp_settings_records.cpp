@@ -1,5 +1,7 @@
 #include "store/smtp_settings_records.h"
 
+#include "foundation/process_state.h"
+
 namespace vxt {
 
 namespace {
@@ -22,5 +24,10 @@ void resetSmtpSettingsRecords()
     serverRecord = SMTPServerRecord();
     recipientRecords = {};
 }
+
+namespace {
+[[maybe_unused]] const bool resetSmtpSettingsRecordsRegistered
+    = registerProcessReset(resetSmtpSettingsRecords);
+} // namespace
 
 } // namespace vxt

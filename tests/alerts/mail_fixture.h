@@ -2,6 +2,7 @@
 
 #include "alerts/alarm_mail_record.h"
 #include "alerts/u_mail.h"
+#include "foundation/process_state.h"
 #include "foundation/random_source.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
@@ -32,9 +33,7 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
-        resetSettingsRecords();
-        resetSystemState();
-        resetRandomSource();
+        resetProcessState();
         SettingsRecord &settings = currentSettings();
         settings.ProgramFolder = folder.path();
         settings.Debug.log_error_tofile = QStringLiteral("1");
@@ -60,8 +59,7 @@ protected:
     void TearDown() override
     {
         mail.toCloseConn();
-        Clock::reset();
-        resetSettingsRecords();
+        resetProcessState();
     }
 
     void useSink(const SmtpSink &sink) { mail.setSMTPPort(QString::number(sink.port())); }

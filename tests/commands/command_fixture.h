@@ -6,6 +6,7 @@
 #include "foundation/kwh_counters.h"
 #include "foundation/logs.h"
 #include "foundation/pending_marks.h"
+#include "foundation/process_state.h"
 #include "foundation/random_source.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
@@ -51,16 +52,13 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
+        resetProcessState();
         prepareProcessTable();
         if (HasFatalFailure())
             return;
-        resetSettingsRecords();
-        resetLogBinding();
         currentSettings().ProgramFolder = folder.path();
         currentSettings().Debug.log_error_tofile = QStringLiteral("1");
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-        resetDeviceModel();
-        resetSystemState();
         seedRandomSource(7);
         store.toOpenConn(db.connectionString(), QStringLiteral("P"));
         makeLinks();

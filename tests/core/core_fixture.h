@@ -2,6 +2,7 @@
 
 #include "core/f_vxt.h"
 #include "foundation/device_model.h"
+#include "foundation/process_state.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
@@ -35,9 +36,8 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
+        resetProcessState();
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-        resetSmtpSettingsRecords();
-        resetBackupSettingRecord();
         setUpManagerSettings(ManagerSettings(folder.path(), db));
         // Echoes answer only where a test says so: no traffic leaves the machine.
         setIcmpEchoFunction([this](quint32 address, const QByteArray &, qint32) {
@@ -62,12 +62,7 @@ protected:
     {
         vxt.reset();
         setIcmpEchoFunction({});
-        Clock::reset();
-        resetSettingsRecords();
-        resetSystemState();
-        resetSmtpSettingsRecords();
-        resetBackupSettingRecord();
-        resetDeviceModel();
+        resetProcessState();
     }
 
     // The store of the main window, open on the test's database.

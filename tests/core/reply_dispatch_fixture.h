@@ -6,6 +6,7 @@
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/pending_marks.h"
+#include "foundation/process_state.h"
 #include "foundation/random_source.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
@@ -41,6 +42,7 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
+        resetProcessState();
         for (const char *table :
              {"tb_MF", "tb_MFISensor", "tb_MFOSensor", "tb_PDU", "tb_PDUCircuitV1",
               "tb_PDUOutletV1", "tb_PDUSensor", "tb_FanUnit", "tb_FanUnitFan", "tb_FanUnitSensor",
@@ -48,11 +50,6 @@ protected:
             db.connection().execute(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
 
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-        resetSettingsRecords();
-        resetSystemState();
-        resetSmtpSettingsRecords();
-        resetRandomSource();
-        resetDeviceModel();
         SettingsRecord &settings = currentSettings();
         settings.ProgramFolder = folder.path();
         settings.Debug.log_error_tofile = QStringLiteral("1");
@@ -90,11 +87,7 @@ protected:
     {
         mail.toCloseConn();
         store.toCloseConn();
-        resetMFCommandTables();
-        resetFanCommandTables();
-        Clock::reset();
-        resetSettingsRecords();
-        resetSmtpSettingsRecords();
+        resetProcessState();
     }
 
     void dispatch(const QString &entry, const QString &reply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/encryption.h"
+#include "foundation/process_state.h"
 #include "link/fan_reply_tables.h"
 #include "link/mf_reply_tables.h"
 #include "tests/core/core_fixture.h"
@@ -41,9 +42,8 @@ protected:
         if (vxt && vxt->link(0))
             vxt->link(0)->ToStop_IPD();
         populations.clear();
-        resetMFCommandTables();
-        resetFanCommandTables();
         CoreTest::TearDown();
+        resetProcessState();
     }
 
     static QString levelOf(int index) { return QString::number(index + 1).rightJustified(2, u'0'); }

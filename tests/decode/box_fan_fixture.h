@@ -4,6 +4,7 @@
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/pending_marks.h"
+#include "foundation/process_state.h"
 #include "foundation/system_state.h"
 #include "link/fan_reply_tables.h"
 #include "link/mf_reply_tables.h"
@@ -55,10 +56,7 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
-        resetSettingsRecords();
-        resetSystemState();
-        resetDeviceModel();
-        resetSmtpSettingsRecords();
+        resetProcessState();
         useProgramFolder();
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
 
@@ -81,11 +79,7 @@ protected:
     void TearDown() override
     {
         closeObjects();
-        resetMFCommandTables();
-        resetFanCommandTables();
-        Clock::reset();
-        resetSettingsRecords();
-        resetSmtpSettingsRecords();
+        resetProcessState();
     }
 
     // A configured, enabled box: its id is the group's id and the box's two-digit level.

@@ -3,6 +3,7 @@
 #include "alerts/device_event_text.h"
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
+#include "foundation/process_state.h"
 #include "foundation/random_source.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
@@ -235,17 +236,13 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
+        resetProcessState();
         prepareDeviceTables(db.connection());
         if (HasFatalFailure())
             return;
         prepareEventAndMailTables();
         if (HasFatalFailure())
             return;
-        resetSettingsRecords();
-        resetSystemState();
-        resetSmtpSettingsRecords();
-        resetRandomSource();
-        resetDeviceModel();
         useProgramFolder();
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
 
@@ -265,8 +262,7 @@ protected:
     void TearDown() override
     {
         closeObjects();
-        Clock::reset();
-        resetSettingsRecords();
+        resetProcessState();
     }
 
     void prepareEventAndMailTables()

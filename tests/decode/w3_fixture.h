@@ -4,6 +4,7 @@
 #include "foundation/device_model.h"
 #include "foundation/frame_notation.h"
 #include "foundation/pending_marks.h"
+#include "foundation/process_state.h"
 #include "foundation/random_source.h"
 #include "foundation/system_state.h"
 #include "link/device_request_entry.h"
@@ -75,16 +76,12 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
+        resetProcessState();
         prepareDeviceTables(db.connection());
         if (HasFatalFailure())
             return;
         // The model's reset dates (mail times a day back) follow the fixed clock.
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-        resetDeviceModel();
-        resetSystemState();
-        resetSettingsRecords();
-        resetSmtpSettingsRecords();
-        resetRandomSource();
         useProgramFolder();
 
         openObjects(G, QStringLiteral("600"));
@@ -108,9 +105,7 @@ protected:
     void TearDown() override
     {
         closeObjects();
-        Clock::reset();
-        resetSettingsRecords();
-        resetSmtpSettingsRecords();
+        resetProcessState();
     }
 
     // A PDU known to the model, as the identity reply leaves it: 3 phases, 6 circuits, 24

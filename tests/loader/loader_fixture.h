@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/logs.h"
+#include "foundation/process_state.h"
 #include "loader/loader_config.h"
 #include "loader/product_profile.h"
 #include "loader/startup_sequence.h"
@@ -25,7 +26,7 @@ class LoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        loader::resetLoaderState();
+        resetProcessState();
         loader::SelectProductProfile(4);
         auto &r = loader::activeConfig();
         r.AppFolder = folder.path().chopped(1);
@@ -42,9 +43,7 @@ protected:
         setPrompt(nullptr);
         setFileVersionQuery(nullptr);
         setServiceCatalog(nullptr);
-        resetLogBinding();
-        Clock::reset();
-        loader::resetLoaderState();
+        resetProcessState();
     }
 
     QString config() const { return loader::activeConfig().ConfigFilePath; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/manager_objects.h"
+#include "foundation/process_state.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
@@ -30,9 +31,7 @@ class ReportsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSystemState();
-        resetSettingsRecords();
-        resetBackupSettingRecord();
+        resetProcessState();
         SetAppVersionInfo(0);
         currentSettings().ProgramFolder = folder.path();
         currentSettings().Debug.log_error_tofile = QStringLiteral("1");
@@ -44,13 +43,7 @@ protected:
             = {"Circuit B1", "Circuit B2", "Circuit B3", "Circuit B4", "-", "-"};
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
     }
-    void TearDown() override
-    {
-        Clock::reset();
-        resetSystemState();
-        resetSettingsRecords();
-        resetBackupSettingRecord();
-    }
+    void TearDown() override { resetProcessState(); }
 
     QString backupRoot() const { return folder.file(QStringLiteral("backup/VXT_Backup/")); }
     // The day folder of group "01" unless another is named.

@@ -3,6 +3,7 @@
 #include "alerts/manager_objects.h"
 #include "alerts/u_mail.h"
 #include "foundation/device_model.h"
+#include "foundation/process_state.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
@@ -47,12 +48,8 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
+        resetProcessState();
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-        resetDeviceModel();
-        resetSystemState();
-        resetSmtpSettingsRecords();
-        resetBackupSettingRecord();
-        resetSettingsRecords();
         SettingsRecord &settings = currentSettings();
         settings.ProgramFolder = folder.path();
         settings.ConfigFilePath = folder.file(QStringLiteral("Config.ini"));
@@ -71,12 +68,7 @@ protected:
     void TearDown() override
     {
         store.toCloseConn();
-        Clock::reset();
-        resetSettingsRecords();
-        resetSystemState();
-        resetSmtpSettingsRecords();
-        resetBackupSettingRecord();
-        resetDeviceModel();
+        resetProcessState();
     }
 
     U_IPD &addLink(qint16 group)

@@ -4,6 +4,7 @@
 // the test's own database cloned from the run's template, scripted answers, the captions and
 // a clock that stands still.
 
+#include "foundation/process_state.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
@@ -85,8 +86,7 @@ class SchemaCheck : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSettingsRecords();
-        resetSystemState();
+        resetProcessState();
         SetAppVersionInfo(settingsIndex());
         currentSettings().ProgramFolder = folder.path();
         currentSettings().Debug.log_error_tofile = QStringLiteral("1");
@@ -102,10 +102,8 @@ protected:
     {
         ProgressLabel() = nullptr;
         setPrompt(nullptr);
-        Clock::reset();
         DatabaseTableList().clear();
-        resetSettingsRecords();
-        resetSystemState();
+        resetProcessState();
     }
 
     void useTemplate(const QByteArray &content)

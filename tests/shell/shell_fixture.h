@@ -3,6 +3,7 @@
 #include "foundation/file_utilities.h"
 #include "foundation/ini_text_file.h"
 #include "foundation/logs.h"
+#include "foundation/process_state.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/program_windows.h"
@@ -69,9 +70,7 @@ class ShellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSystemState();
-        resetSettingsRecords();
-        resetLogBinding();
+        resetProcessState();
         setPrompt(&prompts);
         setUrlOpener(&urls);
         setShellPollInterval(2);
@@ -90,8 +89,7 @@ protected:
         setShellPollInterval(1000);
         for (ProgramWindow *window : openWindows())
             unregisterWindow(window);
-        resetSettingsRecords();
-        resetSystemState();
+        resetProcessState();
     }
 
     QString config() const { return folder.file(QStringLiteral("Config.ini")); }

@@ -2,6 +2,7 @@
 
 #include "foundation/device_model.h"
 #include "foundation/model_array.h"
+#include "foundation/process_state.h"
 #include "platform/clock.h"
 #include "store/u_database.h"
 #include "tests/support/test_database.h"
@@ -105,17 +106,17 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(db);
+        resetProcessState();
         prepareDeviceTables(db.connection());
         if (HasFatalFailure())
             return;
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
-        resetDeviceModel();
         store.toOpenConn(db.connectionString(), QStringLiteral("P"));
     }
     void TearDown() override
     {
         store.toCloseConn();
-        Clock::reset();
+        resetProcessState();
     }
 
     // Every row of a table as "column=value" texts, ordered by the given column.
