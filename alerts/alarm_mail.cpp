@@ -326,7 +326,7 @@ MailTarget mailTarget(const MailCode &code, int group, const EventKeyParts &k)
 QDateTime wallClockMoment(const QString &text)
 {
     if (text.size() == 19 && text[10] == u' ') {
-        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy/MM/dd"));
+        const QDate date = readStampDate(text);
         const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
         if (date.isValid() && time.isValid())
             return QDateTime(date, time, Qt::UTC);

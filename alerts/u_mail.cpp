@@ -437,8 +437,7 @@ qint16 U_Mail::stateAfterFailedSend()
 {
     if (!lastFailureMayPass_)
         return 100; // refused for good: the sender has written its error line
-    const QDateTime composed
-        = QDateTime::fromString(DATETIME, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QDateTime composed = readStamp(DATETIME);
     const qint64 limitSeconds = qint64(currentSettings().Debug.smtp_mail_max_age_hours) * 3600;
     if (composed.isValid() && composed.secsTo(Clock::now()) <= limitSeconds)
         return 300;
@@ -506,8 +505,7 @@ QString U_Mail::toOutputMailFile(const QString &M_MailRecord, const QString &M_F
         // Checked before anything is written, so a short record leaves no file behind.
         if (fields.size() < static_cast<qsizetype>(MailKeys.size()))
             throw Failure(QStringLiteral("9"), QStringLiteral("Subscript out of range"));
-        const QDateTime composed
-            = QDateTime::fromString(fields.at(0), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        const QDateTime composed = readStamp(fields.at(0));
         if (!composed.isValid())
             throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
         QString name;

@@ -68,9 +68,10 @@ qint64 digitsAt(QStringView text, qsizetype at, qsizetype count)
 
 QDateTime parseStamp(const QString &text)
 {
-    QDateTime moment = QDateTime::fromString(text, u"yyyy/MM/dd HH:mm:ss"_s);
+    QDateTime moment = readStamp(text);
     if (!moment.isValid())
-        moment = QDateTime(QDate::fromString(text, u"yyyy/MM/dd"_s), QTime(0, 0));
+        // A date alone counts from its midnight.
+        moment = QDateTime(text.size() == 10 ? readStampDate(text) : QDate(), QTime(0, 0));
     if (!moment.isValid())
         throw Failure(u"13"_s, u"Type mismatch"_s);
     return moment;
