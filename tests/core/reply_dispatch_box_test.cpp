@@ -7,23 +7,7 @@ namespace {
 // A status reply of box 3 with everything normal.
 QByteArray statusReply()
 {
-    QByteArray bytes = test::mfReplyFrame(3, "MFIO", 73);
-    auto set = [&](int offset, const QByteArray &text) {
-        bytes.replace(offset, text.size(), text);
-    };
-    set(10, "0");
-    set(11, "0235");
-    set(15, "0");
-    set(16, "0241");
-    set(20, "0");
-    set(21, "455");
-    set(24, "0");
-    set(25, "460");
-    set(28, "0000");
-    set(36, "0000");
-    set(44, "00");
-    set(49, "00000");
-    return bytes;
+    return test::BoxStatusReply(3).bytes;
 }
 
 class ReplyDispatchBox : public test::ReplyDispatchTest

@@ -211,6 +211,48 @@ inline QByteArray fanReplyFrame(int unit, char code, int length)
     return frame;
 }
 
+// Byte places of the EC box status reply (0x07M, 73 bytes) that tests set.
+namespace box_status {
+constexpr int Address = 3;
+constexpr int TH1TempState = 10;
+constexpr int TH1Temp = 11; // four digits, tenths of a degree
+constexpr int TH2TempState = 15;
+constexpr int TH2Temp = 16;
+constexpr int TH1HumidState = 20;
+constexpr int TH1Humid = 21; // three digits, tenths of a percent
+constexpr int TH2HumidState = 24;
+constexpr int TH2Humid = 25;
+constexpr int Water1Connection = 28; // then water 1's state, water 2's connection and state
+constexpr int Water1State = 29;
+constexpr int Door1 = 36; // doors 1 to 4, one byte each
+constexpr int Door2 = 37;
+constexpr int SmokeShock1 = 44;
+constexpr int SmokeShock2 = 45;
+constexpr int Lamp1 = 49; // then lamp 2 and the beacon
+constexpr int Lamp2 = 50;
+constexpr int Beacon = 51;
+} // namespace box_status
+
+// A status reply of the box with everything normal: TH readings, water connected and dry,
+// doors closed, no smoke, lamps off.
+struct BoxStatusReply
+{
+    QByteArray bytes;
+    explicit BoxStatusReply(int box) : bytes(mfReplyFrame(box, "MFIO", 73))
+    {
+        using namespace box_status;
+        set(TH1TempState, "0").set(TH1Temp, "0235").set(TH2TempState, "0").set(TH2Temp, "0241");
+        set(TH1HumidState, "0").set(TH1Humid, "455").set(TH2HumidState, "0").set(TH2Humid, "460");
+        set(Water1Connection, "0000").set(Door1, "0000").set(SmokeShock1, "00");
+        set(Lamp1, "00000");
+    }
+    BoxStatusReply &set(int place, const QByteArray &text)
+    {
+        bytes.replace(place, text.size(), text);
+        return *this;
+    }
+};
+
 // Puts text at offset, padded with blanks to width.
 inline void putText(QByteArray &frame, int offset, const QByteArray &text, int width)
 {

@@ -11,32 +11,13 @@ using test::two;
 
 constexpr int B = 2;
 
-// A status reply with everything normal: TH readings, water connected and dry, doors closed,
-// no smoke, lamps off.
-struct StatusReply
+// The box's status reply with everything normal.
+struct StatusReply : test::BoxStatusReply
 {
-    QByteArray bytes = test::mfReplyFrame(B, "MFIO", 73);
-    StatusReply()
-    {
-        set(10, "0");
-        set(11, "0235");
-        set(15, "0");
-        set(16, "0241");
-        set(20, "0");
-        set(21, "455");
-        set(24, "0");
-        set(25, "460");
-        set(28, "0000");
-        set(36, "0000");
-        set(44, "00");
-        set(49, "00000");
-    }
-    StatusReply &set(int offset, const QByteArray &text)
-    {
-        bytes.replace(offset, text.size(), text);
-        return *this;
-    }
+    StatusReply() : test::BoxStatusReply(B) { }
 };
+
+using namespace test::box_status;
 
 class EcBoxStatus : public test::BoxFanTest
 {
@@ -49,7 +30,7 @@ protected:
         configureBoxWithSensors(B);
     }
 
-    qint16 decode(const StatusReply &reply)
+    qint16 decode(const test::BoxStatusReply &reply)
     {
         return toAnalyzeData_HxxMFIO(objects, G,
                                      entryWith(QStringLiteral("0x07M"), two(B), "", "0", ""),
@@ -75,10 +56,10 @@ TEST_F(EcBoxStatus, BoxNotConfiguredIsLeftAlone)
 TEST_F(EcBoxStatus, FirstReplyAfterResetStillSearches)
 {
     StatusReply reply;
-    reply.set(10, "1"); // TH 1 temperature alarm already on
-    reply.set(28, "1"); // water 1 not connected
-    reply.set(36, "1"); // door 1 open
-    reply.set(49, "1"); // lamp 1 on
+    reply.set(TH1TempState, "1"); // TH 1 temperature alarm already on
+    reply.set(Water1Connection, "1"); // water 1 not connected
+    reply.set(Door1, "1"); // door 1 open
+    reply.set(Lamp1, "1"); // lamp 1 on
     ASSERT_EQ(decode(reply), -1);
 
     const MFRecord &mf = mfRecord(G, B);
@@ -133,7 +114,7 @@ TEST_F(EcBoxStatus, ThresholdReadOnlyWhenAReadingFirstTurnsUp)
         }
         link.ToDELRequestList(B, 0);
         StatusReply reply;
-        reply.set(11, c.reading).set(16, c.reading).set(25, "455");
+        reply.set(TH1Temp, c.reading).set(TH2Temp, c.reading).set(TH2Humid, "455");
         ASSERT_EQ(decode(reply), -1);
         EXPECT_EQ(link.deviceRequests(B).size(), c.queued ? 1 : 0) << c.before << " " << c.reading;
     }
@@ -156,13 +137,13 @@ TEST_F(EcBoxStatus, RisingAlertFromTheAlertThreshold)
         th.SubStatus01 = QStringLiteral("0");
         th.Alert01 = c.alert;
         StatusReply reply;
-        reply.set(15, c.state).set(16, c.reading);
+        reply.set(TH2TempState, c.state).set(TH2Temp, c.reading);
         ASSERT_EQ(decode(reply), -1);
         EXPECT_EQ(th.SubStatus01, c.expected) << c.state << " " << c.reading << " " << c.alert;
     }
     mfISensorRecord(G, B, 1).Alert01 = QStringLiteral("0300");
     mfISensorRecord(G, B, 1).SubStatus01 = QStringLiteral("0");
-    ASSERT_EQ(decode(StatusReply().set(16, "0300")), -1);
+    ASSERT_EQ(decode(StatusReply().set(TH2Temp, "0300")), -1);
     EXPECT_EQ(eventCount("SS0050201"), 2); // once in the table, once here
 }
 
@@ -174,7 +155,7 @@ TEST_F(EcBoxStatus, HumidityAlertAndReturnToNormal)
     ASSERT_EQ(decode(StatusReply()), -1);
     EXPECT_EQ(th.SubStatus02, "2");
     EXPECT_EQ(eventCount("SS0070200"), 1);
-    ASSERT_EQ(decode(StatusReply().set(21, "400")), -1);
+    ASSERT_EQ(decode(StatusReply().set(TH1Humid, "400")), -1);
     EXPECT_EQ(th.SubStatus02, "0");
     EXPECT_EQ(eventCount("SS0100200"), 1);
 }
@@ -209,9 +190,9 @@ TEST_F(EcBoxStatus, DoorAndLampEventsOnceTheSearchIsComplete)
     EXPECT_EQ(events(), (QList<EventRow> {expectedEvent("SS0090200"), expectedEvent("SS0090201")}));
 
     StatusReply changed;
-    changed.set(37, "1"); // door 2 opened
-    changed.set(50, "1"); // lamp 2 on
-    changed.set(51, "1"); // beacon on: no event
+    changed.set(Door2, "1"); // door 2 opened
+    changed.set(Lamp2, "1"); // lamp 2 on
+    changed.set(Beacon, "1"); // beacon on: no event
     ASSERT_EQ(decode(changed), -1);
     EXPECT_EQ(eventCount("DR0020207"), 1);
     EXPECT_EQ(eventCount("SS0080201"), 1);
@@ -233,7 +214,7 @@ TEST_F(EcBoxStatus, LostSensorReportedOnceAndMailedWhileItLasts)
 {
     smtpServerRecord().Interval = QStringLiteral("0");
     StatusReply lost;
-    lost.set(15, "-").set(16, "-").set(24, "-").set(25, "-");
+    lost.set(TH2TempState, "-").set(TH2Temp, "-").set(TH2HumidState, "-").set(TH2Humid, "-");
     ASSERT_EQ(decode(lost), -1);
     const MFISensorRecord &th2 = mfISensorRecord(G, B, 1);
     EXPECT_EQ(th2.Status, "0");
@@ -261,8 +242,8 @@ TEST_F(EcBoxStatus, LostSensorReportedOnceAndMailedWhileItLasts)
 TEST_F(EcBoxStatus, WaterAndSmokeStates)
 {
     StatusReply wet;
-    wet.set(29, "1"); // water 1 alarm
-    wet.set(45, "1"); // smoke / shock 2 alarm
+    wet.set(Water1State, "1"); // water 1 alarm
+    wet.set(SmokeShock2, "1"); // smoke / shock 2 alarm
     ASSERT_EQ(decode(wet), -1);
     EXPECT_EQ(mfISensorRecord(G, B, 4).SubStatus01, "1");
     EXPECT_EQ(mfISensorRecord(G, B, 3).SubStatus01, "1");
@@ -279,7 +260,7 @@ TEST_F(EcBoxStatus, RefusedSensorWriteRestoresItsRecord)
     db.connection().execute(
         QStringLiteral("ALTER TABLE \"tb_MFISensor\" RENAME TO \"tb_MFISensor_away\""));
     StatusReply lost;
-    lost.set(15, "-").set(16, "-").set(24, "-").set(25, "-");
+    lost.set(TH2TempState, "-").set(TH2Temp, "-").set(TH2HumidState, "-").set(TH2Humid, "-");
     ASSERT_EQ(decode(lost), -1);
     const MFISensorRecord &th2 = mfISensorRecord(G, B, 1);
     EXPECT_EQ(th2.Status, "-");
@@ -295,8 +276,8 @@ TEST_F(EcBoxStatus, RefusedSensorWriteRestoresItsRecord)
 
 TEST_F(EcBoxStatus, BadBoxAddressIsLoggedAndWritesNothing)
 {
-    EXPECT_EQ(decode(StatusReply().set(3, "AB")), 0);
-    EXPECT_EQ(decode(StatusReply().set(3, "16")), 0);
+    EXPECT_EQ(decode(StatusReply().set(Address, "AB")), 0);
+    EXPECT_EQ(decode(StatusReply().set(Address, "16")), 0);
     const QStringList lines = errorLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains("ERROR_toAnalyzeData_HxxMFIO erro_code(1) : 13, Type mismatch"));
