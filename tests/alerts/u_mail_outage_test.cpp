@@ -10,6 +10,7 @@
 #include "tests/support/private_server.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/smtp_sink.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,11 +26,7 @@ class MailOutage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.available()) {
-            if (test::runningUnderCI())
-                FAIL() << "private server: " << server.reason().toStdString();
-            GTEST_SKIP() << "no private server: " << server.reason().toStdString();
-        }
+        VXT_REQUIRE_DATABASE(server);
         DbConnection admin;
         admin.open(server.connectionString());
         admin.execute(QStringLiteral("CREATE DATABASE vxt"));

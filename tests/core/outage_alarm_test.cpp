@@ -6,6 +6,7 @@
 #include "store/smtp_settings_records.h"
 #include "tests/core/simulated_bus_fixture.h"
 #include "tests/support/private_server.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,11 +48,7 @@ protected:
         SimulatedBusTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!server.available()) {
-            if (runningUnderCI())
-                FAIL() << "private server: " << server.reason().toStdString();
-            GTEST_SKIP() << "no private server: " << server.reason().toStdString();
-        }
+        VXT_REQUIRE_DATABASE(server);
         // Time runs: the store's attempts to come back follow their own pauses.
         Clock::reset();
         {

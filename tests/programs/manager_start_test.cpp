@@ -305,20 +305,7 @@ protected:
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
-    QString serviceValue()
-    {
-        try {
-            DbConnection c;
-            c.open(server.connectionString(QStringLiteral("db_VXT-03")));
-            DbRowSet rows = c.query(QStringLiteral(
-                "SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = 'Service'"));
-            const QString value = rows.atEnd() ? QString() : rows.value(QStringLiteral("Value"));
-            rows.close();
-            return value;
-        } catch (const Failure &) {
-            return {};
-        }
-    }
+    QString serviceValue() { return serviceValueOn(server); }
 
     PrivateServer server;
 };

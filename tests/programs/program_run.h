@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/db_connection.h"
+#include "platform/failure.h"
+#include "tests/support/private_server.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -7,6 +11,22 @@
 #include <QStringList>
 
 namespace vxt::test {
+
+// tb_SystemStatus.Service of the product database on the server; empty when it cannot be read.
+inline QString serviceValueOn(const PrivateServer &server)
+{
+    try {
+        DbConnection c;
+        c.open(server.connectionString(QStringLiteral("db_VXT-03")));
+        DbRowSet rows = c.query(
+            QStringLiteral("SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = 'Service'"));
+        const QString value = rows.atEnd() ? QString() : rows.value(QStringLiteral("Value"));
+        rows.close();
+        return value;
+    } catch (const Failure &) {
+        return {};
+    }
+}
 
 // What a program run as a process left behind.
 struct ProgramRun

@@ -7,6 +7,7 @@
 #include "tests/store/store_fixture.h"
 #include "tests/support/private_server.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/test_database.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -27,11 +28,7 @@ class ConnectionOutage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.available()) {
-            if (test::runningUnderCI())
-                FAIL() << "private server: " << server.reason().toStdString();
-            GTEST_SKIP() << "no private server: " << server.reason().toStdString();
-        }
+        VXT_REQUIRE_DATABASE(server);
         DbConnection admin;
         admin.open(server.connectionString());
         admin.execute(QStringLiteral("CREATE DATABASE vxt"));
