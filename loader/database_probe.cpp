@@ -2,6 +2,7 @@
 
 #include "loader/loader_config.h"
 #include "platform/db_connection.h"
+#include "platform/failure.h"
 #include "setup/loader_files.h"
 
 #include <QRegularExpression>
@@ -23,7 +24,7 @@ QString ReadConnectionStringTemplate(const QString &iniFile)
     return DefaultConnectionTemplate;
 }
 
-bool DoVerify_db_schemaFrom_connectionStr(const QString &connectionString)
+bool connectionWorks(const QString &connectionString, QString &reason)
 {
     try {
         DbConnection connection;
@@ -31,9 +32,20 @@ bool DoVerify_db_schemaFrom_connectionStr(const QString &connectionString)
         connection.tables();
         connection.close();
         return true;
-    } catch (...) {
-        return false;
+    } catch (const Failure &error) {
+        reason = error.description().trimmed();
+    } catch (const std::exception &error) {
+        reason = QString::fromLocal8Bit(error.what());
     }
+    if (reason.isEmpty())
+        reason = QStringLiteral("the server gave no reason");
+    return false;
+}
+
+bool DoVerify_db_schemaFrom_connectionStr(const QString &connectionString)
+{
+    QString reason;
+    return connectionWorks(connectionString, reason);
 }
 
 qint16 DoGet_dbname_and_role(const QString &connectionString, const QString &databaseName,

@@ -12,7 +12,10 @@ namespace vxt::loader {
 // missing, empty or "#NULL".
 QString ReadConnectionStringTemplate(const QString &iniFile);
 
-// True when a connection opens with the string and its table catalogue can be read.
+// Whether the connection opens and its table catalogue can be read; the server's words in
+// reason when not.
+bool connectionWorks(const QString &connectionString, QString &reason);
+// The same without the reason.
 bool DoVerify_db_schemaFrom_connectionStr(const QString &connectionString);
 
 // 0 neither the database nor the role exists, 1 only the role, 2 only the database, 3 both,

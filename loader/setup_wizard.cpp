@@ -56,26 +56,6 @@ QString failureText(const Failure &error)
     return QStringLiteral("Err ") + error.number() + QStringLiteral(", ") + error.description();
 }
 
-// Whether the connection opens and its table catalogue can be read; the server's words when
-// not.
-bool loginWorks(const QString &connectionString, QString &reason)
-{
-    try {
-        DbConnection connection;
-        connection.open(connectionString);
-        connection.tables();
-        connection.close();
-        return true;
-    } catch (const Failure &error) {
-        reason = error.description().trimmed();
-    } catch (const std::exception &error) {
-        reason = QString::fromLocal8Bit(error.what());
-    }
-    if (reason.isEmpty())
-        reason = QStringLiteral("the server gave no reason");
-    return false;
-}
-
 QString single(DbConnection &connection, const QString &setting)
 {
     DbRowSet rows = connection.query(QStringLiteral("SHOW ") + setting);
@@ -691,7 +671,7 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
                 } else if (!loginTried) {
                     caption(QStringLiteral("Verifying PostgreSQL authentication ... "));
                     QString reason;
-                    login = loginWorks(S, reason);
+                    login = connectionWorks(S, reason);
                     s.TextRed[5] = s.TextRed[3] = !login;
                     if (!login)
                         refused(S, reason);
