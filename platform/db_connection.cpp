@@ -474,7 +474,68 @@ void DbConnection::connectSession()
         session->dbc = SQL_NULL_HDBC;
         throw failure;
     }
+    for (const auto &[name, value] : sessionSettings_)
+        applySessionSetting(session, name, value);
     session_ = std::move(session);
+}
+
+namespace {
+
+const QString setConfig = QStringLiteral("SELECT set_config(?, ?, false)");
+
+} // namespace
+
+void DbConnection::applySessionSetting(const std::shared_ptr<DbSession> &session,
+                                       const QString &name, const QString &value)
+{
+    DbStatement statement(session);
+    const QByteArray text = setConfig.toUtf8();
+    if (!SQL_SUCCEEDED(SQLPrepare(statement.handle,
+                                  reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
+                                  SQLINTEGER(text.size())))
+        || !statement.bind({name, value}) || !SQL_SUCCEEDED(SQLExecute(statement.handle)))
+        throw statement.failure();
+}
+
+void DbConnection::setSessionSetting(const QString &name, const QString &value)
+{
+    auto kept = std::find_if(sessionSettings_.begin(), sessionSettings_.end(),
+                             [&name](const auto &setting) { return setting.first == name; });
+    std::optional<QString> before;
+    if (kept != sessionSettings_.end()) {
+        if (kept->second == value)
+            return;
+        before = kept->second;
+        kept->second = value;
+    } else {
+        sessionSettings_.append({name, value});
+    }
+    if (!opened_ || lost_)
+        return; // the next session takes it
+    try {
+        run(setConfig, {name, value}, true);
+    } catch (const Failure &) {
+        // A lost session hands the value to the next one; otherwise this one kept its own.
+        if (!lost_) {
+            auto again
+                = std::find_if(sessionSettings_.begin(), sessionSettings_.end(),
+                               [&name](const auto &setting) { return setting.first == name; });
+            if (before)
+                again->second = *before;
+            else
+                sessionSettings_.erase(again);
+        }
+        throw;
+    }
+}
+
+QString DbConnection::sessionSetting(const QString &name) const
+{
+    for (const auto &[kept, value] : sessionSettings_) {
+        if (kept == name)
+            return value;
+    }
+    return {};
 }
 
 void DbConnection::open(const QString &odbcConnectionString)

@@ -5,11 +5,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLatin1StringView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace vxt {
 
@@ -92,6 +94,14 @@ public:
     const QString &label() const { return label_; }
 
     void open(const QString &odbcConnectionString);
+    // A setting of the server session (set_config), kept for the connection's life, a close
+    // and an open included: set now when the connection is usable, and on every session it
+    // opens (the first and each one after a loss) before any other statement. Setting the
+    // kept value again runs nothing. A failure throws as a statement's does: after a loss the
+    // value stays kept for the next session; a value the server refuses is not kept.
+    void setSessionSetting(const QString &name, const QString &value);
+    // The value kept for the setting; empty when none is kept.
+    QString sessionSetting(const QString &name) const;
     // True from a successful open to close, also while the connection waits to come back.
     bool isOpen() const;
     // True while the connection is gone and waits for its next attempt.
@@ -116,8 +126,12 @@ private:
     // Fails unless the connection can take a statement now; brings a lost one back when its
     // pause is over.
     void makeUsable();
-    // Opens the session on the kept connection string; throws the driver's failure.
+    // Opens the session on the kept connection string and gives it the kept settings; throws
+    // the driver's failure.
     void connectSession();
+    // Sets one setting on the current session through a statement of its own.
+    static void applySessionSetting(const std::shared_ptr<DbSession> &session, const QString &name,
+                                    const QString &value);
     // After a failed statement: true when the connection itself no longer answers.
     bool connectionGone();
     [[noreturn]] void lose(const Failure &failure);
@@ -127,6 +141,7 @@ private:
     QHash<QString, std::shared_ptr<DbStatement>> prepared_;
 
     std::shared_ptr<DbSession> session_; // the driver's connection, while connected
+    QList<std::pair<QString, QString>> sessionSettings_; // in the order they were first set
     QByteArray connectionString_;
     QString label_ = QStringLiteral("DbConnection");
     bool opened_ = false;

@@ -5,9 +5,14 @@
 #include "platform/single_byte.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
+#include <QMutex>
+#include <algorithm>
+#include <ctime>
+#include <list>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace vxt {
 
@@ -24,14 +29,11 @@ struct IniText
     QList<Line> lines;
 };
 
-// Gives nothing when the file is missing.
-std::optional<IniText> load(const QString &path)
+// The file's lines; a file that cannot be opened or read fails.
+IniText readIni(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
     QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("70"), QStringLiteral("Permission denied: %1").arg(path));
     const QString content = fromSingleByte(file.readAll());
     if (file.error() != QFileDevice::NoError)
@@ -55,6 +57,111 @@ std::optional<IniText> load(const QString &path)
             start = lf + 1;
         }
         ini.lines.append(line);
+    }
+    return ini;
+}
+
+// What tells one content of a file from the next: any write changes the change time (and
+// the modification time, unless it is set back), a replacement the inode.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
+            && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+qint64 nanoseconds(const timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+enum class FileKind { Missing, Folder, File };
+
+FileKind identityOf(const QByteArray &name, FileIdentity &identity)
+{
+    struct stat status = {};
+    if (name.isEmpty() || ::stat(name.constData(), &status) != 0)
+        return FileKind::Missing;
+    if (S_ISDIR(status.st_mode))
+        return FileKind::Folder;
+    identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    return FileKind::File;
+}
+
+// The parsed files read last, each with the identity it was read at. The file times come
+// from a clock that ticks in steps of some milliseconds, so a file changed within the step
+// of its read could keep its identity: a content is kept only once its file is older than
+// SettledNs at the read.
+constexpr qint64 SettledNs = 1000000000;
+constexpr qsizetype CachedFiles = 8;
+
+struct CachedFile
+{
+    QString path;
+    FileIdentity identity;
+    std::shared_ptr<const IniText> ini;
+};
+
+QMutex cacheMutex;
+std::list<CachedFile> cache; // the last used first
+quint64 loads = 0;
+
+void forget(const QString &path)
+{
+    QMutexLocker lock(&cacheMutex);
+    cache.remove_if([&path](const CachedFile &file) { return file.path == path; });
+}
+
+// Gives nothing when the file is missing. A file whose identity is the one of its last read
+// is not read again.
+std::shared_ptr<const IniText> load(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    FileIdentity before;
+    switch (identityOf(name, before)) {
+    case FileKind::Missing:
+        forget(path);
+        return nullptr;
+    case FileKind::Folder:
+        throw Failure(QStringLiteral("70"), QStringLiteral("Permission denied: %1").arg(path));
+    case FileKind::File:
+        break;
+    }
+    {
+        QMutexLocker lock(&cacheMutex);
+        for (auto it = cache.begin(); it != cache.end(); ++it) {
+            if (it->path != path)
+                continue;
+            if (it->identity == before) {
+                cache.splice(cache.begin(), cache, it);
+                return cache.front().ini;
+            }
+            cache.erase(it);
+            break;
+        }
+        ++loads;
+    }
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto ini = std::make_shared<const IniText>(readIni(path));
+    FileIdentity after;
+    const qint64 newest = std::max(nanoseconds(before.modified), nanoseconds(before.changed));
+    if (identityOf(name, after) == FileKind::File && after == before
+        && nanoseconds(now) - newest >= SettledNs) {
+        QMutexLocker lock(&cacheMutex);
+        cache.push_front({path, before, ini});
+        if (cache.size() > CachedFiles)
+            cache.pop_back();
     }
     return ini;
 }
@@ -172,7 +279,8 @@ bool writePrivateProfileString(const QString &section, const QString &key, const
         || keyText.startsWith(QLatin1Char(';')))
         return false;
     try {
-        IniText ini = load(path).value_or(IniText {});
+        const std::shared_ptr<const IniText> read = load(path);
+        IniText ini = read ? *read : IniText {};
         const QString crlf = QStringLiteral("\r\n");
         const SectionRange range = findSection(ini, sectionText);
         if (range.header < 0) {
@@ -198,6 +306,7 @@ bool writePrivateProfileString(const QString &section, const QString &key, const
         for (const Line &line : ini.lines)
             content += line.text + line.end;
         replaceFileContent(path, toSingleByte(content), 0600);
+        forget(path);
         return true;
     } catch (const Failure &) {
         return false;
@@ -207,9 +316,10 @@ bool writePrivateProfileString(const QString &section, const QString &key, const
 bool deletePrivateProfileSection(const QString &section, const QString &path)
 {
     try {
-        std::optional<IniText> ini = load(path);
-        if (!ini)
+        const std::shared_ptr<const IniText> read = load(path);
+        if (!read)
             return true;
+        std::optional<IniText> ini = *read;
         const SectionRange range = findSection(*ini, section.trimmed());
         if (range.header < 0)
             return true;
@@ -218,10 +328,17 @@ bool deletePrivateProfileSection(const QString &section, const QString &path)
         for (const Line &line : ini->lines)
             content += line.text + line.end;
         replaceFileContent(path, toSingleByte(content), 0600);
+        forget(path);
         return true;
     } catch (const Failure &) {
         return false;
     }
+}
+
+quint64 profileFileReads()
+{
+    QMutexLocker lock(&cacheMutex);
+    return loads;
 }
 
 } // namespace vxt

@@ -11,6 +11,10 @@ namespace vxt {
 // matching pair of double or single quotes is read without them. Files are single-byte text
 // with CR LF line ends.
 
+// A file is read again only when it changed since its last read (its inode, size, and
+// modification and change times to the nanosecond tell), so a file polled every second costs
+// one stat while it stays as it is. The last few files read are kept parsed.
+
 // Copies the key's value, or the default when the file, section or key is missing, into
 // value, cut to size - 1 characters (nothing when size is 0), and gives the count of
 // characters copied. A file that exists but cannot be read, or a negative size, throws
@@ -31,5 +35,8 @@ bool writePrivateProfileString(const QString &section, const QString &key, const
 // Gives true when the section is gone (also when the file or the section was missing, which
 // leaves the file untouched), false when the file could not be read or replaced.
 bool deletePrivateProfileSection(const QString &section, const QString &path);
+
+// The times an INI file was read from disk, for tests and benchmarks.
+quint64 profileFileReads();
 
 } // namespace vxt

@@ -1,5 +1,6 @@
 // The request queue the web front end fills: taking waiting rows, their output, ageing.
 #include "foundation/system_state.h"
+#include "store/synchronous_commit.h"
 #include "store/u_database.h"
 
 namespace vxt {
@@ -27,6 +28,8 @@ void U_Database::ToGET_UserRequest(QStringList &M_RequestList)
     if (!writeKeptRows())
         return;
     quietly([&] {
+        // A take that a server crash lost would hand the request out a second time.
+        DurableCommits durable(connection());
         DbRowSet &rows = openRowSet(
             "SELECT "_L1 + quoted(u"RequestID") + ", "_L1 + quoted(u"UserID") + ", "_L1
             + quoted(u"Input") + " FROM "_L1 + quoted(tb_Request) + " WHERE "_L1 + quoted(u"Status")
@@ -43,6 +46,7 @@ void U_Database::ToGET_UserRequest(QStringList &M_RequestList)
                 + rows.value(u"Input"_s);
             // Queued only once this call has taken it: a row another taker got first, or one
             // whose mark failed, is not handled twice.
+            durable.require();
             if (execute(take, {bindable(requestId)}) == 1)
                 M_RequestList.append(item);
         }
@@ -53,6 +57,7 @@ void U_Database::ToGET_UserRequest(QStringList &M_RequestList)
 void U_Database::ToDEL_UserRequest()
 {
     quietly([&] {
+        DurableCommits durable(connection());
         DbRowSet &rows = openRowSet("SELECT "_L1 + quoted(u"RequestID") + ", "_L1
                                     + quoted(u"Timeout") + " FROM "_L1 + quoted(tb_Request)
                                     + " WHERE "_L1 + quoted(u"Status") + " = '0' "_L1);
@@ -71,6 +76,7 @@ void U_Database::ToDEL_UserRequest()
             if (!wholeNumber(timeout, passes))
                 continue;
             const QString requestId = columnText(rows, "RequestID"_L1);
+            durable.require();
             if (passes > 2)
                 execute(remove, {bindable(requestId), bindable(timeout)});
             else
@@ -87,12 +93,19 @@ void U_Database::ToSET_UserRequest_RequestID(const QString &M_RequestID, const Q
     // Failures reach the report handler.
     QString output = M_Output;
     output.replace(u'\\', "#SL"_L1);
+    // The front end waits for this output: it outlives a server crash once written.
+    DurableCommits durable(connection());
+    durable.require();
     updateColumn(tb_Request, "Output"_L1, output, "RequestID"_L1, M_RequestID);
 }
 
 void U_Database::ToDEL_UserRequestALL()
 {
-    quietly([&] { execute("DELETE FROM "_L1 + quoted(tb_Request) + u' '); });
+    quietly([&] {
+        DurableCommits durable(connection());
+        durable.require();
+        execute("DELETE FROM "_L1 + quoted(tb_Request) + u' ');
+    });
 }
 
 } // namespace vxt

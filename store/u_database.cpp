@@ -2,7 +2,9 @@
 
 #include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
+#include "foundation/settings_record.h"
 #include "foundation/sql_quoting.h"
+#include "store/synchronous_commit.h"
 
 namespace vxt {
 
@@ -13,12 +15,11 @@ namespace {
 void reportConnectionsInErrorLog()
 {
     // A loss is a warning, the return a notice: neither is a fault of the manager.
-    DbConnection::setReporter(
-        [](const QString &label, DbConnection::Event event, const QString &detail) {
-            LogError(label + QStringLiteral("ERROR_Connection"), 0, detail, true, true,
-                     event == DbConnection::Event::Back ? LinePriority::Notice
-                                                        : LinePriority::Warning);
-        });
+    DbConnection::setReporter([](const QString &label, DbConnection::Event event,
+                                 const QString &detail) {
+        LogError(label + QStringLiteral("ERROR_Connection"), 0, detail, true, true,
+                 event == DbConnection::Event::Back ? LinePriority::Notice : LinePriority::Warning);
+    });
 }
 
 } // namespace
@@ -34,6 +35,10 @@ void U_Database::toOpenConn(const QString &ConnectionStr, const QString &LG_Data
         reportConnectionsInErrorLog();
         connection_ = std::make_unique<DbConnection>();
         connection_->setLabel(QStringLiteral("U_Database"));
+        // Device and log rows need not wait for the disk (Config.ini, README); the connection
+        // gives every session it opens the same setting.
+        connection_->setSessionSetting(SynchronousCommit,
+                                       storeSynchronousCommit(currentSettings().ConfigFilePath));
         rowSet_ = std::make_unique<DbRowSet>();
         if (LG_DatabaseStr == QLatin1StringView("P")) {
             step = 1;

@@ -1,32 +1,43 @@
 // The manager at full population: the real main window with its link objects, store and mail
 // object against simulated dongles on loopback, on the throw-away database server of the
 // benchmark run. It prints one table per population size: the poll cycle, the CPU per answered
-// request, the statements and round trips per reply, the start-up, the connections it opened
-// and the resident memory, each beside its target and its reference.
+// request, the commits and the time its thread waits on the server, the statements and round
+// trips per reply, one log interval's pass, the start-up, the connections it opened and the
+// resident memory, each beside its target and its reference.
 //
-// The simulated dongles and the relay that counts the database round trips run in a second
-// process (this program started with --population N), so that the CPU and memory measured
-// here are the manager's own.
+// Each figure comes twice, from the same manager on the same server: first as the server
+// keeps its data (fsync on, the headline), then with fsync off (set for the whole server
+// with ALTER SYSTEM, so the run needs a superuser; the server's own setting comes back at
+// the end). pgbench's reference is taken in each state, after its windows.
+//
+// The simulated dongles and the relay that counts the database round trips and the time spent
+// on them run in a second process (this program started with --population N), so that the CPU
+// and memory measured here are the manager's own.
 //
 // Usage: vxt_load_bench [--dongles 10,50] [--window SECONDS] [--loopback 127.0.70]
 //                       [--measure startup]
-// The window is at least SECONDS (20) long and ends after a whole number of poll cycles.
-// The steady-state window is taken on the first manager once its first reads are done; a
-// second start on the filled site then gives the start-up figures. "--measure startup" stops
-// each run once the first start has brought the service to "1" and prints the start-up alone:
-// about a minute for 10 and 50 dongles.
+// The poll window is at least SECONDS (20) long and ends after a whole number of poll cycles;
+// its log rows are counted apart. The log pass puts every device's last log row back by an
+// hour, so the log timer writes one interval's rows (600 s for the boxes the manager
+// creates) at once, as it does when an interval ends; the statements per reply over a whole
+// interval are 600 s of the window's polls and one pass. The windows are taken on the first
+// manager once its first reads are done; a second start on the filled site then gives the
+// start-up figures. "--measure startup" stops each run once the first start has brought the
+// service to "1" and prints the start-up alone: about a minute for 10 and 50 dongles.
 
 #include "bench/load/population_host.h"
 #include "bench/load/round_trip_proxy.h"
 #include "bench/store/pgbench_reference.h"
 #include "bench/store/process_times.h"
 #include "core/f_vxt.h"
+#include "foundation/date_text.h"
 #include "foundation/device_model.h"
 #include "foundation/encryption.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
 #include "platform/event_loop.h"
+#include "store/synchronous_commit.h"
 #include "tests/support/manager_settings.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/test_database.h"
@@ -40,6 +51,7 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -212,8 +224,21 @@ int runPopulation(int dongles)
         return 1;
     }
     const QString pgHost = env("PGHOST", "localhost");
+    // The relay runs on a thread of its own, so the simulated devices' work does not hold up
+    // the answers it passes on, nor count as time waited on the server.
     bench::RoundTripProxy proxy(pgHost, quint16(env("PGPORT", "5432").toUInt()));
-    if (!proxy.listen(QHostAddress(relayAddress()))) {
+    QThread relay;
+    proxy.moveToThread(&relay);
+    relay.start();
+    const auto stopRelay = qScopeGuard([&relay] {
+        relay.quit();
+        relay.wait();
+    });
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        &proxy, [&] { listening = proxy.listen(QHostAddress(relayAddress())); },
+        Qt::BlockingQueuedConnection);
+    if (!listening) {
         out << "failed to bind the database relay\n";
         return 1;
     }
@@ -241,7 +266,8 @@ int runPopulation(int dongles)
             if (command == "reset")
                 host.resetStatistics();
             out << command << ' ' << host.report() << " connections=" << proxy.connections()
-                << " round_trips=" << proxy.roundTrips() << "\n";
+                << " round_trips=" << proxy.roundTrips() << " server_wait_ms=" << proxy.waitMs()
+                << "\n";
             out.flush();
         }
     });
@@ -349,12 +375,136 @@ QList<StatementKind> readStatementTexts(DbConnection &connection, int limit)
     return texts;
 }
 
-double transactionsOf(DbConnection &connection)
+// The server's counts: this database's transactions and commits, and the cluster's flushes
+// of its WAL to disk.
+struct ServerCounts
+{
+    double transactions = 0;
+    double commits = 0;
+    double walSyncs = 0;
+
+    ServerCounts operator-(const ServerCounts &earlier) const
+    {
+        // Less the observer's own query that the earlier count ran in.
+        return {transactions - earlier.transactions - 1, commits - earlier.commits - 1,
+                walSyncs - earlier.walSyncs};
+    }
+};
+
+ServerCounts serverCounts(DbConnection &connection)
 {
     DbRowSet rows = connection.query(QStringLiteral(
-        "SELECT xact_commit + xact_rollback AS n FROM pg_stat_database WHERE datname = "
-        "current_database()"));
-    return rows.value(QStringLiteral("n")).toDouble();
+        "SELECT xact_commit + xact_rollback AS n, xact_commit AS c, (SELECT wal_sync FROM "
+        "pg_stat_wal) AS s FROM pg_stat_database WHERE datname = current_database()"));
+    return {rows.value(QStringLiteral("n")).toDouble(), rows.value(QStringLiteral("c")).toDouble(),
+            rows.value(QStringLiteral("s")).toDouble()};
+}
+
+QString serverSetting(DbConnection &connection, const QString &name)
+{
+    try {
+        return connection.query(QStringLiteral("SELECT current_setting(?) AS v"), {name})
+            .value(QStringLiteral("v"));
+    } catch (const Failure &) {
+        return QStringLiteral("?");
+    }
+}
+
+// Sets fsync for every session of the server (ALTER SYSTEM and a reload, a superuser's) and
+// waits until this session has it; an empty value gives the server its own back. False when
+// the server refuses.
+bool setServerFsync(DbConnection &admin, const QString &value)
+{
+    try {
+        admin.execute(value.isEmpty() ? QStringLiteral("ALTER SYSTEM RESET fsync")
+                                      : QStringLiteral("ALTER SYSTEM SET fsync = ") + value);
+        admin.query(QStringLiteral("SELECT pg_reload_conf()"));
+    } catch (const Failure &) {
+        return false;
+    }
+    if (value.isEmpty())
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        if (serverSetting(admin, QStringLiteral("fsync")) == value) {
+            // The other sessions take the reload as they read their next statement.
+            runFor(200);
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// Puts the last log row of every device the log timer writes back by an hour, so that its
+// next ticks write a row for each, as a log interval's pass does; the count of devices and the
+// stamp they now hold.
+int forceLogPass(int dongles, ModelText &stamp)
+{
+    stamp = DateToText(Clock::now().addSecs(-3600), 0);
+    int devices = 0;
+    const auto force = [&](auto &device) {
+        device.LastLogTime = stamp;
+        ++devices;
+    };
+    const ModelText noValue = noValueText();
+    for (int g = 0; g < dongles; ++g) {
+        const IPDGroupRecord &group = ipdGroupRecord(g);
+        if (group.Status != u"1" || group.Enable != u"1")
+            continue;
+        for (int b = 0; b < BoxCount; ++b) {
+            MFRecord &box = mfRecord(g, b);
+            if (box.SearchStatus != u"0" || box.Enable != u"1")
+                continue;
+            force(box);
+            for (int u = 0; u < UnitCount; ++u) {
+                PDURecord &pdu = pduRecord(g, b, u);
+                if (pdu.SearchStatus == u"0" && pdu.Enable == u"1") {
+                    force(pdu);
+                    for (int o = 0; o < PDUOutletCount; ++o) {
+                        if (!(pduOutletRecord(g, b, u, o).OutletID == noValue))
+                            force(pduOutletRecord(g, b, u, o));
+                    }
+                }
+                FanUnitRecord &unit = fanUnitRecord(g, b, u);
+                if (unit.SearchStatus == u"0" && unit.Enable == u"1") {
+                    force(unit);
+                    for (int f = 0; f < FanUnitFanCount; ++f) {
+                        if (!(fanUnitFanRecord(g, b, u, f).FanID == noValue))
+                            force(fanUnitFanRecord(g, b, u, f));
+                    }
+                }
+            }
+        }
+    }
+    return devices;
+}
+
+// The devices that still hold the forced stamp: those the pass has not reached yet.
+int devicesBehind(int dongles, const ModelText &stamp)
+{
+    int behind = 0;
+    for (int g = 0; g < dongles; ++g) {
+        for (int b = 0; b < BoxCount; ++b) {
+            behind += mfRecord(g, b).LastLogTime == stamp;
+            for (int u = 0; u < UnitCount; ++u) {
+                behind += pduRecord(g, b, u).LastLogTime == stamp;
+                behind += fanUnitRecord(g, b, u).LastLogTime == stamp;
+                for (int o = 0; o < PDUOutletCount; ++o)
+                    behind += pduOutletRecord(g, b, u, o).LastLogTime == stamp;
+                for (int f = 0; f < FanUnitFanCount; ++f)
+                    behind += fanUnitFanRecord(g, b, u, f).LastLogTime == stamp;
+            }
+        }
+    }
+    return behind;
+}
+
+// The statements of the log tables, which a log pass writes; the others are the polls'.
+bool isLogStatement(const StatementKind &kind)
+{
+    return kind.kind.contains(QStringLiteral("LogGroup"));
 }
 
 // One run at one population size.
@@ -404,10 +554,11 @@ void LoadRun::seed()
                   {QHostAddress(firstDongleAddress() + quint32(g)).toString(), digest, level});
         for (int b = 0; b < bench::PopulationHost::BoxesPerDongle; ++b) {
             const QString box = QString::number(b + 1).rightJustified(2, u'0');
-            // Every column filled, as the manager's own rows are.
+            // Every column filled, as the manager's own rows are, with the log interval it
+            // gives a new box.
             c.execute(
                 QStringLiteral("INSERT INTO \"tb_MF\" SELECT \"GroupID\" || ?, \"GroupID\", ?, "
-                               "'-', '1', '-', '-', '5', '0', '0', '0', "
+                               "'-', '1', '-', '-', '600', '0', '0', '0', "
                                "'2024/03/07 14:05:09', '0', '0' FROM \"tb_IPDGroup\" "
                                "WHERE \"GroupLevel\" = ?"),
                 {box, box, level});
@@ -669,7 +820,7 @@ bool LoadRun::run(QTextStream &out)
     {
         ProcessTimes times;
         double seconds = 0;
-        double transactions = 0;
+        ServerCounts counts;
         double rss = 0;
         double peak = 0;
         Report before;
@@ -677,17 +828,33 @@ bool LoadRun::run(QTextStream &out)
         QList<StatementKind> statements;
         QList<StatementKind> texts;
     };
-    const auto measureWindow = [&] {
-        Window w;
-        // The counts are reset, and read at the end, with the manager held. The requests in
-        // flight at the start (counted before the window, their statements in it) then match
-        // those at the end (counted in it, their statements after it), as the window holds
-        // whole poll cycles.
+    // Held while the counts are reset and read: the population's counts and the server's are
+    // then taken at one moment of the manager's.
+    const auto openWindow = [&](Window &w) {
         if (statements)
             resetStatements(admin);
-        const double transactionsBefore = transactionsOf(admin);
+        w.counts = serverCounts(admin);
         w.before = population_.ask("reset", Population::Manager::Holds);
-        const ProcessTimes timesBefore = ProcessTimes::of(RUSAGE_SELF);
+        w.times = ProcessTimes::of(RUSAGE_SELF);
+    };
+    const auto closeWindow = [&](Window &w, const QElapsedTimer &window) {
+        w.times = ProcessTimes::of(RUSAGE_SELF) - w.times;
+        w.seconds = window.nsecsElapsed() / 1e9;
+        w.after = population_.ask("report", Population::Manager::Holds);
+        w.counts = serverCounts(admin) - w.counts;
+        if (statements) {
+            w.statements = readStatements(admin);
+            w.texts = readStatementTexts(admin, 6);
+        }
+        w.rss = memoryMiB("VmRSS:");
+        w.peak = memoryMiB("VmHWM:");
+    };
+    const auto measureWindow = [&] {
+        Window w;
+        // The requests in flight at the start (counted before the window, their statements in
+        // it) then match those at the end (counted in it, their statements after it), as the
+        // window holds whole poll cycles.
+        openWindow(w);
         QElapsedTimer window;
         window.start();
         runFor(windowSeconds_ * 1000);
@@ -699,25 +866,84 @@ bool LoadRun::run(QTextStream &out)
             const double elapsedMs = double(window.nsecsElapsed()) / 1e6;
             runFor(int(std::ceil(elapsedMs / cycleMs) * cycleMs - elapsedMs));
         }
-        w.times = ProcessTimes::of(RUSAGE_SELF) - timesBefore;
-        w.seconds = window.nsecsElapsed() / 1e9;
-        w.after = population_.ask("report", Population::Manager::Holds);
-        w.transactions = transactionsOf(admin) - transactionsBefore - 1;
-        if (statements) {
-            w.statements = readStatements(admin);
-            w.texts = readStatementTexts(admin, 6);
-        }
-        w.rss = memoryMiB("VmRSS:");
-        w.peak = memoryMiB("VmHWM:");
+        closeWindow(w, window);
         return w;
+    };
+    // One log interval's rows, written in one pass as the log timer does when the interval
+    // ends: every device's last row is put back, and the pass is measured while the polls go
+    // on.
+    struct LogPass
+    {
+        Window w;
+        int devices = 0;
+        int behind = 0;
+    };
+    const auto measureLogPass = [&] {
+        LogPass pass;
+        openWindow(pass.w);
+        QElapsedTimer window;
+        window.start();
+        ModelText stamp;
+        pass.devices = forceLogPass(dongles_, stamp);
+        int behind = pass.devices;
+        QElapsedTimer still;
+        still.start();
+        while (behind > 0 && window.elapsed() < 1800000 && still.elapsed() < 60000) {
+            runFor(250);
+            const int now = devicesBehind(dongles_, stamp);
+            if (now < behind)
+                still.restart();
+            behind = now;
+        }
+        pass.behind = behind;
+        closeWindow(pass.w, window);
+        return pass;
     };
 
     // Eight boxes a channel, each with two older PDUs whose probes wait 2 x 10 s: minutes.
     const bool firstSteady = waitForSteadyPolling(900000);
     const double firstFill = total.nsecsElapsed() / 1e9;
+
+    // The same manager on the same server, first as the server keeps its data (fsync on),
+    // then with fsync off; pgbench's reference is taken in each, after its windows. A log pass
+    // leads, so the poll window after it holds no log row of the manager's own intervals.
+    struct Phase
+    {
+        QString fsync;
+        QString commit; // the server's synchronous_commit
+        Window polls;
+        LogPass logs;
+        std::optional<PgbenchInserts> reference;
+    };
+    QList<Phase> phases;
+    for (const QString &fsync : {QStringLiteral("on"), QStringLiteral("off")}) {
+        if (!setServerFsync(admin, fsync)) {
+            if (phases.isEmpty())
+                out << "  (the server refuses ALTER SYSTEM: one phase, as the server runs)\n";
+            if (!phases.isEmpty())
+                break;
+        }
+        Phase phase;
+        phase.fsync = serverSetting(admin, QStringLiteral("fsync"));
+        phase.commit = serverSetting(admin, QStringLiteral("synchronous_commit"));
+        QTextStream(stderr) << "  fsync " << phase.fsync << ": log pass\n";
+        phase.logs = measureLogPass();
+        QTextStream(stderr) << "  fsync " << phase.fsync << ": " << phase.logs.devices
+                            << " devices logged in " << phase.logs.w.seconds << " s; poll window\n";
+        // The server publishes a session's counts up to a second or two late: the pass's
+        // commits would land in the window.
+        runFor(3000);
+        phase.polls = measureWindow();
+        // The machine's speed and the server's commit in the same state, in pgbench's own
+        // CPU and time per row.
+        phase.reference = pgbenchInserts(db_);
+        phases.append(phase);
+        if (phase.fsync != fsync)
+            break;
+    }
+    setServerFsync(admin, QString());
     // A manager started again in this process does not take up polling (a new process does),
-    // so the window is taken on the first one.
-    const Window w = measureWindow();
+    // so the windows are taken on the first one.
     stopManager();
 
     // Start-up at full population.
@@ -734,110 +960,238 @@ bool LoadRun::run(QTextStream &out)
     QTextStream(stderr) << "  second start in " << startup << " s, service " << service << "\n";
     stopManager();
     population_.stop();
-    // The machine's speed after the window, in pgbench's own CPU per row.
-    const std::optional<PgbenchInserts> reference = pgbenchInserts(db_);
     const std::optional<double> newConnectionMs = pgbenchNewConnectionMs(db_);
-    const double cpu = w.times.cpu();
-    const double seconds = w.seconds;
-    const double transactions = w.transactions;
-    const double rss = w.rss;
-    const double peak = w.peak;
-    const Report &before = w.before;
-    const Report &after = w.after;
-    const QList<StatementKind> &steadyStatements = w.statements;
-    const QList<StatementKind> &steadyTexts = w.texts;
-
-    const double answeredBox = after.value(QStringLiteral("answered_box"));
-    const double answeredPdu = after.value(QStringLiteral("answered_pdu"));
-    const double answeredFan = after.value(QStringLiteral("answered_fan"));
-    const double answered = answeredBox + answeredPdu + answeredFan;
-    const double roundTrips
-        = after.value(QStringLiteral("round_trips")) - before.value(QStringLiteral("round_trips"));
-    const double perReply = answered > 0 ? 1.0 / answered : 0;
-    double statementTotal = 0;
-    QMap<QString, double> byReplyKind;
-    for (const StatementKind &k : steadyStatements) {
-        statementTotal += k.calls;
-        const QString table = k.kind.section(u' ', 1);
-        const QString kind = table.startsWith(QStringLiteral("tb_PDU")) ? QStringLiteral("PDU")
-            : table.startsWith(QStringLiteral("tb_FanUnit"))            ? QStringLiteral("fan unit")
-            : table.startsWith(QStringLiteral("tb_MF"))                 ? QStringLiteral("EC box")
-                                                                        : QStringLiteral("other");
-        byReplyKind[kind] += k.calls;
-    }
 
     const int boxes = dongles_ * bench::PopulationHost::BoxesPerDongle;
     out << "\n== " << dongles_ << " dongles: " << boxes << " EC boxes, "
         << boxes * bench::PopulationHost::PdusPerBox << " PDUs, "
         << boxes * bench::PopulationHost::FanUnitsPerBox << " fan units ==\n";
-    const auto row = [&](const QString &figure, const QString &value, const QString &target,
-                         const QString &reference) {
-        out << "  " << figure.leftJustified(46) << value.rightJustified(12) << "  "
-            << target.leftJustified(14) << reference << "\n";
+    // One value a phase, the durable one first.
+    const auto row = [&](const QString &figure, const std::function<QString(const Phase &)> &value,
+                         const QString &target, const QString &reference) {
+        out << "  " << figure.leftJustified(46);
+        for (const Phase &phase : phases)
+            out << value(phase).rightJustified(12);
+        out << "  " << target.leftJustified(14) << reference << "\n";
     };
-    row(QStringLiteral("figure"), QStringLiteral("value"), QStringLiteral("target"),
-        QStringLiteral("reference"));
-    row(QStringLiteral("poll cycle per box, median (ms)"),
-        fixed(after.value(QStringLiteral("cycle_median_ms")), 0), QStringLiteral("-"),
-        QStringLiteral("device-bound minimum ")
-            + fixed(after.value(QStringLiteral("minimum_median_ms")), 0) + QStringLiteral(" ms"));
-    row(QStringLiteral("poll cycle per box, slowest (ms)"),
-        fixed(after.value(QStringLiteral("cycle_max_ms")), 0), QStringLiteral("-"),
-        QStringLiteral("boxes polled ") + fixed(after.value(QStringLiteral("boxes")), 0)
-            + QStringLiteral(" of ") + QString::number(boxes));
-    row(QStringLiteral("answered requests per s (box/PDU/fan)"), fixed(answered / seconds, 1),
-        QStringLiteral("-"),
-        fixed(answeredBox / seconds, 1) + u'/' + fixed(answeredPdu / seconds, 1) + u'/'
-            + fixed(answeredFan / seconds, 1));
-    row(QStringLiteral("requests the devices left unanswered"),
-        fixed(after.value(QStringLiteral("unanswered")), 0), QStringLiteral("-"),
-        QStringLiteral("in the window"));
-    row(QStringLiteral("manager CPU per answered request (ms)"),
-        fixed(answered > 0 ? cpu * 1000 / answered : 0, 3), QStringLiteral("<= 0.25"),
-        fixed(100 * cpu / seconds, 1) + QStringLiteral(" % of one core"));
-    row(QStringLiteral("  user / system CPU per request (ms)"),
-        fixed(answered > 0 ? w.times.user * 1000 / answered : 0, 3) + u'/'
-            + fixed(answered > 0 ? w.times.system * 1000 / answered : 0, 3),
-        QStringLiteral("-"),
-        fixed(answered > 0 ? w.times.waits / answered : 0, 2)
-            + QStringLiteral(" sleeps on a wait per request"));
-    if (reference && reference->clientCpuMsPerRow > 0 && answered > 0) {
-        row(QStringLiteral("  in pgbench's client CPU per insert"),
-            fixed(cpu * 1000 / answered / reference->clientCpuMsPerRow, 1), QStringLiteral("-"),
-            QStringLiteral("pgbench ") + fixed(reference->clientCpuMsPerRow, 4)
-                + QStringLiteral(" ms per row, after the window"));
-    }
-    if (statements) {
-        row(QStringLiteral("statements per reply"), fixed(statementTotal * perReply, 3),
-            QStringLiteral("<= 1 / change"),
-            fixed(statementTotal / seconds, 1) + QStringLiteral(" per s"));
-        for (auto it = byReplyKind.cbegin(); it != byReplyKind.cend(); ++it) {
-            const double replies = it.key() == u"PDU" ? answeredPdu
-                : it.key() == u"fan unit"             ? answeredFan
-                : it.key() == u"EC box"               ? answeredBox
-                                                      : answered;
-            row(QStringLiteral("  statements per ") + it.key() + QStringLiteral(" reply"),
-                fixed(replies > 0 ? it.value() / replies : 0, 3), QStringLiteral("-"),
-                fixed(it.value(), 0) + QStringLiteral(" in the window"));
+    const auto same = [](const QString &text) {
+        return [text](const Phase &) {
+            return text;
+        };
+    };
+    const auto answeredOf = [](const Window &w) {
+        return w.after.value(QStringLiteral("answered_box"))
+            + w.after.value(QStringLiteral("answered_pdu"))
+            + w.after.value(QStringLiteral("answered_fan"));
+    };
+    const auto delta = [](const Window &w, const char *key) {
+        return w.after.value(QLatin1String(key)) - w.before.value(QLatin1String(key));
+    };
+    // Statements of the window: of the log tables, and of the rest (the polls').
+    const auto callsOf = [](const Window &w, bool logs) {
+        double calls = 0;
+        for (const StatementKind &k : w.statements) {
+            if (isLogStatement(k) == logs)
+                calls += k.calls;
         }
+        return calls;
+    };
+    // Every statement of the manager's is its own transaction: its commits, counted as they
+    // run (the server's transaction counts come late); and those that write.
+    const auto commitsPerSecond = [](const Window &w, bool writes) {
+        double calls = 0;
+        for (const StatementKind &k : w.statements) {
+            const QString verb = k.kind.section(u' ', 0, 0);
+            // The log rows go in through a WITH statement that inserts.
+            if (!writes || (verb != u"SELECT" && verb != u"SHOW" && verb != u"SET"))
+                calls += k.calls;
+        }
+        return fixed(w.seconds > 0 ? calls / w.seconds : 0, 0);
+    };
+    const auto perRequest = [&](const Window &w, double value) {
+        const double answered = answeredOf(w);
+        return answered > 0 ? value / answered : 0;
+    };
+    const auto waitShare = [&](const Window &w) {
+        return fixed(100 * delta(w, "server_wait_ms") / (w.seconds * 1000), 1);
+    };
+
+    out << "  " << QStringLiteral("figure").leftJustified(46);
+    for (const Phase &phase : phases)
+        out << (QStringLiteral("fsync ") + phase.fsync).rightJustified(12);
+    out << "  " << QStringLiteral("target").leftJustified(14) << "reference\n";
+    out << "  " << QStringLiteral("server's synchronous_commit / the manager's").leftJustified(46);
+    for (const Phase &phase : phases)
+        out << (phase.commit + u'/'
+                + storeSynchronousCommit(folder_.file(QStringLiteral("Config.ini"))))
+                   .rightJustified(12);
+    out << "\n  poll window (" << fixed(phases.isEmpty() ? 0 : phases[0].polls.seconds, 0)
+        << " s, whole poll cycles; log rows counted apart)\n";
+    row(
+        QStringLiteral("poll cycle per box, median (ms)"),
+        [](const Phase &p) {
+            return fixed(p.polls.after.value(QStringLiteral("cycle_median_ms")), 0);
+        },
+        QStringLiteral("-"),
+        QStringLiteral("device-bound minimum ")
+            + fixed(phases.isEmpty()
+                        ? 0
+                        : phases[0].polls.after.value(QStringLiteral("minimum_median_ms")),
+                    0)
+            + QStringLiteral(" ms"));
+    row(
+        QStringLiteral("poll cycle per box, slowest (ms)"),
+        [](const Phase &p) {
+            return fixed(p.polls.after.value(QStringLiteral("cycle_max_ms")), 0);
+        },
+        QStringLiteral("-"), QStringLiteral("boxes polled of ") + QString::number(boxes));
+    row(
+        QStringLiteral("answered requests per s"),
+        [&](const Phase &p) { return fixed(answeredOf(p.polls) / p.polls.seconds, 1); },
+        QStringLiteral("-"), QStringLiteral("box, PDU and fan unit requests"));
+    row(
+        QStringLiteral("requests the devices left unanswered"),
+        [](const Phase &p) { return fixed(p.polls.after.value(QStringLiteral("unanswered")), 0); },
+        QStringLiteral("-"), QStringLiteral("in the window"));
+    row(
+        QStringLiteral("manager CPU per answered request (ms)"),
+        [&](const Phase &p) { return fixed(perRequest(p.polls, p.polls.times.cpu() * 1000), 3); },
+        QStringLiteral("<= 0.25"), QStringLiteral("user and system"));
+    row(
+        QStringLiteral("  in pgbench's client CPU per insert"),
+        [&](const Phase &p) {
+            return p.reference && p.reference->clientCpuMsPerRow > 0
+                ? fixed(perRequest(p.polls, p.polls.times.cpu() * 1000)
+                            / p.reference->clientCpuMsPerRow,
+                        1)
+                : QStringLiteral("n/a");
+        },
+        QStringLiteral("-"), QStringLiteral("pgbench after the windows, same server state"));
+    row(
+        QStringLiteral("  pgbench client CPU per insert (ms)"),
+        [](const Phase &p) {
+            return p.reference ? fixed(p.reference->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
+        },
+        QStringLiteral("-"), QStringLiteral("one connection, 10-column text rows"));
+    row(
+        QStringLiteral("  manager CPU, % of one core"),
+        [](const Phase &p) { return fixed(100 * p.polls.times.cpu() / p.polls.seconds, 1); },
+        QStringLiteral("-"), QStringLiteral("-"));
+    row(
+        QStringLiteral("manager commits per s / of writes"),
+        [&](const Phase &p) {
+            return commitsPerSecond(p.polls, false) + u'/' + commitsPerSecond(p.polls, true);
+        },
+        QStringLiteral("-"), QStringLiteral("each statement its own transaction"));
+    row(
+        QStringLiteral("  WAL flushes to disk per s"),
+        [](const Phase &p) { return fixed(p.polls.counts.walSyncs / p.polls.seconds, 0); },
+        QStringLiteral("-"), QStringLiteral("the server's, all sessions"));
+    row(
+        QStringLiteral("  pgbench inserts per s"),
+        [](const Phase &p) {
+            return p.reference ? fixed(p.reference->rowsPerSecond, 0) : QStringLiteral("n/a");
+        },
+        QStringLiteral("-"), QStringLiteral("each its own commit, synchronous_commit on"));
+    row(
+        QStringLiteral("thread's time waiting on the server (%)"),
+        [&](const Phase &p) { return waitShare(p.polls); }, QStringLiteral("< 10 at 50"),
+        QStringLiteral("at the relay, all its connections"));
+    row(
+        QStringLiteral("  server wait per round trip (ms)"),
+        [&](const Phase &p) {
+            const double trips = delta(p.polls, "round_trips");
+            return fixed(trips > 0 ? delta(p.polls, "server_wait_ms") / trips : 0, 3);
+        },
+        QStringLiteral("-"), QStringLiteral("-"));
+    if (statements) {
+        row(
+            QStringLiteral("statements per reply, polls"),
+            [&](const Phase &p) { return fixed(perRequest(p.polls, callsOf(p.polls, false)), 3); },
+            QStringLiteral("<= 1 / change"), QStringLiteral("no log row"));
+        row(
+            QStringLiteral("  log statements in the window"),
+            [&](const Phase &p) { return fixed(callsOf(p.polls, true), 0); }, QStringLiteral("-"),
+            QStringLiteral("not in the figure above"));
     }
-    row(QStringLiteral("server round trips per reply"), fixed(roundTrips * perReply, 3),
-        QStringLiteral("1 / statement"), fixed(roundTrips / seconds, 1) + QStringLiteral(" per s"));
-    row(QStringLiteral("server transactions per reply"), fixed(transactions * perReply, 3),
-        QStringLiteral("-"), fixed(transactions / seconds, 1) + QStringLiteral(" per s"));
+    row(
+        QStringLiteral("server round trips per reply"),
+        [&](const Phase &p) {
+            return fixed(perRequest(p.polls, delta(p.polls, "round_trips")), 3);
+        },
+        QStringLiteral("1 / statement"), QStringLiteral("-"));
+    row(
+        QStringLiteral("server transactions per reply"),
+        [&](const Phase &p) { return fixed(perRequest(p.polls, p.polls.counts.transactions), 3); },
+        QStringLiteral("-"), QStringLiteral("-"));
+
+    out << "  log pass (every device's row of one log interval, polls going on)\n";
+    row(
+        QStringLiteral("devices logged / left behind"),
+        [](const Phase &p) {
+            return QString::number(p.logs.devices - p.logs.behind) + u'/'
+                + QString::number(p.logs.behind);
+        },
+        QStringLiteral("-"), QStringLiteral("boxes, PDUs, outlets, fan units, fans"));
+    row(
+        QStringLiteral("pass time (s)"), [](const Phase &p) { return fixed(p.logs.w.seconds, 1); },
+        QStringLiteral("< 600"), QStringLiteral("the log interval"));
+    row(
+        QStringLiteral("manager commits per s / of writes"),
+        [&](const Phase &p) {
+            return commitsPerSecond(p.logs.w, false) + u'/' + commitsPerSecond(p.logs.w, true);
+        },
+        QStringLiteral("-"), QStringLiteral("-"));
+    row(
+        QStringLiteral("thread's time waiting on the server (%)"),
+        [&](const Phase &p) { return waitShare(p.logs.w); }, QStringLiteral("-"),
+        QStringLiteral("-"));
+    row(
+        QStringLiteral("manager CPU, % of one core"),
+        [](const Phase &p) { return fixed(100 * p.logs.w.times.cpu() / p.logs.w.seconds, 1); },
+        QStringLiteral("-"), QStringLiteral("-"));
+    if (statements) {
+        row(
+            QStringLiteral("log statements per device"),
+            [&](const Phase &p) {
+                const double logged = p.logs.devices - p.logs.behind;
+                return fixed(logged > 0 ? callsOf(p.logs.w, true) / logged : 0, 3);
+            },
+            QStringLiteral("-"), QStringLiteral("key, count, trim and insert of its row"));
+        // The polls of a whole interval and its one pass.
+        row(
+            QStringLiteral("statements per reply over a log interval"),
+            [&](const Phase &p) {
+                const double seconds = 600;
+                const double replies = answeredOf(p.polls) / p.polls.seconds * seconds;
+                const double calls
+                    = callsOf(p.polls, false) / p.polls.seconds * seconds + callsOf(p.logs.w, true);
+                return fixed(replies > 0 ? calls / replies : 0, 3);
+            },
+            QStringLiteral("-"), QStringLiteral("600 s of polls and one pass"));
+    }
+
+    out << "  start-up and memory (durable server)\n";
     row(QStringLiteral("start-up work to Service \"") + service + QStringLiteral("\" (s)"),
-        fixed(startup, 2), QStringLiteral("< 5"),
+        same(fixed(startup, 2)), QStringLiteral("< 5"),
         QStringLiteral("+ 11 s of the step timer; first start ") + fixed(firstStart, 2)
             + QStringLiteral(" s"));
-    row(QStringLiteral("connections opened at start-up"), fixed(connectionsOpened, 0),
+    row(QStringLiteral("connections opened at start-up"), same(fixed(connectionsOpened, 0)),
         QStringLiteral("reuse"), QStringLiteral("-"));
     if (newConnectionMs)
         row(QStringLiteral("  as new connections in pgbench (s)"),
-            fixed(connectionsOpened * *newConnectionMs / 1000, 2), QStringLiteral("-"),
+            same(fixed(connectionsOpened * *newConnectionMs / 1000, 2)), QStringLiteral("-"),
             fixed(*newConnectionMs, 1)
                 + QStringLiteral(" ms a connection with the kWh check's query"));
-    row(QStringLiteral("resident memory (MiB)"), fixed(rss, 0), QStringLiteral("< 200"),
-        QStringLiteral("peak ") + fixed(peak, 0) + QStringLiteral(" MiB"));
+    row(
+        QStringLiteral("resident memory (MiB)"),
+        [](const Phase &p) { return fixed(p.polls.rss, 0); }, QStringLiteral("< 200"),
+        QStringLiteral("peak ")
+            + fixed(phases.isEmpty()
+                        ? 0
+                        : std::max(phases.back().polls.peak, phases.back().logs.w.peak),
+                    0)
+            + QStringLiteral(" MiB"));
     if (statements) {
         double startupCalls = 0;
         double startupMs = 0;
@@ -845,15 +1199,25 @@ bool LoadRun::run(QTextStream &out)
             startupCalls += k.calls;
             startupMs += k.serverMs;
         }
-        row(QStringLiteral("start-up statements / server ms"), fixed(startupCalls, 0),
+        row(QStringLiteral("start-up statements / server ms"), same(fixed(startupCalls, 0)),
             QStringLiteral("-"), fixed(startupMs, 0) + QStringLiteral(" ms on the server"));
-        out << "  steady-state statements by kind (calls in " << fixed(seconds, 0) << " s):\n";
-        for (qsizetype i = 0; i < steadyStatements.size() && i < 8; ++i)
-            out << "    " << steadyStatements[i].kind.leftJustified(40) << " "
-                << fixed(steadyStatements[i].calls, 0) << "\n";
-        out << "  most called steady-state statements:\n";
-        for (const StatementKind &t : steadyTexts)
-            out << "    " << fixed(t.calls, 0).rightJustified(7) << "  " << t.kind << "\n";
+        if (!phases.isEmpty()) {
+            const Window &w = phases[0].polls;
+            out << "  poll window's statements by kind (calls in " << fixed(w.seconds, 0)
+                << " s, durable):\n";
+            for (qsizetype i = 0; i < w.statements.size() && i < 8; ++i)
+                out << "    " << w.statements[i].kind.leftJustified(40) << " "
+                    << fixed(w.statements[i].calls, 0) << "\n";
+            out << "  most called statements of the poll window:\n";
+            for (const StatementKind &t : w.texts)
+                out << "    " << fixed(t.calls, 0).rightJustified(7) << "  " << t.kind << "\n";
+            const Window &l = phases[0].logs.w;
+            out << "  log pass's statements by kind (calls in " << fixed(l.seconds, 0)
+                << " s, durable):\n";
+            for (qsizetype i = 0; i < l.statements.size() && i < 8; ++i)
+                out << "    " << l.statements[i].kind.leftJustified(40) << " "
+                    << fixed(l.statements[i].calls, 0) << "\n";
+        }
         out << "  start-up statements by kind (calls, server ms):\n";
         for (qsizetype i = 0; i < startupStatements.size() && i < 8; ++i)
             out << "    " << startupStatements[i].kind.leftJustified(40) << " "

@@ -13,6 +13,7 @@ RoundTripProxy::RoundTripProxy(const QString &serverHost, quint16 serverPort, QO
 
 bool RoundTripProxy::listen(const QHostAddress &address)
 {
+    clock_.start();
     server_ = new QTcpServer(this);
     if (!server_->listen(address, 0))
         return false;
@@ -47,14 +48,23 @@ void RoundTripProxy::accept()
             upstream = tcp;
         }
         // Bytes the client sends before the server side is up wait in the client socket.
-        auto clientSpoke = std::make_shared<bool>(false);
-        const auto forwardClient = [client, upstream, clientSpoke] {
+        struct Turn
+        {
+            bool clientSpoke = false;
+            qint64 spokeAtNs = 0; // the first bytes of the client's turn
+            qint64 answeredAtNs = 0; // the last bytes of the server's answer so far
+        };
+        auto turn = std::make_shared<Turn>();
+        const auto forwardClient = [this, client, upstream, turn] {
             if (!upstream->isOpen())
                 return;
             const QByteArray data = client->readAll();
             if (data.isEmpty())
                 return;
-            *clientSpoke = true;
+            if (!turn->clientSpoke) {
+                turn->clientSpoke = true;
+                turn->spokeAtNs = clock_.nsecsElapsed();
+            }
             upstream->write(data);
         };
         connect(client, &QTcpSocket::readyRead, upstream, forwardClient);
@@ -63,15 +73,22 @@ void RoundTripProxy::accept()
         else
             connect(static_cast<QTcpSocket *>(upstream), &QTcpSocket::connected, upstream,
                     forwardClient);
-        connect(upstream, &QIODevice::readyRead, client, [this, client, upstream, clientSpoke] {
+        connect(upstream, &QIODevice::readyRead, client, [this, client, upstream, turn] {
             const QByteArray data = upstream->readAll();
             if (data.isEmpty())
                 return;
-            if (*clientSpoke) {
-                ++roundTrips_;
-                *clientSpoke = false;
-            }
             client->write(data);
+            client->flush();
+            const qint64 now = clock_.nsecsElapsed();
+            if (turn->clientSpoke) {
+                ++roundTrips_;
+                turn->clientSpoke = false;
+                waitNs_ += now - turn->spokeAtNs;
+            } else {
+                // More of the same answer: the client still waits.
+                waitNs_ += now - turn->answeredAtNs;
+            }
+            turn->answeredAtNs = now;
         });
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     }

@@ -9,6 +9,7 @@
 #include "foundation/device_model.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
+#include "store/synchronous_commit.h"
 #include "store/u_database.h"
 #include "tests/support/test_database.h"
 
@@ -74,7 +75,7 @@ qint64 settledTransactions(DbConnection &observer, const QString &database)
 }
 
 // pgbench's single-connection insert rate on the same server: a row of 10 text columns with
-// an md5 key, one insert per transaction.
+// an md5 key, one insert per transaction, committed as the store's connection commits.
 double referenceInsertRate(DbConnection &conn, const QString &database, QString &error)
 {
     QStringList columns {QStringLiteral("\"Idx\" varchar(32) PRIMARY KEY")};
@@ -87,7 +88,7 @@ double referenceInsertRate(DbConnection &conn, const QString &database, QString 
     const bench::PgbenchFigures figures = bench::runPgbench(
         database,
         QStringLiteral("INSERT INTO bench_reference VALUES (%1);\n").arg(values.join(u',')),
-        {QStringLiteral("-T"), QStringLiteral("5")});
+        {QStringLiteral("-T"), QStringLiteral("5")}, storeSynchronousCommit(QString()));
     conn.execute(QStringLiteral("DROP TABLE bench_reference"));
     error = figures.error;
     return figures.transactionsPerSecond;
@@ -158,8 +159,8 @@ void runWrites(benchmark::State &state, const std::function<void(DbConnection &)
 void noSeed(DbConnection &) { }
 
 // Round robin over the log writers, over the 16 boxes and 4 units of group 0: no device
-// reaches its limit, so a row costs its insert, and a read where the store does not know yet
-// the device's count or the keys its table holds in that second.
+// reaches its limit, so a row costs one statement that counts, finds nothing to trim and
+// inserts.
 void mixedLogRows(benchmark::State &state)
 {
     runWrites(state, noSeed, [](U_Database &store, int i) {
@@ -195,8 +196,8 @@ void mixedLogRows(benchmark::State &state)
 }
 BENCHMARK(mixedLogRows)->Iterations(Rows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One box at its limit: every row also deletes the oldest one, which the server finds in the
-// table's index of the box's rows in order.
+// One box at its limit: every row also counts the box's 2001 rows and deletes the oldest one,
+// which the server finds in the table's index of the box's rows in order.
 void boxLogRowsAtLimit(benchmark::State &state)
 {
     runWrites(

@@ -25,9 +25,11 @@ struct PgbenchFigures
 
 // Runs the script with pgbench on one connection to the database of the server named by the
 // PG* variables. `arguments` give its length, a duration ("-T 5") or a count of runs ("-t 20"),
-// and any other option of the run ("-C": a new connection for every run).
+// and any other option of the run ("-C": a new connection for every run). `synchronousCommit`,
+// when given, is its session's synchronous_commit (the server's own otherwise).
 inline PgbenchFigures runPgbench(const QString &database, const QString &script,
-                                 const QStringList &arguments)
+                                 const QStringList &arguments,
+                                 const QString &synchronousCommit = QString())
 {
     PgbenchFigures figures;
     QTemporaryFile file;
@@ -52,6 +54,12 @@ inline PgbenchFigures runPgbench(const QString &database, const QString &script,
     const ProcessTimes childrenBefore = ProcessTimes::of(RUSAGE_CHILDREN);
     QProcess pgbench;
     pgbench.setProcessChannelMode(QProcess::MergedChannels);
+    if (!synchronousCommit.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGOPTIONS"),
+                           QStringLiteral("-c synchronous_commit=") + synchronousCommit);
+        pgbench.setProcessEnvironment(environment);
+    }
     pgbench.start(program,
                   QStringList {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
                                QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-f"),

@@ -23,11 +23,7 @@ class Reconnection : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.available()) {
-            if (test::runningUnderCI())
-                FAIL() << "private server: " << server.reason().toStdString();
-            GTEST_SKIP() << "no private server: " << server.reason().toStdString();
-        }
+        VXT_REQUIRE_DATABASE(server);
         DbConnection::setReporter(
             [this](const QString &label, DbConnection::Event event, const QString &detail) {
                 reports.append({label, event, detail});
@@ -136,6 +132,47 @@ TEST_F(Reconnection, ASessionEndedByTheServerIsOpenedAgain)
     ASSERT_EQ(reports.size(), 2);
     EXPECT_EQ(reports[0].event, DbConnection::Event::Lost);
     EXPECT_EQ(reports[1].event, DbConnection::Event::Back);
+}
+
+TEST_F(Reconnection, SessionSettingsComeBackWithEverySession)
+{
+    const auto level = [this] {
+        return conn.query(QStringLiteral("SHOW synchronous_commit"))
+            .value(QStringLiteral("synchronous_commit"));
+    };
+    EXPECT_EQ(level(), QStringLiteral("on"));
+    conn.setSessionSetting(QStringLiteral("synchronous_commit"), QStringLiteral("off"));
+    EXPECT_EQ(level(), QStringLiteral("off"));
+
+    // A value the server refuses fails as a statement does; the session keeps its own.
+    EXPECT_THROW(
+        conn.setSessionSetting(QStringLiteral("synchronous_commit"), QStringLiteral("maybe")),
+        Failure);
+    EXPECT_FALSE(conn.isLost());
+    EXPECT_EQ(conn.sessionSetting(QStringLiteral("synchronous_commit")), QStringLiteral("off"));
+    EXPECT_EQ(level(), QStringLiteral("off"));
+
+    DbConnection admin;
+    admin.open(server.connectionString());
+    const QString endOthers = QStringLiteral(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+        "AND datname = 'postgres' AND backend_type = 'client backend'");
+    admin.execute(endOthers);
+    EXPECT_THROW(level(), DbConnectionLost);
+    // Set while the connection is lost: the next session takes it.
+    conn.setSessionSetting(QStringLiteral("application_name"), QStringLiteral("road"));
+    Clock::advance(1000);
+    EXPECT_EQ(level(), QStringLiteral("off"));
+    EXPECT_EQ(conn.query(QStringLiteral("SHOW application_name"))
+                  .value(QStringLiteral("application_name")),
+              QStringLiteral("road"));
+
+    // Kept across a close and an open as well.
+    conn.close();
+    conn.open(server.connectionString());
+    EXPECT_EQ(level(), QStringLiteral("off"));
+    conn.setSessionSetting(QStringLiteral("synchronous_commit"), QStringLiteral("on"));
+    EXPECT_EQ(level(), QStringLiteral("on"));
 }
 
 } // namespace

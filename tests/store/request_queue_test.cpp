@@ -1,5 +1,8 @@
+#include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "store/synchronous_commit.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QSet>
 #include <atomic>
@@ -82,9 +85,9 @@ TEST_F(RequestQueue, WaitingRowsAreTakenOldestFirstAfterTheQueuedItemsWithTheirT
 
 TEST_F(RequestQueue, ARowWithoutUserOrInputIsTakenEmptyAndDoesNotHoldBackNewerRows)
 {
-    db.connection().execute(QStringLiteral(
-        "INSERT INTO \"tb_Request\" (\"RequestID\", \"Status\", \"Timeout\", "
-        "\"LastDateModified\") VALUES ('R1', '1', '0', '2024/03/07 10:00:01')"));
+    db.connection().execute(
+        QStringLiteral("INSERT INTO \"tb_Request\" (\"RequestID\", \"Status\", \"Timeout\", "
+                       "\"LastDateModified\") VALUES ('R1', '1', '0', '2024/03/07 10:00:01')"));
     insertRequest("R2", "1", "0", "2024/03/07 10:00:02", "second");
 
     QStringList queue;
@@ -226,6 +229,110 @@ TEST_F(RequestQueue, ClearingDeletesWaitingAndTakenRowsAndAClosedStoreFailsQuiet
     store.ToDEL_UserRequestALL();
     EXPECT_TRUE(queue.isEmpty());
     EXPECT_EQ(requestCell("R3", "Status"), "1");
+}
+
+TEST(StoreSynchronousCommit, ConfigValues)
+{
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("Config.ini"));
+    EXPECT_EQ(storeSynchronousCommit(path), QStringLiteral("off")) << "no file";
+    const struct
+    {
+        const char *line;
+        const char *expected;
+    } cases[] = {
+        {"Host=localhost", "off"}, // no key
+        {"SynchronousCommit=#NULL", "off"},
+        {"SynchronousCommit=", "off"},
+        {"SynchronousCommit= OFF ", "off"},
+        {"synchronouscommit=on", "on"},
+        {"SynchronousCommit=Local", "local"},
+        {"SynchronousCommit=remote_write", "remote_write"},
+        {"SynchronousCommit=remote_apply", "remote_apply"},
+        {"SynchronousCommit=maybe", "on"},
+        {"SynchronousCommit=off'; SELECT 1; --", "on"},
+    };
+    for (const auto &c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[DB]\r\n") + c.line + "\r\n");
+        file.close();
+        EXPECT_EQ(storeSynchronousCommit(path), QLatin1String(c.expected)) << c.line;
+    }
+}
+
+// The store's connection commits as Config.ini says, and the request queue's own writes wait
+// for the disk whatever it says: the trigger reads the session's setting as each statement of
+// the store's connection runs.
+TEST_F(RequestQueue, QueueWritesAreDurableOnAConnectionThatOtherwiseDoesNotWait)
+{
+    for (const char *configured : {"off", "on"}) {
+        SCOPED_TRACE(configured);
+        test::ProgramFolder folder;
+        const QString config = folder.file(QStringLiteral("Config.ini"));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[DB]\r\nSynchronousCommit=") + configured + "\r\n");
+        file.close();
+        currentSettings().ConfigFilePath = config;
+        store.toCloseConn();
+        store.toOpenConn(db.connectionString(), QStringLiteral("P"));
+        currentSettings().ConfigFilePath.clear();
+
+        DbConnection &admin = db.connection();
+        admin.execute(QStringLiteral("DROP TABLE IF EXISTS commit_levels"));
+        admin.execute(
+            QStringLiteral("CREATE TABLE commit_levels (n serial, what text, level text)"));
+        admin.execute(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION note_level() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN INSERT INTO commit_levels (what, level) VALUES (TG_TABLE_NAME || ' ' || TG_OP, "
+            "current_setting('synchronous_commit')); RETURN NULL; END $$"));
+        for (const char *table : {"tb_Request", "tb_SystemStatus"})
+            admin.execute(QStringLiteral("CREATE OR REPLACE TRIGGER note_level AFTER INSERT OR "
+                                         "UPDATE OR DELETE ON \"%1\" FOR EACH ROW EXECUTE "
+                                         "FUNCTION note_level()")
+                              .arg(QLatin1String(table)));
+        const auto levels = [&] {
+            QStringList seen;
+            DbRowSet rows = admin.query(QStringLiteral(
+                "SELECT what || '=' || level AS seen FROM commit_levels ORDER BY n"));
+            for (; !rows.atEnd(); rows.moveNext())
+                seen << rows.value(QStringLiteral("seen"));
+            admin.execute(QStringLiteral("DELETE FROM commit_levels"));
+            return seen;
+        };
+        insertRequest("R1", "1", "0", "2024/03/07 10:00:01");
+        insertRequest("R2", "0", "3", "2024/03/07 10:00:00");
+        levels();
+
+        const QString service = QStringLiteral("tb_SystemStatus UPDATE=") + configured;
+        QStringList queue;
+        store.toSETService(QStringLiteral("1"));
+        store.ToGET_UserRequest(queue);
+        store.toSETService(QStringLiteral("1"));
+        EXPECT_EQ(levels(), QStringList({service, "tb_Request UPDATE=on", service}));
+        EXPECT_EQ(queue.size(), 1);
+
+        store.ToDEL_UserRequest(); // R1 aged, R2 deleted, in the order the server gives
+        QStringList ageing = levels();
+        ageing.sort();
+        EXPECT_EQ(ageing, QStringList({"tb_Request DELETE=on", "tb_Request UPDATE=on"}));
+
+        store.ToSET_UserRequest_RequestID(QStringLiteral("R1"), QStringLiteral("C:\\a.csv"));
+        store.toSETService(QStringLiteral("1"));
+        store.ToDEL_UserRequestALL();
+        store.toSETService(QStringLiteral("1"));
+        EXPECT_EQ(levels(),
+                  QStringList({"tb_Request UPDATE=on", service, "tb_Request DELETE=on", service}));
+
+        // With nothing to take, the intake sets nothing.
+        store.ToGET_UserRequest(queue);
+        store.toSETService(QStringLiteral("1"));
+        EXPECT_EQ(levels(), QStringList({service}));
+        for (const char *table : {"tb_Request", "tb_SystemStatus"})
+            admin.execute(
+                QStringLiteral("DROP TRIGGER note_level ON \"%1\"").arg(QLatin1String(table)));
+    }
 }
 
 } // namespace
