@@ -70,8 +70,10 @@ TEST_F(LoginTables, OnlyAnEnabledUserWithTheExactDigestIsAuthenticated)
 
 TEST_F(LoginTables, AnEmptyDigestNeverLogsInEvenAgainstAnEmptyStoredPassword)
 {
-    setUser("03", "1", "dave", QString());
+    // An empty text, not NULL: an empty digest would match it.
+    setUser("03", "1", "dave", QStringLiteral(""));
     QString id = QStringLiteral("unchanged");
+    EXPECT_FALSE(store.ToAuthenticate_UserLogin(QStringLiteral("dave"), QStringLiteral(""), id));
     EXPECT_FALSE(store.ToAuthenticate_UserLogin(QStringLiteral("dave"), QString(), id));
     EXPECT_EQ(id, QStringLiteral("unchanged"));
 }
