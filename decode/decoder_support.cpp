@@ -10,6 +10,8 @@
 #include "platform/failure.h"
 #include "store/device_table.h"
 
+#include <algorithm>
+
 namespace vxt {
 
 // Every decoder of a reply reads these two fields, several times a reply: they are taken in
@@ -49,6 +51,17 @@ QStringView replyRecord(const QList<QStringView> &records, int n)
     if (n < 0 || n >= records.size())
         throw IndexOutOfRange();
     return records.at(n);
+}
+
+void assignPieceText(QString &piece, QStringView view)
+{
+    const qsizetype n = view.size();
+    if (n == 0 || !piece.isDetached() || piece.capacity() < n) {
+        piece = view.toString();
+        return;
+    }
+    piece.resize(n);
+    std::copy_n(view.data(), n, piece.data());
 }
 
 qint16 replyAddress(const QStringList &fields)

@@ -35,6 +35,11 @@ QString &replyField(QStringList &fields, int n);
 // Record n of a section cut into views, the same way.
 QStringView replyRecord(const QList<QStringView> &records, int n);
 
+// A piece cut from a reply, put into the text of the piece before it where that fits and no
+// one else holds it: the loops over many records cut without a new text per piece. The piece
+// ends as view.toString() would give it (a null view gives the null text).
+void assignPieceText(QString &piece, QStringView view);
+
 // The box, unit or PDU address of a reply (field 2, two ASCII digits) as a number; "Type
 // mismatch" when it is no number. The range is checked where the model record is taken.
 qint16 replyAddress(const QStringList &fields);

@@ -2,6 +2,7 @@
 // analysers that hand each frame to its decoder.
 #include "decode/older_pdu_framing.h"
 
+#include "decode/decoder_support.h"
 #include "decode/older_pdu_decoders.h"
 #include "foundation/procedure_boundary.h"
 #include "link/reply_field_split.h"
@@ -96,10 +97,21 @@ QStringList cutFrame(const QList<qint16> &widths, const QString &frame)
 QStringList cutBlockFrame(const QList<qint16> &widths, const QString &frame)
 {
     QStringList fields;
-    fields.reserve(widths.size());
+    cutBlockFrameInto(fields, widths, frame);
+    return fields;
+}
+
+void cutBlockFrameInto(QStringList &fields, const QList<qint16> &widths, const QString &frame)
+{
+    qsizetype count = 0;
     qsizetype position = 0; // 0-based
     auto cut = [&](qint16 width) {
-        fields << frame.mid(position, 4 * width);
+        const QStringView field = QStringView(frame).mid(position, 4 * width);
+        if (count < fields.size())
+            assignPieceText(fields[count], field);
+        else
+            fields << field.toString();
+        ++count;
         position += 4 * width;
     };
     for (qsizetype i = 0; i < widths.size(); ++i) {
@@ -111,11 +123,11 @@ QStringList cutBlockFrame(const QList<qint16> &widths, const QString &frame)
         // A block that would reach into the terminator is not in the frame.
         if (position + 4 * block > frame.size() - TerminatorLength) {
             cut(widths.last());
-            return fields;
+            break;
         }
         ++i; // past the block width
     }
-    return fields;
+    fields.resize(count);
 }
 
 } // namespace older_pdu
@@ -161,9 +173,10 @@ qint16 toAnalyzeData_H68PH00(ManagerObjects &objects, qint16 group, qint16 box,
         if (recreate == QStringLiteral("1"))
             return qint16(-1);
         step = 5;
+        QStringList outlets;
         for (qsizetype i = 1; i < frames.size(); ++i) {
             step = qint16(5 + i);
-            QStringList outlets = cutBlockFrame(outletStatusFrameWidths(), frames.at(i));
+            cutBlockFrameInto(outlets, outletStatusFrameWidths(), frames.at(i));
             if (toUpdateData_H68Outlet(objects, group, box, qint16(i - 1), entry, outlets) != -1)
                 return rejected(source, step);
         }

@@ -24,5 +24,8 @@ QStringList splitOlderPDUFrames(const QString &reply);
 QStringList cutFrame(const QList<qint16> &widths, const QString &frame);
 // A frame cut by a table with blocks: the header, the blocks the frame carries, the terminator.
 QStringList cutBlockFrame(const QList<qint16> &widths, const QString &frame);
+// The same fields written into fields (the list ends after them), reusing the texts of the
+// frame before.
+void cutBlockFrameInto(QStringList &fields, const QList<qint16> &widths, const QString &frame);
 
 } // namespace vxt::older_pdu

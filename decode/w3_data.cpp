@@ -167,7 +167,7 @@ qint16 toUpdateData_H73PDUFn0028_Data(ManagerObjects &objects, qint16 group, qin
                             rejectW3Reply();
                     } else {
                         step = 9;
-                        pieces = cutW3Pieces(record, *widths);
+                        cutW3PiecesInto(pieces, 0, record, *widths);
                         if (toUpdateData_H73PDUFn0028_D_Outlet(objects, group, box, pdu, entry,
                                                                pieces)
                             == 0)

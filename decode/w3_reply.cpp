@@ -1,5 +1,6 @@
 #include "decode/w3_reply.h"
 
+#include "decode/decoder_support.h"
 #include "foundation/frame_notation.h"
 #include "foundation/reply_fields.h"
 #include "platform/failure.h"
@@ -13,9 +14,27 @@ constexpr int HeadCharacters = 44; // 11 bytes
 constexpr int TrailerCharacters = 20; // 5 bytes
 constexpr int SubHeaderCharacters = 36; // 9 bytes
 
-const QString FieldSeparator = QStringLiteral("<1F>");
-const QString RecordSeparator = QStringLiteral("<1E>");
 const QString AbsentMarker = QStringLiteral("<2D><2D><2D><2D>");
+
+// Calls part(view) for each part of text between the separator tokens "<1" digit ">", left to
+// right, empty parts kept, as a split on the four characters does. Written out: every data
+// reply of a few thousand characters is cut here twice.
+template<typename Part> void forEachPart(QStringView text, char16_t digit, Part &&part)
+{
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 4 <= n;) {
+        if (p[i] == u'<' && p[i + 3] == u'>' && p[i + 1] == u'1' && p[i + 2] == digit) {
+            part(text.sliced(start, i - start));
+            i += 4;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    part(text.sliced(start));
+}
 
 } // namespace
 
@@ -28,8 +47,7 @@ QStringList toSplit_H73PDUDataFields(const QString &reply)
     if (body.isEmpty())
         return {};
     QStringList fields;
-    for (const QStringView field : body.tokenize(FieldSeparator))
-        fields << field.toString();
+    forEachPart(body, u'F', [&fields](QStringView field) { fields << field.toString(); });
     return fields;
 }
 
@@ -52,7 +70,9 @@ QList<QStringView> w3Records(const QString &section)
 {
     if (section.isEmpty())
         return {};
-    return QStringView(section).split(RecordSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QList<QStringView> records;
+    forEachPart(section, u'E', [&records](QStringView record) { records << record; });
+    return records;
 }
 
 bool isW3AbsentRecord(QStringView record, int numberBytes)
@@ -72,6 +92,18 @@ QStringList cutW3Pieces(QStringView record, std::span<const int> widths)
         start += 4 * width;
     }
     return pieces;
+}
+
+void cutW3PiecesInto(QStringList &pieces, qsizetype first, QStringView record,
+                     std::span<const int> widths)
+{
+    pieces.resize(first + qsizetype(widths.size()));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < qsizetype(widths.size()); ++i) {
+        const QStringView view = record.mid(start, 4 * widths[size_t(i)]);
+        assignPieceText(pieces[first + i], view);
+        start += 4 * widths[size_t(i)];
+    }
 }
 
 qint16 w3PieceNumber(const QString &piece)
@@ -109,12 +141,13 @@ void rejectW3Reply()
 void decodeW3Circuits(const QList<QStringView> &records, const QList<int> &widths,
                       const W3AbsentItem &absent, const W3PresentItem &present)
 {
+    QStringList pieces;
     for (const QStringView record : records) {
         qint16 result;
         if (isW3AbsentRecord(record, 1)) {
             result = absent(w3PieceNumber(record.left(4).toString()));
         } else {
-            QStringList pieces = cutW3Pieces(record, widths);
+            cutW3PiecesInto(pieces, 0, record, widths);
             result = present(pieces);
         }
         if (result == 0)
@@ -125,6 +158,7 @@ void decodeW3Circuits(const QList<QStringView> &records, const QList<int> &width
 void decodeW3SensorPairs(const QList<QStringView> &records, const QList<int> &widths,
                          const W3AbsentItem &absent, const W3PresentItem &present)
 {
+    QStringList pieces;
     for (qsizetype i = 0; i < records.size(); i += 2) {
         qint16 result;
         if (isW3AbsentRecord(records.at(i), 1)) {
@@ -132,8 +166,8 @@ void decodeW3SensorPairs(const QList<QStringView> &records, const QList<int> &wi
         } else {
             if (i + 1 >= records.size())
                 throw IndexOutOfRange();
-            QStringList pieces = cutW3Pieces(records.at(i), widths);
-            pieces << cutW3Pieces(records.at(i + 1), widths);
+            cutW3PiecesInto(pieces, 0, records.at(i), widths);
+            cutW3PiecesInto(pieces, widths.size(), records.at(i + 1), widths);
             result = present(pieces);
         }
         if (result == 0)

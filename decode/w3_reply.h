@@ -41,6 +41,10 @@ bool isW3AbsentRecord(QStringView record, int numberBytes);
 
 // Pieces cut one after the other by byte widths; a short record gives short or empty pieces.
 QStringList cutW3Pieces(QStringView record, std::span<const int> widths);
+// The same pieces written into pieces from index first on (the list ends after them): the
+// loops over many records reuse the texts of the record before instead of new ones.
+void cutW3PiecesInto(QStringList &pieces, qsizetype first, QStringView record,
+                     std::span<const int> widths);
 inline QStringList cutW3Pieces(QStringView record, std::initializer_list<int> widths)
 {
     return cutW3Pieces(record, std::span(widths.begin(), widths.size()));

@@ -97,14 +97,17 @@ qint16 toUpdateData_H73PDUFn0028_Setting(ManagerObjects &objects, qint16 group, 
                 const QList<int> *widths = outletSettingWidths(outletLayout);
                 if (!widths)
                     rejectW3Reply();
+                QStringList pieces;
                 for (const QStringView record : outlets) {
                     qint16 result;
-                    if (isW3AbsentRecord(record, 2))
+                    if (isW3AbsentRecord(record, 2)) {
                         result = toUpdateData_H73PDUFn0028_S_Outlet_Null(
                             objects, group, box, pdu, w3PieceNumber(record.left(8).toString()));
-                    else
+                    } else {
+                        cutW3PiecesInto(pieces, 0, record, *widths);
                         result = toUpdateData_H73PDUFn0028_S_Outlet(objects, group, box, pdu, entry,
-                                                                    cutW3Pieces(record, *widths));
+                                                                    pieces);
+                    }
                     if (result == 0)
                         rejectW3Reply();
                 }

@@ -155,9 +155,15 @@ QString MixBytesToWordText(const QString &field)
 
 QString MixTextToDateTime(const QString &field)
 {
-    const QString c = characters(field);
-    return c.mid(0, 4) + u'/' + c.mid(4, 2) + u'/' + c.mid(6, 2) + u' ' + c.mid(8, 2) + u':'
-        + c.mid(10, 2) + u':' + c.mid(12, 2);
+    // Built in one text from views: every fan unit status reply carries its clock.
+    const QString text = characters(field);
+    const QStringView c(text);
+    QString stamp;
+    stamp.reserve(19);
+    stamp.append(c.mid(0, 4)).append(u'/').append(c.mid(4, 2)).append(u'/').append(c.mid(6, 2));
+    stamp.append(u' ').append(c.mid(8, 2)).append(u':').append(c.mid(10, 2)).append(u':');
+    stamp.append(c.mid(12, 2));
+    return stamp;
 }
 
 QString MixDigitsToDateTime(const QString &field, qint16 flag)

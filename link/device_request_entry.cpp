@@ -14,6 +14,18 @@ QString entryField(const QStringList &fields, int n)
     return n >= 0 && n < fields.size() ? fields.at(n) : QString();
 }
 
+QStringView entryFieldView(const QString &entry, int n)
+{
+    if (n < 0)
+        return {};
+    int i = 0;
+    for (const QStringView field : QStringView(entry).tokenize(systemState().RS)) {
+        if (i++ == n)
+            return field;
+    }
+    return {};
+}
+
 QString joinRequestEntry(const QStringList &fields)
 {
     return fields.join(systemState().RS);
@@ -21,7 +33,12 @@ QString joinRequestEntry(const QStringList &fields)
 
 int entryNumber(const QString &field)
 {
-    const QString text = field.trimmed();
+    return entryNumber(QStringView(field));
+}
+
+int entryNumber(QStringView field)
+{
+    const QStringView text = field.trimmed();
     int i = 0;
     bool negative = false;
     if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {

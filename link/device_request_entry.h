@@ -28,9 +28,13 @@ QStringList splitRequestEntry(const QString &entry);
 // Field n of the split entry; the empty text for a field the entry lacks.
 QString entryField(const QStringList &fields, int n);
 
+// Field n read in place from the joined entry, as entryField(splitRequestEntry(entry), n) reads
+// it (a null view for a field the entry lacks); for readers of a field or two of each reply.
+QStringView entryFieldView(const QString &entry, int n);
 QString joinRequestEntry(const QStringList &fields);
 
 // A field read as a whole number the way the lists always did: leading digits, 0 for none.
 int entryNumber(const QString &field);
+int entryNumber(QStringView field);
 
 } // namespace vxt

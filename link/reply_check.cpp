@@ -57,8 +57,7 @@ const QList<ReplyRule> &fanRules()
     return rules;
 }
 
-bool matches(const QList<ReplyRule> &rules, const QString &code, const QString &key,
-             qsizetype length)
+bool matches(const QList<ReplyRule> &rules, QStringView code, const QString &key, qsizetype length)
 {
     for (const ReplyRule &rule : rules) {
         if (code != QLatin1String(rule.code))
@@ -76,12 +75,18 @@ QString chars(const QString &text, int from, int to)
     return text.mid(from - 1, to - from + 1);
 }
 
+// The same characters, read in place: every reply is looked at here.
+QStringView charsView(const QString &text, int from, int to)
+{
+    return QStringView(text).mid(from - 1, to - from + 1);
+}
+
 // The variant status reply numbers its fans differently: its ten fan bytes are moved into the
 // standard places and its layout bytes replaced.
 void rewriteVariantStatus(CheckedReply &result)
 {
     const QString &reply = result.reply;
-    const QString layout = chars(reply, 165, 180);
+    const QStringView layout = charsView(reply, 165, 180);
     if (layout != u"<09><00><01><C7>" && layout != u"<06><00><01><C7>") {
         result.fanVariant = 0;
         return;
@@ -98,7 +103,7 @@ void rewriteVariantStatus(CheckedReply &result)
 
 void rewriteVariantSettings(CheckedReply &result)
 {
-    if (chars(result.reply, 49, 68) != u"<30><30><31><3C><37>") {
+    if (charsView(result.reply, 49, 68) != u"<30><30><31><3C><37>") {
         result.fanVariant = 0;
         return;
     }
@@ -112,16 +117,16 @@ void rewriteVariantSettings(CheckedReply &result)
 CheckedReply checkDeviceReply(const QString &key, const QString &reply)
 {
     CheckedReply result;
-    if (chars(reply, 9, 12) == u"<15>")
+    if (charsView(reply, 9, 12) == u"<15>")
         return result;
-    const QString kind = chars(reply, 1, 8);
+    const QStringView kind = charsView(reply, 1, 8);
     const qsizetype length = reply.size();
     if (kind == u"<4D><46>") {
-        result.accepted = matches(boxRules(), chars(reply, 21, 36), key, length);
+        result.accepted = matches(boxRules(), charsView(reply, 21, 36), key, length);
     } else if (kind == u"<50><48>") {
-        result.accepted = matches(pduRules(), chars(reply, 21, 24), key, length);
+        result.accepted = matches(pduRules(), charsView(reply, 21, 24), key, length);
     } else if (kind == u"<46><41>") {
-        const QString code = chars(reply, 21, 24);
+        const QStringView code = charsView(reply, 21, 24);
         result.accepted = matches(fanRules(), code, key, length);
         if (result.accepted) {
             result.reply = reply;

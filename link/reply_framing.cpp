@@ -64,15 +64,15 @@ bool multiFrameComplete(const QByteArray &bytes)
     return false;
 }
 
-ChannelReply decide(const QByteArray &bytes, bool awaiting, const QString &box, const QString &unit)
+ChannelReply decide(const QByteArray &bytes, bool awaiting, QStringView box, QStringView unit)
 {
     if (!awaiting)
         return taken(ReplyAction::Drop, "C09", QString());
     if (bytes.size() < 11)
         return {};
     // The bytes are decided on as they are; only a reply taken is written in frame notation.
-    const QByteArray kind = bytes.left(2);
-    const QString address = QString::fromLatin1(bytes.mid(3, 2));
+    const QByteArrayView kind(bytes.constData(), 2);
+    const QLatin1StringView address(bytes.constData() + 3, 2);
     const bool ended = bytes.contains(FrameEnd);
 
     if (kind == "MF") {
@@ -114,8 +114,8 @@ ChannelReply decide(const QByteArray &bytes, bool awaiting, const QString &box, 
 
 } // namespace
 
-ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QString &box,
-                               const QString &unit)
+ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, QStringView box,
+                               QStringView unit)
 {
     ChannelReply framed = decide(bytes, awaiting, box, unit);
     // Waiting on would keep the bytes, and look at all of them, until the next send.

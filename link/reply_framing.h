@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace vxt {
 
@@ -32,7 +33,12 @@ struct ChannelReply
 // Decides on the bytes of one channel socket (peeked, all of them). awaiting: a request is
 // out; box and unit: fields 3 and 4 of that request's entry, which the reply's address must
 // match. Bytes it would wait on beyond MaxReplyBytes are an Overflow.
-ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QString &box,
-                               const QString &unit);
+ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, QStringView box,
+                               QStringView unit);
+inline ChannelReply frameChannelReply(const QByteArray &bytes, bool awaiting, const QString &box,
+                                      const QString &unit)
+{
+    return frameChannelReply(bytes, awaiting, QStringView(box), QStringView(unit));
+}
 
 } // namespace vxt

@@ -155,7 +155,8 @@ private:
     int channelOfLevel(qint16 level) const { return level % 2 == 0 ? 2 : 3; }
     void checkLevel(qint16 level) const;
     void channelTick(int number);
-    DeviceLinkState *deviceOf(const QStringList &fields, qint16 level);
+    // The device an entry names, read from the entry in place.
+    DeviceLinkState *deviceOf(const QString &entry, qint16 level);
     bool scan(int number, bool requests, const QDateTime &now);
     void sendCurrent(int number);
     void toReturn_DeviceData(int number);

@@ -35,12 +35,12 @@ QDateTime wholeSeconds(const QDateTime &time)
 
 } // namespace
 
-DeviceLinkState *U_IPD::deviceOf(const QStringList &fields, qint16 level)
+DeviceLinkState *U_IPD::deviceOf(const QString &entry, qint16 level)
 {
-    const QString key = entryField(fields, EntryKey);
+    const QStringView key = entryFieldView(entry, EntryKey);
     if (key.contains(u'M'))
         return &MFLinks[size_t(level)];
-    const int unit = entryNumber(entryField(fields, EntryUnit));
+    const int unit = entryNumber(entryFieldView(entry, EntryUnit));
     const bool unitInRange = unit >= 0 && unit < IPDUnitLevels;
     if (key.contains(u'W'))
         return unitInRange ? &PDULinks[unitSlot(level, unit)] : nullptr;
@@ -97,7 +97,7 @@ bool U_IPD::scan(int number, bool requests, const QDateTime &now)
             continue;
         }
         const QString entry = list.first();
-        DeviceLinkState *device = deviceOf(splitRequestEntry(entry), qint16(level));
+        DeviceLinkState *device = deviceOf(entry, qint16(level));
         // An entry that names no device of this bus can never go: dropped, so the lists move.
         if (device == nullptr || (requests && device->Disconnected == -1)) {
             order.removeAt(i);
@@ -134,7 +134,7 @@ void U_IPD::sendCurrent(int number)
     const int level = entryNumber(entryField(fields, EntryBox));
     if (level < 0 || level >= IPDBoxLevels)
         throw IndexOutOfRange();
-    DeviceLinkState *device = deviceOf(fields, qint16(level));
+    DeviceLinkState *device = deviceOf(ch.currentEntry, qint16(level));
     if (device == nullptr)
         throw IndexOutOfRange();
     const QString r = buildEntryFrame(fields, device->FanVariant == -1);
@@ -171,7 +171,7 @@ void U_IPD::toTimeout_Request(int number, const QDateTime &now)
     const QStringList fields = splitRequestEntry(ch.currentEntry);
     const int level = entryNumber(entryField(fields, EntryBox));
     if (ch.awaitingReply != 0 && level >= 0 && level < IPDBoxLevels) {
-        if (DeviceLinkState *device = deviceOf(fields, qint16(level))) {
+        if (DeviceLinkState *device = deviceOf(ch.currentEntry, qint16(level))) {
             device->LastSendTime = now;
             device->WaitTenths = 0;
         }
@@ -207,10 +207,10 @@ void U_IPD::channelDataArrival(int number)
             take(QStringLiteral("C05"));
             return;
         }
-        const QStringList fields = splitRequestEntry(ch.currentEntry);
-        const ChannelReply framed
-            = frameChannelReply(ch.socket->peek(ch.socket->bytesAvailable()), ch.awaitingReply != 0,
-                                entryField(fields, EntryBox), entryField(fields, EntryUnit));
+        // Read in place: a long reply arrives in pieces, and each piece looks at the entry.
+        const ChannelReply framed = frameChannelReply(
+            ch.socket->peek(ch.socket->bytesAvailable()), ch.awaitingReply != 0,
+            entryFieldView(ch.currentEntry, EntryBox), entryFieldView(ch.currentEntry, EntryUnit));
         if (framed.action == ReplyAction::Wait)
             return;
         if (framed.action == ReplyAction::Overflow) {
@@ -250,13 +250,13 @@ void U_IPD::dropOverlongReply(int number)
 void U_IPD::toCheck_DeviceReply(int number, const QString &reply)
 {
     BusChannel &ch = channel(number);
-    const QStringList fields = splitRequestEntry(ch.currentEntry);
-    const CheckedReply checked = checkDeviceReply(entryField(fields, EntryKey), reply);
+    const CheckedReply checked
+        = checkDeviceReply(entryFieldView(ch.currentEntry, EntryKey).toString(), reply);
     if (!checked.accepted)
         return;
     if (checked.fanVariant) {
-        const int level = entryNumber(entryField(fields, EntryBox));
-        const int unit = entryNumber(entryField(fields, EntryUnit));
+        const int level = entryNumber(entryFieldView(ch.currentEntry, EntryBox));
+        const int unit = entryNumber(entryFieldView(ch.currentEntry, EntryUnit));
         if (level < 0 || level >= IPDBoxLevels || unit < 0 || unit >= IPDUnitLevels)
             throw IndexOutOfRange();
         FanUnitLinks[unitSlot(level, unit)].FanVariant = *checked.fanVariant;
