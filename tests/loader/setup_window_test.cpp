@@ -58,10 +58,18 @@ protected:
                                                      QStringLiteral("/usr/sbin/cron -f"), 300, 0,
                                                      QStringLiteral("Running")}};
         prog = folder.path().chopped(1);
-        for (const char *name : {"Config.x64", "Config.x86", "Config._00"})
-            ASSERT_TRUE(
-                QFile::copy(QStringLiteral(VXT_CONFIG_TEMPLATE_FOLDER "/") + QLatin1String(name),
-                            prog + QLatin1Char('/') + QLatin1String(name)));
+        // The templates' port is the machine's usual server (the run's own server may sit
+        // there): the window's first look goes to a port where nothing listens instead.
+        for (const char *name : {"Config.x64", "Config.x86", "Config._00"}) {
+            QFile from(QStringLiteral(VXT_CONFIG_TEMPLATE_FOLDER "/") + QLatin1String(name));
+            ASSERT_TRUE(from.open(QIODevice::ReadOnly)) << name;
+            QByteArray text = from.readAll();
+            text.replace("\nPort=5432", "\nPort=1")
+                .replace("\nservice_port=5432", "\nservice_port=1");
+            QFile to(prog + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(to.open(QIODevice::WriteOnly)) << name;
+            to.write(text);
+        }
         QFile::copy(QStringLiteral(VXT_SCHEMA_TEMPLATE_FILE),
                     prog + QStringLiteral("/VXT-03_DBSchema.ini"));
         ASSERT_TRUE(askForPasswords());

@@ -44,12 +44,16 @@ PrivateServer::PrivateServer() : dir_(QDir::tempPath() + QStringLiteral("/vxt-pg
                   QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
                   QStringLiteral("UTF8"), QStringLiteral("--no-sync")}))
         return;
-    port_ = freeLoopbackPort();
-    if (port_ == 0) {
-        reason_ = QStringLiteral("no free loopback port");
-        return;
+    // A free port can be taken by another process's connection before the server binds it:
+    // another one is tried then.
+    for (int attempt = 0; attempt < 5 && !available_; ++attempt) {
+        port_ = freeLoopbackPort();
+        if (port_ == 0) {
+            reason_ = QStringLiteral("no free loopback port");
+            return;
+        }
+        available_ = start();
     }
-    available_ = start();
 }
 
 PrivateServer::~PrivateServer()
