@@ -23,25 +23,6 @@ namespace {
 
 const QString SuperuserPassword = QStringLiteral("su'pass word");
 
-QString loginString(quint16 port, const QString &database, const QString &role,
-                    const QString &password)
-{
-    return BuildConnectionString(DefaultConnectionTemplate, QStringLiteral("127.0.0.1"),
-                                 QString::number(port), database, role, password);
-}
-
-bool logsIn(quint16 port, const QString &role, const QString &password)
-{
-    try {
-        DbConnection c;
-        c.open(loginString(port, QStringLiteral("postgres"), role, password));
-        c.close();
-        return true;
-    } catch (const Failure &) {
-        return false;
-    }
-}
-
 // The start-up of a program folder of its own on a private cluster, with the set-up window
 // driven through its widgets while it is shown. No web server is installed.
 class SetupWindowRun : public test::LoaderTest
@@ -101,7 +82,7 @@ protected:
         admin.close();
         QElapsedTimer waited;
         waited.start();
-        while (logsIn(server.port(), QStringLiteral("postgres"), QString())) {
+        while (server.logsIn(QStringLiteral("postgres"), QString())) {
             if (waited.elapsed() > 60000)
                 return false;
             QThread::msleep(50);
@@ -271,8 +252,8 @@ TEST_F(SetupWindowRun, CreateNewCompletesWithoutAWebServer)
         << seen.passwordNote.toStdString();
     // The product role logs into its database with the password typed, and finds its tables.
     DbConnection product;
-    product.open(loginString(server.port(), QStringLiteral("db_VXT-03"), QStringLiteral("vxt-03"),
-                             QStringLiteral("role pass'9")));
+    product.open(server.loginString(QStringLiteral("db_VXT-03"), QStringLiteral("vxt-03"),
+                                    QStringLiteral("role pass'9")));
     EXPECT_TRUE(product.tables().contains(QStringLiteral("tb_SystemStatus")));
     product.close();
     // The superuser's password is gone from Config.ini once the set-up is complete.
@@ -315,8 +296,8 @@ TEST_F(SetupWindowRun, AFailedApplyLeavesAConfigurationTheWindowOpensWithAgain)
     // A login that may not create roles: the apply stops after the settings were saved.
     {
         DbConnection admin;
-        admin.open(loginString(server.port(), QStringLiteral("postgres"),
-                               QStringLiteral("postgres"), SuperuserPassword));
+        admin.open(server.loginString(QStringLiteral("postgres"), QStringLiteral("postgres"),
+                                      SuperuserPassword));
         admin.execute(QStringLiteral("CREATE ROLE lesser LOGIN PASSWORD 'lesser pw'"));
         admin.execute(QStringLiteral("GRANT pg_read_all_settings TO lesser"));
         admin.close();

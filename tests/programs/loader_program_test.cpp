@@ -80,28 +80,6 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-QString loginString(quint16 port, const QString &database, const QString &role,
-                    const QString &password)
-{
-    return BuildConnectionString(QStringLiteral("Driver={PostgreSQL UNICODE};Server=[Host];"
-                                                "Port=[Port];Database=[DatabaseName];"
-                                                "Uid=[UserName];Pwd=[UserPassword];"),
-                                 QStringLiteral("127.0.0.1"), QString::number(port), database, role,
-                                 password);
-}
-
-bool logsIn(quint16 port, const QString &role, const QString &password)
-{
-    try {
-        DbConnection c;
-        c.open(loginString(port, QStringLiteral("postgres"), role, password));
-        c.close();
-        return true;
-    } catch (const Failure &) {
-        return false;
-    }
-}
-
 // The server's roles with their password digests and its databases.
 QString serverState(DbConnection &admin)
 {
@@ -189,7 +167,7 @@ protected:
         // The server reads the file again in its own time.
         QElapsedTimer waited;
         waited.start();
-        while (logsIn(server.port(), QStringLiteral("postgres"), QString())) {
+        while (server.logsIn(QStringLiteral("postgres"), QString())) {
             if (waited.elapsed() > 60000)
                 return false;
             QThread::msleep(50);
@@ -361,8 +339,8 @@ TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
     const QString superuserPassword = QStringLiteral("su-Secret-1");
     ASSERT_TRUE(askForPasswords(admin, superuserPassword));
     admin.close();
-    admin.open(loginString(server.port(), QStringLiteral("postgres"), QStringLiteral("postgres"),
-                           superuserPassword));
+    admin.open(server.loginString(QStringLiteral("postgres"), QStringLiteral("postgres"),
+                                  superuserPassword));
     QProcessEnvironment env = programEnvironment(QStringLiteral("127.0.0.1"), server.port());
     env.insert(QStringLiteral("PGPASSWORD"), superuserPassword);
     const QString role = QStringLiteral("vxt-03");
@@ -396,7 +374,7 @@ TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
     // The superuser's password was read from the environment and is not kept.
     EXPECT_TRUE(fileBytes(configA).contains("\nadmin_pass=\r\n")) << fileBytes(configA).constData();
     EXPECT_EQ(iniValue(configA, QStringLiteral("DB"), QStringLiteral("UserName")), role);
-    EXPECT_TRUE(logsIn(server.port(), role, first));
+    EXPECT_TRUE(server.logsIn(role, first));
     // The manager's reader gets the whole password back.
     ASSERT_TRUE(DoRead_DB_CFG(configA, 0));
     EXPECT_EQ(currentSettings().DB.UserPassword, first);
@@ -417,8 +395,8 @@ TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
     EXPECT_TRUE(refused.err.contains(QLatin1String("--reset-role-password")));
     EXPECT_FALSE(refused.out.contains(QLatin1String("Set-up complete.")));
     EXPECT_EQ(serverState(admin).toStdString(), before.toStdString());
-    EXPECT_TRUE(logsIn(server.port(), role, first));
-    EXPECT_FALSE(logsIn(server.port(), role, second));
+    EXPECT_TRUE(server.logsIn(role, first));
+    EXPECT_FALSE(server.logsIn(role, second));
 
     // With the role's own password the second installation uses it as it is.
     const ProgramRun same = unattendedAt(
@@ -426,7 +404,7 @@ TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
     ASSERT_TRUE(same.finished);
     EXPECT_EQ(same.exitCode, 0) << same.out.toStdString() << same.err.toStdString();
     EXPECT_TRUE(same.out.contains(QLatin1String("it stays as it is"))) << same.out.toStdString();
-    EXPECT_TRUE(logsIn(server.port(), role, first));
+    EXPECT_TRUE(server.logsIn(role, first));
 
     // A re-run tries the password its Config.ini keeps first.
     const QString homeC = folder.file(QStringLiteral("c"));
@@ -437,7 +415,7 @@ TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
     ASSERT_TRUE(kept.finished);
     EXPECT_EQ(kept.exitCode, 0) << kept.out.toStdString() << kept.err.toStdString();
     EXPECT_TRUE(kept.out.contains(QLatin1String("the password kept in"))) << kept.out.toStdString();
-    EXPECT_TRUE(logsIn(server.port(), role, first));
+    EXPECT_TRUE(server.logsIn(role, first));
 
     // Told to on the command line, the set-up gives the role the new password.
     configWith(configB, {{"DatabaseName", "db_fourth"}});
@@ -448,8 +426,8 @@ TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
                        env);
     ASSERT_TRUE(reset.finished);
     EXPECT_EQ(reset.exitCode, 0) << reset.out.toStdString() << reset.err.toStdString();
-    EXPECT_TRUE(logsIn(server.port(), role, second));
-    EXPECT_FALSE(logsIn(server.port(), role, first));
+    EXPECT_TRUE(server.logsIn(role, second));
+    EXPECT_FALSE(server.logsIn(role, first));
 }
 
 TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)

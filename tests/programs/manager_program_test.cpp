@@ -19,18 +19,6 @@ namespace {
 const QString Loader = QStringLiteral(VXT_LOADER_PROGRAM);
 const QString Manager = QStringLiteral(VXT_MANAGER_PROGRAM);
 
-// Waits for the condition, looking every 100 ms, at most boundMs.
-template<typename Condition> bool waitFor(Condition condition, int boundMs)
-{
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 class ManagerProgram : public ::testing::Test
 {
 protected:

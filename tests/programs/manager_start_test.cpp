@@ -25,17 +25,6 @@ const QString Manager = QStringLiteral(VXT_MANAGER_PROGRAM);
 const QString AsJournal = QStringLiteral(
     "export JOURNAL_STREAM=$(stat -L -c %d:%i /proc/self/fd/2); exec \"$0\" \"$@\"");
 
-template<typename Condition> bool waitFor(Condition condition, int boundMs)
-{
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 QStringList linesOf(const QString &text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));

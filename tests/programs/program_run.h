@@ -4,11 +4,13 @@
 #include "platform/failure.h"
 #include "tests/support/private_server.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 namespace vxt::test {
 
@@ -26,6 +28,18 @@ inline QString serviceValueOn(const PrivateServer &server)
     } catch (const Failure &) {
         return {};
     }
+}
+
+// Waits for the condition, looking every 100 ms, at most boundMs.
+template<typename Condition> bool waitFor(Condition condition, int boundMs)
+{
+    QDeadlineTimer deadline(boundMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
 }
 
 // What a program run as a process left behind.

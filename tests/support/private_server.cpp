@@ -1,5 +1,9 @@
 #include "tests/support/private_server.h"
 
+#include "foundation/settings_record.h"
+#include "platform/db_connection.h"
+#include "platform/failure.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -70,6 +74,28 @@ QString PrivateServer::connectionString(const QString &database) const
                           "UNICODE};Server=127.0.0.1;Port=%1;Database=%2;Uid=postgres;Pwd=;")
         .arg(port_)
         .arg(database);
+}
+
+QString PrivateServer::loginString(const QString &database, const QString &role,
+                                   const QString &password) const
+{
+    return BuildConnectionString(QStringLiteral("Driver={PostgreSQL UNICODE};Server=[Host];"
+                                                "Port=[Port];Database=[DatabaseName];"
+                                                "Uid=[UserName];Pwd=[UserPassword];"),
+                                 QStringLiteral("127.0.0.1"), QString::number(port_), database,
+                                 role, password);
+}
+
+bool PrivateServer::logsIn(const QString &role, const QString &password) const
+{
+    try {
+        DbConnection c;
+        c.open(loginString(QStringLiteral("postgres"), role, password));
+        c.close();
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
 }
 
 bool PrivateServer::stop()

@@ -20,6 +20,12 @@ public:
     const QString &reason() const { return reason_; }
     quint16 port() const { return port_; }
     QString connectionString(const QString &database = QStringLiteral("postgres")) const;
+    // A login with a password, as the programs build it, for a server a test has switched to
+    // password logins.
+    QString loginString(const QString &database, const QString &role,
+                        const QString &password) const;
+    // Whether the role logs in with the password.
+    bool logsIn(const QString &role, const QString &password) const;
 
     // Stops the server at once, ending every session ("fast" shutdown); waits until it is down.
     bool stop();
