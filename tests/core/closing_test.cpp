@@ -232,4 +232,63 @@ TEST_F(Closing, FiftyGroupsStopWithoutAnErrorLine)
     EXPECT_EQ(serviceState(), QStringLiteral("0"));
 }
 
+// The closing stops the links one after another and lets events run while each one's
+// sockets close. The polling pass may end in there: the group that ticks last would start
+// again the links already stopped, and they would report their loss on closed connections.
+TEST_F(Closing, APassEndingWhileTheLinksStopStartsNoneOfThem)
+{
+    constexpr int Groups = 2;
+    sim::PopulationPlan plan;
+    plan.driftMs = 0;
+    QStringList addresses;
+    for (int g = 0; g < Groups; ++g) {
+        addresses << ownLoopbackAddress(g + 1);
+        sim::DonglePlan dongle;
+        dongle.address = QHostAddress(addresses.last());
+        plan.dongles << dongle;
+    }
+    sim::PopulationSim dongles(plan);
+    ASSERT_TRUE(dongles.start()) << bindFailureMessage(addresses.first()).toStdString();
+    vxt->lbx_GroupDead.clear();
+    for (qint16 g = 0; g < Groups; ++g) {
+        configureGroup(g, QStringLiteral("1"), addresses.at(g),
+                       DoubleMD5Hex(QStringLiteral("admin")));
+        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(g, {QStringLiteral("Status")}, 1));
+        vxt->createLink(g);
+        vxt->lbx_GroupDead << QString::number(g);
+    }
+    for (qint16 g = 0; g < Groups; ++g)
+        vxt->ToEnableIPDGroup(g);
+    const auto loggedIn = [&] {
+        for (qint16 g = 0; g < Groups; ++g)
+            if (ipdGroupRecord(g).Status != QStringLiteral("1")
+                || ipdGroupRecord(g).PwStatus != QStringLiteral("0"))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(loggedIn, Long)) << errorLines().join("\n").toStdString();
+    const qint64 eventsBefore = countOf(QStringLiteral("tb_EventIPDGroup01"));
+
+    // The pass as the closing meets it: group 1 has ticked, group 2's tick is due and comes
+    // in while group 1's sockets close.
+    for (qint16 g = 0; g < Groups; ++g)
+        vxt->link(g)->ToSET_MainTimerEnabled(false);
+    vxt->lbx_GroupAlive = {QStringLiteral("0")};
+    vxt->lbx_GroupProcess = {QStringLiteral("1")};
+    vxt->link(1)->ToSET_MainTimerEnabled(true);
+    QThread::msleep(2 * IPDTimerInterval); // overdue, with no event run
+    vxt->tmr_Closing_Timer();
+    ASSERT_NE(systemState().ClosedFlag, 0);
+
+    QStringList running;
+    for (qint16 g = 0; g < Groups; ++g)
+        if (vxt->link(g)->isMainTimerEnabled())
+            running << QString::number(g + 1);
+    EXPECT_EQ(running, QStringList()) << "groups whose link runs after the closing";
+    EXPECT_FALSE(waitUntil([&] { return !errorLines().isEmpty(); }, 4 * IPDTimerInterval))
+        << errorLines().join("\n").toStdString();
+    EXPECT_EQ(countOf(QStringLiteral("tb_EventIPDGroup01")), eventsBefore)
+        << "a stop is no loss of the dongle";
+}
+
 } // namespace
