@@ -225,7 +225,7 @@ TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
 
     // The device rows and the log rows of the outage hold the replies' values.
     EXPECT_EQ(sensorCell(0, QStringLiteral("SubStatus01")), u"1");
-    EXPECT_EQ(sensorCell(0, QStringLiteral("Reading01")), u"40.0");
+    EXPECT_EQ(sensorCell(0, QStringLiteral("Reading01")), u"0400");
     EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MFOSensor\" WHERE \"OSensorID\" = "
                                     "'G010101'"),
                      QStringLiteral("SubStatus")),
@@ -235,7 +235,7 @@ TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
               QStringList({"1"}));
     EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MFLogGroup01\""),
                      QStringLiteral("ISensor01_Reading01")),
-              QStringList({"40.0"}));
+              QStringList({"0400"}));
 
     // One mail for the sensor's alarm, its row and its file; every file has its row, once
     // the mail queue has written what it held.

@@ -128,6 +128,14 @@ protected:
     std::unique_ptr<PopulationSim> sim;
 };
 
+TEST(PopulationTexts, TemperaturesAreFourDigitsOfTenths)
+{
+    const std::pair<double, QByteArray> cases[] = {{23.5, "0235"}, {0.0, "0000"},   {7.04, "0070"},
+                                                   {99.9, "0999"}, {150.0, "0999"}, {-3.0, "0000"}};
+    for (const auto &[celsius, text] : cases)
+        EXPECT_EQ(temperatureText(celsius), text) << celsius;
+}
+
 TEST_F(PopulationReplies, BoxStatusCarriesTheReadingsWhereTheyBelong)
 {
     BoxState &box = *sim->dongle(0).box(0);
@@ -139,8 +147,8 @@ TEST_F(PopulationReplies, BoxStatusCarriesTheReadingsWhereTheyBelong)
     EXPECT_EQ(reply.left(9),
               "MF\x06"
               "00MFIO");
-    EXPECT_EQ(reply.mid(10, 1), "1"); // 36.2 is past the 35.0 alarm
-    EXPECT_EQ(reply.mid(11, 4), temperatureText(36.25));
+    EXPECT_EQ(reply.mid(10, 1), "1"); // 36.25 is past the 35.0 alarm
+    EXPECT_EQ(reply.mid(11, 4), "0363"); // tenths of a degree, as the devices send them
     EXPECT_EQ(reply.mid(25, 3), "007");
     EXPECT_EQ(reply.mid(28, 2), "00"); // water 1 connected and dry
     EXPECT_EQ(reply.mid(30, 2), "1-"); // water 2 is not fitted
@@ -165,7 +173,7 @@ TEST_F(PopulationReplies, FanUnitStatusHasItsFixedLayout)
     EXPECT_EQ(reply.left(6),
               "FA\x06"
               "02\x25");
-    EXPECT_EQ(reply.mid(23, 4), "28.0");
+    EXPECT_EQ(reply.mid(23, 4), "0280");
     EXPECT_EQ(quint8(reply.at(44)), 0x1F); // five fans connected
     EXPECT_EQ(reply.mid(58, 8), sim->dongle(0).box(0)->fanUnit(2)->manufacturingCode.left(8));
 }

@@ -117,8 +117,9 @@ char nibble(int bits)
 
 QByteArray temperatureText(double celsius)
 {
+    // Tenths of a degree in four digits, as the devices send them: 23.5 is "0235".
     const double bounded = std::clamp(celsius, 0.0, 99.9);
-    return QByteArray::number(bounded, 'f', 1).rightJustified(4, '0');
+    return QByteArray::number(qRound(bounded * 10)).rightJustified(4, '0');
 }
 
 QByteArray humidityText(int percent)

@@ -112,7 +112,7 @@ struct DongleState
 };
 
 // Formats of the texts the devices send.
-QByteArray temperatureText(double celsius); // 4 characters, "23.5"
+QByteArray temperatureText(double celsius); // 4 digits of tenths, "0235"
 QByteArray humidityText(int percent); // 3 digits, "045"
 QByteArray currentText(int tenths); // 3 digits, "064"
 
