@@ -7,6 +7,7 @@
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
+#include "tests/alerts/mail_to_sink.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/test_database.h"
@@ -43,15 +44,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(cache));
         Clock::setFixed(QDateTime(QDate(2024, 1, 5), QTime(13, 30, 10)));
 
-        mail.toOpenConn(db.connectionString(), QStringLiteral("P"));
+        openMailOnLoopback(mail, db.connectionString(), cache);
         ASSERT_EQ(systemState().MailConnFailed, 0);
-        mail.setSMTPCache(cache);
-        mail.setControlInterval(20);
         mail.setSendTimeLimit(2000);
-        mail.setSMTPSer(QStringLiteral("127.0.0.1"));
-        mail.setPOP3Ser(QStringLiteral("0"));
-        mail.setPOP3Port(QStringLiteral("0"));
-        mail.setUserEmail(QStringLiteral("vxt@corvane.test"));
         mail.setUserName(QStringLiteral("alarm"));
         mail.setUserPassword(QStringLiteral("-"));
     }

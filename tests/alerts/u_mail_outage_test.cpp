@@ -6,6 +6,7 @@
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
+#include "tests/alerts/mail_to_sink.h"
 #include "tests/store/store_fixture.h"
 #include "tests/support/private_server.h"
 #include "tests/support/program_folder.h"
@@ -27,9 +28,7 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(server);
-        DbConnection admin;
-        admin.open(server.connectionString());
-        admin.execute(QStringLiteral("CREATE DATABASE vxt"));
+        server.createDatabase(QStringLiteral("vxt"));
         site.open(server.connectionString(QStringLiteral("vxt")));
         const QString create = test::createStatementOf(QStringLiteral("tb_SMTPList"));
         ASSERT_FALSE(create.isEmpty());
@@ -56,14 +55,8 @@ protected:
 
     void openMail(U_Mail &object)
     {
-        object.toOpenConn(server.connectionString(QStringLiteral("vxt")), QStringLiteral("P"));
-        object.setSMTPCache(cache);
-        object.setControlInterval(20);
-        object.setSMTPSer(QStringLiteral("127.0.0.1"));
+        test::openMailOnLoopback(object, server.connectionString(QStringLiteral("vxt")), cache);
         object.setSMTPPort(QString::number(sink.port()));
-        object.setPOP3Ser(QStringLiteral("0"));
-        object.setPOP3Port(QStringLiteral("0"));
-        object.setUserEmail(QStringLiteral("vxt@corvane.test"));
     }
 
     // A mail of that title composed now, a second after the one before.

@@ -3,6 +3,7 @@
 #include "alerts/alarm_mail_record.h"
 #include "foundation/date_text.h"
 #include "store/smtp_settings_records.h"
+#include "tests/alerts/mail_to_sink.h"
 #include "tests/core/simulated_bus_fixture.h"
 #include "tests/support/smtp_sink.h"
 
@@ -29,18 +30,47 @@ protected:
         cache = folder.path() + MailCacheSubfolder;
         ASSERT_TRUE(QDir().mkpath(cache));
     }
+    void TearDown() override
+    {
+        simulated.reset();
+        SimulatedBusTest::TearDown();
+    }
+
+    // A dongle of its own for each of the first `count` groups, its readings standing still,
+    // not started yet.
+    sim::PopulationSim &donglesFor(int count)
+    {
+        sim::PopulationPlan plan;
+        plan.driftMs = 0;
+        for (int g = 0; g < count; ++g) {
+            sim::DonglePlan dongle;
+            dongle.address = QHostAddress(ownLoopbackAddress(g + 1));
+            plan.dongles << dongle;
+        }
+        simulated = std::make_unique<sim::PopulationSim>(plan);
+        return *simulated;
+    }
+
+    // The first `count` groups configured on their dongles and polled, as after a start.
+    void pollGroups(int count)
+    {
+        vxt->lbx_GroupDead.clear();
+        for (qint16 g = 0; g < count; ++g) {
+            configureGroup(g, QStringLiteral("1"), ownLoopbackAddress(g + 1),
+                           DoubleMD5Hex(QStringLiteral("admin")));
+            ASSERT_TRUE(vxt->database().ToSET_IPDGroup(g, {QStringLiteral("Status")}, 1));
+            vxt->createLink(g);
+            vxt->lbx_GroupDead << QString::number(g);
+        }
+        for (qint16 g = 0; g < count; ++g)
+            vxt->ToEnableIPDGroup(g);
+    }
 
     // The mail object on the test's database and cache, sending to the sink.
     void openMail(U_Mail &mail, const SmtpSink &sink)
     {
-        mail.toOpenConn(db.connectionString(), QStringLiteral("P"));
-        mail.setSMTPCache(cache);
-        mail.setControlInterval(20);
-        mail.setSMTPSer(QStringLiteral("127.0.0.1"));
+        openMailOnLoopback(mail, db.connectionString(), cache);
         mail.setSMTPPort(QString::number(sink.port()));
-        mail.setPOP3Ser(QStringLiteral("0"));
-        mail.setPOP3Port(QStringLiteral("0"));
-        mail.setUserEmail(QStringLiteral("vxt@corvane.test"));
         mail.setUserName(QStringLiteral("alarm"));
         mail.setUserPassword(QStringLiteral("-"));
     }
@@ -92,6 +122,7 @@ protected:
     }
 
     QString cache;
+    std::unique_ptr<sim::PopulationSim> simulated;
 };
 
 TEST_F(Closing, AMailBeingSentFinishesAndEveryQueuedMailGoesOutOnceOverTheNextStart)
@@ -173,33 +204,14 @@ TEST_F(Closing, AMailNotYetSentWhenTheClosingBeginsWaitsForTheNextStart)
 // inside a link's step, while the polling pass goes on.
 TEST_F(Closing, FiftyGroupsStopWithoutAnErrorLine)
 {
-    sim::PopulationPlan plan;
-    plan.driftMs = 0;
-    QStringList addresses;
-    for (int g = 0; g < GroupCount; ++g) {
-        addresses << ownLoopbackAddress(g + 1);
-        sim::DonglePlan dongle;
-        dongle.address = QHostAddress(addresses.last());
-        plan.dongles << dongle;
-    }
-    sim::PopulationSim dongles(plan);
+    sim::PopulationSim &dongles = donglesFor(GroupCount);
     // A few dongles take the bus connection but never answer the login query: their links
     // keep trying, and let events run inside their steps while they do.
     constexpr int Answering = GroupCount - 5;
     for (int g = Answering; g < GroupCount; ++g)
         dongles.dongle(g).sim->setInfoSilent(true);
-    ASSERT_TRUE(dongles.start()) << bindFailureMessage(addresses.first()).toStdString();
-    for (qint16 g = 0; g < GroupCount; ++g) {
-        configureGroup(g, QStringLiteral("1"), addresses.at(g),
-                       DoubleMD5Hex(QStringLiteral("admin")));
-        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(g, {QStringLiteral("Status")}, 1));
-        vxt->createLink(g);
-    }
-    vxt->lbx_GroupDead.clear();
-    for (qint16 g = 0; g < GroupCount; ++g)
-        vxt->lbx_GroupDead << QString::number(g);
-    for (qint16 g = 0; g < GroupCount; ++g)
-        vxt->ToEnableIPDGroup(g);
+    ASSERT_TRUE(dongles.start()) << bindFailureMessage(ownLoopbackAddress(1)).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pollGroups(GroupCount));
     const auto connected = [] {
         int count = 0;
         for (qint16 g = 0; g < GroupCount; ++g)
@@ -238,27 +250,9 @@ TEST_F(Closing, FiftyGroupsStopWithoutAnErrorLine)
 TEST_F(Closing, APassEndingWhileTheLinksStopStartsNoneOfThem)
 {
     constexpr int Groups = 2;
-    sim::PopulationPlan plan;
-    plan.driftMs = 0;
-    QStringList addresses;
-    for (int g = 0; g < Groups; ++g) {
-        addresses << ownLoopbackAddress(g + 1);
-        sim::DonglePlan dongle;
-        dongle.address = QHostAddress(addresses.last());
-        plan.dongles << dongle;
-    }
-    sim::PopulationSim dongles(plan);
-    ASSERT_TRUE(dongles.start()) << bindFailureMessage(addresses.first()).toStdString();
-    vxt->lbx_GroupDead.clear();
-    for (qint16 g = 0; g < Groups; ++g) {
-        configureGroup(g, QStringLiteral("1"), addresses.at(g),
-                       DoubleMD5Hex(QStringLiteral("admin")));
-        ASSERT_TRUE(vxt->database().ToSET_IPDGroup(g, {QStringLiteral("Status")}, 1));
-        vxt->createLink(g);
-        vxt->lbx_GroupDead << QString::number(g);
-    }
-    for (qint16 g = 0; g < Groups; ++g)
-        vxt->ToEnableIPDGroup(g);
+    ASSERT_TRUE(donglesFor(Groups).start())
+        << bindFailureMessage(ownLoopbackAddress(1)).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pollGroups(Groups));
     const auto loggedIn = [&] {
         for (qint16 g = 0; g < Groups; ++g)
             if (ipdGroupRecord(g).Status != QStringLiteral("1")

@@ -51,11 +51,7 @@ protected:
         VXT_REQUIRE_DATABASE(server);
         // Time runs: the store's attempts to come back follow their own pauses.
         Clock::reset();
-        {
-            DbConnection admin;
-            admin.open(server.connectionString());
-            admin.execute(QStringLiteral("CREATE DATABASE vxt"));
-        }
+        server.createDatabase(QStringLiteral("vxt"));
         site.open(server.connectionString(QStringLiteral("vxt")));
         const QStringList statements = createStatements();
         ASSERT_EQ(statements.size(), 39);

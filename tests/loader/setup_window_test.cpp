@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -53,7 +52,7 @@ protected:
         }
         QFile::copy(QStringLiteral(VXT_SCHEMA_TEMPLATE_FILE),
                     prog + QStringLiteral("/VXT-03_DBSchema.ini"));
-        ASSERT_TRUE(askForPasswords());
+        ASSERT_TRUE(server.askForPasswords(SuperuserPassword));
         driver.setInterval(20);
         QObject::connect(&driver, &QTimer::timeout, [this] { drive(); });
     }
@@ -61,33 +60,6 @@ protected:
     {
         driver.stop();
         LoaderTest::TearDown();
-    }
-
-    // The server asks every TCP login for its password, the superuser's too.
-    bool askForPasswords()
-    {
-        DbConnection admin;
-        admin.open(server.connectionString());
-        admin.execute(QStringLiteral("ALTER ROLE postgres PASSWORD 'su''pass word'"));
-        DbRowSet rows = admin.query(QStringLiteral("SHOW hba_file"));
-        const QString hba = rows.value(QStringLiteral("hba_file"));
-        rows.close();
-        QFile file(hba);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        file.write("local all all trust\nhost all all 127.0.0.1/32 scram-sha-256\n"
-                   "host all all ::1/128 scram-sha-256\n");
-        file.close();
-        admin.query(QStringLiteral("SELECT pg_reload_conf()")).close();
-        admin.close();
-        QElapsedTimer waited;
-        waited.start();
-        while (server.logsIn(QStringLiteral("postgres"), QString())) {
-            if (waited.elapsed() > 60000)
-                return false;
-            QThread::msleep(50);
-        }
-        return true;
     }
 
     SetupWindow *window() const

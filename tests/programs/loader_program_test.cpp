@@ -7,11 +7,9 @@
 #include "tests/support/test_database.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace vxt::test {
@@ -152,29 +150,6 @@ protected:
             QStringList {QStringLiteral("--unattended"), QStringLiteral("--home"), home} + extra,
             env, 300000);
     }
-    // The server asks every login over TCP for its password, the superuser's too.
-    bool askForPasswords(DbConnection &admin, const QString &superuserPassword)
-    {
-        admin.execute(QStringLiteral("ALTER ROLE postgres PASSWORD '%1'").arg(superuserPassword));
-        const QString hba
-            = column(admin, QStringLiteral("SHOW hba_file"), QStringLiteral("hba_file")).value(0);
-        QFile file(hba);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        file.write("local all all trust\nhost all all 127.0.0.1/32 scram-sha-256\n");
-        file.close();
-        column(admin, QStringLiteral("SELECT pg_reload_conf()::text AS r"), QStringLiteral("r"));
-        // The server reads the file again in its own time.
-        QElapsedTimer waited;
-        waited.start();
-        while (server.logsIn(QStringLiteral("postgres"), QString())) {
-            if (waited.elapsed() > 60000)
-                return false;
-            QThread::msleep(50);
-        }
-        return true;
-    }
-
     ProgramFolder folder;
     PrivateServer server;
 };
@@ -334,11 +309,9 @@ TEST_F(LoaderProgram, WithoutADisplayOnlyTheUnattendedSetUpRuns)
 TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
 {
     ASSERT_TRUE(server.available()) << server.reason().toStdString();
-    DbConnection admin;
-    admin.open(server.connectionString());
     const QString superuserPassword = QStringLiteral("su-Secret-1");
-    ASSERT_TRUE(askForPasswords(admin, superuserPassword));
-    admin.close();
+    ASSERT_TRUE(server.askForPasswords(superuserPassword));
+    DbConnection admin;
     admin.open(server.loginString(QStringLiteral("postgres"), QStringLiteral("postgres"),
                                   superuserPassword));
     QProcessEnvironment env = programEnvironment(QStringLiteral("127.0.0.1"), server.port());

@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         VXT_REQUIRE_DATABASE(server);
-        DbConnection admin;
-        admin.open(server.connectionString());
-        admin.execute(QStringLiteral("CREATE DATABASE vxt"));
+        server.createDatabase(QStringLiteral("vxt"));
         site.open(server.connectionString(QStringLiteral("vxt")));
         for (const char *table :
              {"tb_Request", "tb_EventIPDGroup", "tb_SystemEvent", "tb_MF", "tb_PDU"}) {

@@ -5,9 +5,12 @@
 #include "platform/failure.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -96,6 +99,43 @@ bool PrivateServer::logsIn(const QString &role, const QString &password) const
     } catch (const Failure &) {
         return false;
     }
+}
+
+void PrivateServer::createDatabase(const QString &name) const
+{
+    DbConnection admin;
+    admin.open(connectionString());
+    admin.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+}
+
+bool PrivateServer::askForPasswords(const QString &superuserPassword) const
+{
+    try {
+        DbConnection admin;
+        admin.open(connectionString());
+        admin.execute(QStringLiteral("ALTER ROLE postgres PASSWORD '%1'")
+                          .arg(QString(superuserPassword).replace(u'\'', QStringLiteral("''"))));
+        DbRowSet rows = admin.query(QStringLiteral("SHOW hba_file"));
+        QFile file(rows.value(QStringLiteral("hba_file")));
+        rows.close();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write("local all all trust\nhost all all 127.0.0.1/32 scram-sha-256\n"
+                   "host all all ::1/128 scram-sha-256\n");
+        file.close();
+        admin.query(QStringLiteral("SELECT pg_reload_conf()")).close();
+    } catch (const Failure &) {
+        return false;
+    }
+    // The server reads the file again in its own time.
+    QElapsedTimer waited;
+    waited.start();
+    while (logsIn(QStringLiteral("postgres"), QString())) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 bool PrivateServer::stop()

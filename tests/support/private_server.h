@@ -26,6 +26,11 @@ public:
                         const QString &password) const;
     // Whether the role logs in with the password.
     bool logsIn(const QString &role, const QString &password) const;
+    // An empty database of that name.
+    void createDatabase(const QString &name) const;
+    // From here on every login over TCP gives its password, the superuser's (postgres) this
+    // one; local socket logins stay trusted. False when the server did not take it in time.
+    bool askForPasswords(const QString &superuserPassword) const;
 
     // Stops the server at once, ending every session ("fast" shutdown); waits until it is down.
     bool stop();
