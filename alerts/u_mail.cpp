@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -44,6 +45,32 @@ const QString BodyStyle = QStringLiteral(
 QString errText(const QString &failure)
 {
     return QStringLiteral("Err ") + failure;
+}
+
+// The log text of a statement that failed: the statement, then the failure.
+QString statementFailure(const QString &sql, const QString &failure)
+{
+    return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
+}
+
+// A statement on the mail list whose lost connection its caller handles: the loss goes on to
+// the caller; any other failure is logged with the statement (as `sql` holds it then) and
+// gives `failed`.
+template<typename Result, typename Body>
+Result runListStatement(const QString &source, const QString &sql, Result failed, Body &&body)
+{
+    qint16 step = 99;
+    try {
+        return body(step);
+    } catch (const DbConnectionLost &) {
+        throw;
+    } catch (const std::exception &error) {
+        logFailureMessage(source, step, statementFailure(sql, failureMessage(error)));
+    } catch (...) {
+        logFailureMessage(source, step,
+                          statementFailure(sql, QStringLiteral("0, Unknown failure")));
+    }
+    return failed;
 }
 
 // Path separators of a Windows path stored in the table.
@@ -224,10 +251,7 @@ void U_Mail::checkMailCache()
     QString sql;
     const QString source = mailSource(u"checkMailCache");
     runDescribedProcedure(
-        source,
-        [&](const QString &failure) {
-            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
-        },
+        source, [&](const QString &failure) { return statementFailure(sql, failure); },
         [&](qint16 &step) {
             step = 1;
             sql = QStringLiteral("SELECT ") + quoted(QStringLiteral("FileName"))
@@ -627,9 +651,8 @@ bool U_Mail::writeKeptRows()
 bool U_Mail::toInsertMailList(const QDateTime &M_Time, const QString &M_Key,
                               const QString &M_FileName)
 {
-    qint16 step = 99;
     QString sql;
-    try {
+    return runListStatement(mailSource(u"toInsertMailList"), sql, false, [&](qint16 &step) {
         sql = QStringLiteral("INSERT INTO ") + quoted(SMTPListTable) + QStringLiteral(" (")
             + quoted(QStringLiteral("Idx")) + QStringLiteral(", ")
             + quoted(QStringLiteral("FileName")) + QStringLiteral(", ")
@@ -639,18 +662,7 @@ bool U_Mail::toInsertMailList(const QDateTime &M_Time, const QString &M_Key,
         step = 1;
         connection().execute(sql, values);
         return true;
-    } catch (const DbConnectionLost &) {
-        throw;
-    } catch (const std::exception &error) {
-        logFailureMessage(mailSource(u"toInsertMailList"), step,
-                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
-                              + errText(failureMessage(error)));
-    } catch (...) {
-        logFailureMessage(mailSource(u"toInsertMailList"), step,
-                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
-                              + errText(QStringLiteral("0, Unknown failure")));
-    }
-    return false;
+    });
 }
 
 QString U_Mail::toGenTableKey(const QDateTime &M_Time)
@@ -665,36 +677,21 @@ QString U_Mail::toGenTableKey(const QDateTime &M_Time)
 
 qint16 U_Mail::isIdxExist(const QString &M_TableName, const QString &M_Key)
 {
-    qint16 step = 99;
     QString sql;
-    const auto closeRows = [this] {
-        if (rowSet_ && rowSet_->isOpen())
-            rowSet_->close();
-    };
-    try {
+    return runListStatement(mailSource(u"isIdxExist"), sql, qint16(0), [&](qint16 &step) {
+        // The row set is closed however the statement ends.
+        const auto closeRows = qScopeGuard([this] {
+            if (rowSet_ && rowSet_->isOpen())
+                rowSet_->close();
+        });
         sql = QStringLiteral("SELECT * FROM ") + quoted(M_TableName) + QStringLiteral(" WHERE (")
             + quoted(QStringLiteral("Idx")) + QStringLiteral(" = ?)");
         DbConnection &conn = connection();
         rowSet_->close();
         *rowSet_ = conn.query(sql, {QVariant(M_Key)});
         step = 1;
-        const qint16 found = rowSet_->atEnd() ? 0 : -1;
-        rowSet_->close();
-        return found;
-    } catch (const DbConnectionLost &) {
-        closeRows();
-        throw;
-    } catch (const std::exception &error) {
-        logFailureMessage(mailSource(u"isIdxExist"), step,
-                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
-                              + errText(failureMessage(error)));
-    } catch (...) {
-        logFailureMessage(mailSource(u"isIdxExist"), step,
-                          QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ")
-                              + errText(QStringLiteral("0, Unknown failure")));
-    }
-    closeRows();
-    return 0;
+        return qint16(rowSet_->atEnd() ? 0 : -1);
+    });
 }
 
 void U_Mail::toDeleteMail(const QString &M_TableName, const QString &M_Key,
@@ -703,9 +700,7 @@ void U_Mail::toDeleteMail(const QString &M_TableName, const QString &M_Key,
     QString sql;
     runDescribedProcedure(
         mailSource(u"toDeleteMail"),
-        [&](const QString &failure) {
-            return QStringLiteral("SQLStr=( ") + sql + QStringLiteral(") ") + errText(failure);
-        },
+        [&](const QString &failure) { return statementFailure(sql, failure); },
         [&](qint16 &step) {
             step = 1;
             sql = QStringLiteral("DELETE FROM ") + quoted(M_TableName) + QStringLiteral(" WHERE (")
