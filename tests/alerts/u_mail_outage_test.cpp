@@ -1,8 +1,6 @@
 // The mail queue through a database outage: a private server that the test stops and starts,
 // the clock standing still so that the connection's pauses pass at the test's word.
-#include "alerts/alarm_mail_record.h"
 #include "alerts/u_mail.h"
-#include "foundation/date_text.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
@@ -57,18 +55,6 @@ protected:
     {
         test::openMailOnLoopback(object, server.connectionString(QStringLiteral("vxt")), cache);
         object.setSMTPPort(QString::number(sink.port()));
-    }
-
-    // A mail of that title composed now, a second after the one before.
-    QString queue(const QString &title)
-    {
-        Clock::advance(1000);
-        AlarmMailRecord record;
-        record.DATETIME = DateToText(Clock::now(), 0);
-        record.TO = QStringLiteral("ops@corvane.test");
-        record.TITLE = title;
-        record.BODY = title;
-        return mail.toOutputMailFile(alarmMailRecordText(record));
     }
 
     QStringList column(const QString &name)
@@ -138,12 +124,12 @@ protected:
 
 TEST_F(MailOutage, MailsComposedDuringAnOutageGetTheirRowsOnTheReturnAndGoOutOnceInOrder)
 {
-    const QString first = queue(QStringLiteral("before"));
+    const QString first = test::queueMailTitled(mail, QStringLiteral("before"));
     ASSERT_FALSE(first.isEmpty());
     ASSERT_TRUE(server.stop()) << server.reason().toStdString();
     QStringList paths {first};
     for (const char *title : {"during 1", "during 2", "during 3"}) {
-        paths << queue(QString::fromLatin1(title));
+        paths << test::queueMailTitled(mail, QString::fromLatin1(title));
         EXPECT_FALSE(paths.last().isEmpty()) << title;
         EXPECT_TRUE(QFileInfo::exists(paths.last())) << title;
     }
@@ -171,10 +157,10 @@ TEST_F(MailOutage, MailsComposedDuringAnOutageGetTheirRowsOnTheReturnAndGoOutOnc
 
 TEST_F(MailOutage, FilesLeftWithoutRowsAtTheEndAreReportedOnceByTheNextStartAndNotSent)
 {
-    ASSERT_FALSE(queue(QStringLiteral("with its row")).isEmpty());
+    ASSERT_FALSE(test::queueMailTitled(mail, QStringLiteral("with its row")).isEmpty());
     ASSERT_TRUE(server.stop()) << server.reason().toStdString();
-    ASSERT_FALSE(queue(QStringLiteral("kept 1")).isEmpty());
-    ASSERT_FALSE(queue(QStringLiteral("kept 2")).isEmpty());
+    ASSERT_FALSE(test::queueMailTitled(mail, QStringLiteral("kept 1")).isEmpty());
+    ASSERT_FALSE(test::queueMailTitled(mail, QStringLiteral("kept 2")).isEmpty());
     // The process ends before the connection comes back.
     mail.toCloseConn();
     const QStringList atTheEnd = errorLines();
@@ -209,7 +195,7 @@ TEST_F(MailOutage, FilesLeftWithoutRowsAtTheEndAreReportedOnceByTheNextStartAndN
 TEST_F(MailOutage, AMailSentAsTheConnectionGoesIsNotSentAgain)
 {
     sink.setReplyDelay(200);
-    const QString path = queue(QStringLiteral("only once"));
+    const QString path = test::queueMailTitled(mail, QStringLiteral("only once"));
     ASSERT_FALSE(path.isEmpty());
     bool stopped = false;
     QTimer outage;

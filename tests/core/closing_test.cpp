@@ -1,7 +1,5 @@
 // The orderly shutdown against real parts: a mail sink that answers slowly while a mail is
 // being sent, and fifty dongle groups logged in to simulated dongles.
-#include "alerts/alarm_mail_record.h"
-#include "foundation/date_text.h"
 #include "store/smtp_settings_records.h"
 #include "tests/alerts/mail_to_sink.h"
 #include "tests/core/simulated_bus_fixture.h"
@@ -75,18 +73,6 @@ protected:
         mail.setUserPassword(QStringLiteral("-"));
     }
 
-    // Queues a mail of that title, a second after the one before, so the queue has an order.
-    QString queue(U_Mail &mail, const QString &title)
-    {
-        Clock::advance(1000);
-        AlarmMailRecord record;
-        record.DATETIME = DateToText(Clock::now(), 0);
-        record.TO = QStringLiteral("ops@corvane.test");
-        record.TITLE = title;
-        record.BODY = title;
-        return mail.toOutputMailFile(alarmMailRecordText(record));
-    }
-
     // Sends what is queued, oldest first, the way a started manager does; false when a mail
     // did not end in time.
     static bool sendQueue(U_Mail &mail)
@@ -137,7 +123,7 @@ TEST_F(Closing, AMailBeingSentFinishesAndEveryQueuedMailGoesOutOnceOverTheNextSt
     const QStringList queued {QStringLiteral("mail 1"), QStringLiteral("mail 2"),
                               QStringLiteral("mail 3")};
     for (const QString &title : queued)
-        ASSERT_FALSE(queue(vxt->mail(), title).isEmpty());
+        ASSERT_FALSE(queueMailTitled(vxt->mail(), title).isEmpty());
 
     // The stop comes once the first mail's server has been reached.
     vxt->tmr_SMTP.setInterval(50);
@@ -176,7 +162,7 @@ TEST_F(Closing, AMailNotYetSentWhenTheClosingBeginsWaitsForTheNextStart)
     SmtpSink sink;
     ASSERT_TRUE(sink.isListening());
     openMail(vxt->mail(), sink);
-    const QString path = queue(vxt->mail(), QStringLiteral("mail 1"));
+    const QString path = queueMailTitled(vxt->mail(), QStringLiteral("mail 1"));
     ASSERT_FALSE(path.isEmpty());
     QString key;
     ASSERT_EQ(vxt->mail().toGetFileName(key), path);
