@@ -108,7 +108,7 @@ void F_VXT::U_IPD_EventTimerCompleted(qint16 group, qint16 mode)
     // stopped again, and they would report their loss on connections that are closed.
     if (closingBegun_)
         return;
-    const QString source = procedureSource(u"U_IPD_EventTimerCompleted");
+    static const QString source = procedureSource(u"U_IPD_EventTimerCompleted");
     runProcedure(source, [&](qint16 &step) {
         step = 99;
         const int position = int(lbx_GroupProcess.indexOf(groupText(group)));
@@ -467,7 +467,7 @@ void F_VXT::releaseHeldAlarmMails(qint16 group, const QString &entry)
 {
     if (!anyAlarmMailsHeld())
         return; // the reply road, nearly always
-    const QString source = procedureSource(u"U_IPD_EventToReturnDeviceData");
+    static const QString source = procedureSource(u"U_IPD_EventToReturnDeviceData");
     QStringList keys;
     runProcedure(source, [&](qint16 &step) {
         step = 1;

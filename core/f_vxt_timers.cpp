@@ -96,6 +96,19 @@ template<qsizetype Capacity> struct ShortText
     qsizetype size;
 };
 
+// How many outlets ahead of its turn the log tick asks for an outlet's words.
+constexpr int OutletsFetchedAhead = 8;
+
+// Asks the cache for the words the log tick reads of an outlet, its id to its last log instant,
+// which can straddle two cache lines.
+void fetchLogWords(const PDUOutletRecord &outlet)
+{
+    const char *first = reinterpret_cast<const char *>(&outlet.OutletID);
+    const char *last = reinterpret_cast<const char *>(&outlet.LastLogInstant + 1) - 1;
+    __builtin_prefetch(first);
+    __builtin_prefetch(last);
+}
+
 // Due when strictly more than the interval, in real seconds, lies between the device's last
 // row and the tick's moment: the instants, not the wall-clock texts, which skip or repeat an
 // hour where daylight saving changes. The log tick asks every device of the site each second,
@@ -365,8 +378,15 @@ void F_VXT::tmr_Log_Timer()
                         database_.ToSET_PDUSensorLog(g, b, u);
                         yield();
                     }
+                    // The walk waits on memory, an outlet's words lying a record apart: the
+                    // words of the outlets a few turns ahead are asked for early.
+                    PDUOutletRecord *const outlets = &pduOutletRecord(x0, x1, x2, 0);
+                    for (int ahead = 0; ahead < OutletsFetchedAhead; ++ahead)
+                        fetchLogWords(outlets[ahead]);
                     for (x3 = 0; x3 < PDUOutletCount; ++x3) {
-                        PDUOutletRecord &outlet = pduOutletRecord(x0, x1, x2, x3);
+                        if (x3 + OutletsFetchedAhead < PDUOutletCount)
+                            fetchLogWords(outlets[x3 + OutletsFetchedAhead]);
+                        PDUOutletRecord &outlet = outlets[x3];
                         if (outlet.OutletID == noValue)
                             continue;
                         if (logDue(outlet, debug.debug_outlet_log_todb_interval)) {

@@ -271,45 +271,45 @@ void updateOutsidePoints(StatusReply &reply)
 qint16 toAnalyzeData_HxxMFIO(ManagerObjects &objects, qint16 group, const QString &,
                              const QStringList &fields)
 {
-    return runProcedure(
-        procedureSource(u"toAnalyzeData_HxxMFIO"), qint16(0), [&](qint16 &step) -> qint16 {
-            step = 99;
-            const QString now = nowText();
-            step = 1;
-            const qint16 box = replyAddress(fields);
-            step = 2;
-            MFRecord &mf = mfRecord(group, box);
-            if (mf.MFID == NoValue)
-                return -1;
-            StatusReply reply {objects, group, box, objects.database(), fields, now, mf};
-
-            step = 3;
-            updateBoxRecord(reply, step);
-
-            step = 12;
-            const bool thresholdReadDue = updateTHSensors(reply);
-
-            step = 13;
-            if (thresholdReadDue) {
-                step = 14;
-                objects.link(group).ToSETRequestList(
-                    box, followUpEntry(QStringLiteral("0x05M"), box, 1));
-            }
-
-            step = 15;
-            updateWaterSensors(reply);
-            step = 16;
-            updateDoors(reply);
-            step = 17;
-            updateSmokeShockSensors(reply);
-            step = 18;
-            updateOutsidePoints(reply);
-
-            step = 19;
-            mf.ReplySeen[0] = 1;
-            mf.LastReplyTime = now;
+    static const QString source = procedureSource(u"toAnalyzeData_HxxMFIO");
+    return runProcedure(source, qint16(0), [&](qint16 &step) -> qint16 {
+        step = 99;
+        const QString now = nowText();
+        step = 1;
+        const qint16 box = replyAddress(fields);
+        step = 2;
+        MFRecord &mf = mfRecord(group, box);
+        if (mf.MFID == NoValue)
             return -1;
-        });
+        StatusReply reply {objects, group, box, objects.database(), fields, now, mf};
+
+        step = 3;
+        updateBoxRecord(reply, step);
+
+        step = 12;
+        const bool thresholdReadDue = updateTHSensors(reply);
+
+        step = 13;
+        if (thresholdReadDue) {
+            step = 14;
+            objects.link(group).ToSETRequestList(box,
+                                                 followUpEntry(QStringLiteral("0x05M"), box, 1));
+        }
+
+        step = 15;
+        updateWaterSensors(reply);
+        step = 16;
+        updateDoors(reply);
+        step = 17;
+        updateSmokeShockSensors(reply);
+        step = 18;
+        updateOutsidePoints(reply);
+
+        step = 19;
+        mf.ReplySeen[0] = 1;
+        mf.LastReplyTime = now;
+        return -1;
+    });
 }
 
 } // namespace vxt

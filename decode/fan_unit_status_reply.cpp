@@ -287,37 +287,37 @@ void updateTemperatureSensor(FanStatusReply &reply, const FanUnitRecord &fu)
 qint16 toAnalyzeData_F25FAGR(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString &entry, QStringList &fields, QString &recreated)
 {
-    return runProcedure(
-        procedureSource(u"toAnalyzeData_F25FAGR"), qint16(0), [&](qint16 &step) -> qint16 {
-            step = 99;
-            const AnsweredEntry answered = readAnsweredEntry(entry);
-            const QString now = nowText();
-            FanStatusReply reply {objects, group, box, fields, answered, now, objects.database()};
+    static const QString source = procedureSource(u"toAnalyzeData_F25FAGR");
+    return runProcedure(source, qint16(0), [&](qint16 &step) -> qint16 {
+        step = 99;
+        const AnsweredEntry answered = readAnsweredEntry(entry);
+        const QString now = nowText();
+        FanStatusReply reply {objects, group, box, fields, answered, now, objects.database()};
 
-            // A rebuilt unit runs the unit record once more, as a new unit.
-            if (updateUnitRecord(reply, false, recreated, step) == UnitRecordResult::Recreated)
-                updateUnitRecord(reply, true, recreated, step);
+        // A rebuilt unit runs the unit record once more, as a new unit.
+        if (updateUnitRecord(reply, false, recreated, step) == UnitRecordResult::Recreated)
+            updateUnitRecord(reply, true, recreated, step);
 
-            FanUnitRecord &fu = fanUnitRecord(group, box, reply.unit);
-            step = 12;
-            // A rebuilt unit whose write failed is back to its reset record.
-            if (fu.FanUnitID == NoValue)
-                return -1;
-
-            step = 13;
-            updateFans(reply, fu);
-
-            step = 14;
-            if (fu.FanUnitID == NoValue)
-                return -1;
-            step = 15;
-            updateTemperatureSensor(reply, fu);
-
-            step = 16;
-            fu.ReplySeen[0] = 1;
-            fu.LastReplyTime = reply.now;
+        FanUnitRecord &fu = fanUnitRecord(group, box, reply.unit);
+        step = 12;
+        // A rebuilt unit whose write failed is back to its reset record.
+        if (fu.FanUnitID == NoValue)
             return -1;
-        });
+
+        step = 13;
+        updateFans(reply, fu);
+
+        step = 14;
+        if (fu.FanUnitID == NoValue)
+            return -1;
+        step = 15;
+        updateTemperatureSensor(reply, fu);
+
+        step = 16;
+        fu.ReplySeen[0] = 1;
+        fu.LastReplyTime = reply.now;
+        return -1;
+    });
 }
 
 } // namespace vxt

@@ -153,7 +153,7 @@ bool isOneOf(qsizetype length, std::initializer_list<qsizetype> lengths)
 qint16 toAnalyzeData_H68PH00(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString &entry, const QString &reply, QString &recreate)
 {
-    const QString source = procedureSource(u"toAnalyzeData_H68PH00");
+    static const QString source = procedureSource(u"toAnalyzeData_H68PH00");
     return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
         const QStringList frames = splitOlderPDUFrames(reply);
@@ -187,7 +187,7 @@ qint16 toAnalyzeData_H68PH00(ManagerObjects &objects, qint16 group, qint16 box,
 qint16 toAnalyzeData_H69PH00(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString &entry, const QString &reply)
 {
-    const QString source = procedureSource(u"toAnalyzeData_H69PH00");
+    static const QString source = procedureSource(u"toAnalyzeData_H69PH00");
     return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
         const QStringList frames = splitOlderPDUFrames(reply);
@@ -221,7 +221,7 @@ qint16 toAnalyzeData_H69PH00(ManagerObjects &objects, qint16 group, qint16 box,
 qint16 toAnalyzeData_H67PH00(ManagerObjects &objects, qint16 group, qint16 box,
                              const QString &entry, const QString &reply)
 {
-    const QString source = procedureSource(u"toAnalyzeData_H67PH00");
+    static const QString source = procedureSource(u"toAnalyzeData_H67PH00");
     return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
         const QStringList frames = splitOlderPDUFrames(reply);

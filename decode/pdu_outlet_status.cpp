@@ -25,7 +25,8 @@ constexpr int OutletsPerStatusFrame = 6;
 qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box, qint16 k,
                               const QString &entry, QStringList &fields)
 {
-    return runProcedure(procedureSource(u"toUpdateData_H68Outlet"), qint16(0), [&](qint16 &step) {
+    static const QString source = procedureSource(u"toUpdateData_H68Outlet");
+    return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
         const AnsweredEntry answered = readAnsweredEntry(entry, ShortEntry::ReadsEmpty);
         const QString now = nowText();

@@ -321,7 +321,8 @@ void outletSwitchingSection(StatusCall &call, qint16 &step)
 qint16 toUpdateData_H68PDU(ManagerObjects &objects, qint16 group, qint16 box, const QString &entry,
                            QStringList &fields, QString &recreate)
 {
-    return runProcedure(procedureSource(u"toUpdateData_H68PDU"), qint16(0), [&](qint16 &step) {
+    static const QString source = procedureSource(u"toUpdateData_H68PDU");
+    return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
         const AnsweredEntry answered = readAnsweredEntry(entry, ShortEntry::ReadsEmpty);
         StatusCall call {objects, group, box, 0, nowText(), answered, fields};

@@ -1,14 +1,27 @@
 #include "foundation/two_digits.h"
 
+#include <array>
+
 namespace vxt {
 
 namespace {
 
+// "00" to "99" one after the other. The texts of levels and indexes go into every key and
+// command of every reply, so they are read from here, never allocated.
+constexpr std::array<char16_t, 200> everyTwoDigits = [] {
+    std::array<char16_t, 200> digits {};
+    for (int n = 0; n < 100; ++n) {
+        digits[size_t(2 * n)] = char16_t(u'0' + n / 10);
+        digits[size_t(2 * n + 1)] = char16_t(u'0' + n % 10);
+    }
+    return digits;
+}();
+
 // The last two decimal digits of a number 0 or more.
 QString lastTwoOf(int number)
 {
-    const char16_t digits[2] = {char16_t(u'0' + number / 10 % 10), char16_t(u'0' + number % 10)};
-    return QString(reinterpret_cast<const QChar *>(digits), 2);
+    const size_t at = size_t(2 * (number % 100));
+    return QString::fromRawData(reinterpret_cast<const QChar *>(everyTwoDigits.data() + at), 2);
 }
 
 } // namespace

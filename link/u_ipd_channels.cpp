@@ -51,32 +51,33 @@ DeviceLinkState *U_IPD::deviceOf(const QString &entry, qint16 level)
 
 void U_IPD::channelTick(int number)
 {
-    runProcedure(
-        procedureSource(number == 2 ? u"tmr_Ch02_Timer" : u"tmr_Ch03_Timer"), [&](qint16 &step) {
-            step = 1;
-            BusChannel &ch = channel(number);
-            const QDateTime now = wholeSeconds(Clock::now());
-            if (ch.sendCount != 0) {
-                step = 2;
-                if (ch.elapsed < Max_CmdTime) {
-                    // Held at the field's range when the limit lies within one tick
-                    // of it.
-                    ch.elapsed = qint16(qMin(int(ch.elapsed) + ch.timer->interval(), 32767));
-                } else if (ch.sendCount <= Max_CmdCount) {
-                    sendCurrent(number);
-                } else {
-                    toTimeout_Request(number, now);
-                }
-                return;
-            }
-            step = 3;
-            // A poll goes only while no request is queued on the channel.
-            const bool requests = !ch.requestOrder.isEmpty() || ch.loopOrder.isEmpty();
-            if (scan(number, requests, now)) {
-                step = 4;
+    static const QString sourceOfChannel2 = procedureSource(u"tmr_Ch02_Timer");
+    static const QString sourceOfChannel3 = procedureSource(u"tmr_Ch03_Timer");
+    runProcedure(number == 2 ? sourceOfChannel2 : sourceOfChannel3, [&](qint16 &step) {
+        step = 1;
+        BusChannel &ch = channel(number);
+        const QDateTime now = wholeSeconds(Clock::now());
+        if (ch.sendCount != 0) {
+            step = 2;
+            if (ch.elapsed < Max_CmdTime) {
+                // Held at the field's range when the limit lies within one tick
+                // of it.
+                ch.elapsed = qint16(qMin(int(ch.elapsed) + ch.timer->interval(), 32767));
+            } else if (ch.sendCount <= Max_CmdCount) {
                 sendCurrent(number);
+            } else {
+                toTimeout_Request(number, now);
             }
-        });
+            return;
+        }
+        step = 3;
+        // A poll goes only while no request is queued on the channel.
+        const bool requests = !ch.requestOrder.isEmpty() || ch.loopOrder.isEmpty();
+        if (scan(number, requests, now)) {
+            step = 4;
+            sendCurrent(number);
+        }
+    });
 }
 
 bool U_IPD::scan(int number, bool requests, const QDateTime &now)

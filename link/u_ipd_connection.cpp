@@ -34,7 +34,8 @@ void U_IPD::tmr_Main_Timer()
 {
     tmr_Main.stop();
     qint16 mode = 0;
-    runProcedure(procedureSource(u"tmr_Main_Timer"), [&](qint16 &step) {
+    static const QString source = procedureSource(u"tmr_Main_Timer");
+    runProcedure(source, [&](qint16 &step) {
         step = 1;
         if (PendingOperation >= 1 && PendingOperation <= 3) {
             mode = PendingOperation;
