@@ -58,6 +58,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -111,9 +112,13 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
+// Runs the event loop for ms. One timer ends it: the windows measure this process's CPU as
+// the manager's, and a check every 20 ms would wake the manager's thread 50 times a second.
 void runFor(int ms)
 {
-    runUntil([] { return false; }, ms);
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 using bench::ProcessTimes;
