@@ -2,6 +2,7 @@
 
 #include "decode/decoder_support.h"
 #include "foundation/frame_notation.h"
+#include "foundation/number_text.h"
 #include "foundation/reply_fields.h"
 #include "platform/failure.h"
 #include "store/device_table.h"
@@ -108,12 +109,34 @@ void cutW3PiecesInto(QStringList &pieces, qsizetype first, QStringView record,
 
 qint16 w3PieceNumber(const QString &piece)
 {
-    return w3Number(ConvMixBytes(MixModeChar, piece, MixFilterText));
+    // Every record of a reply starts with its number: converted on the stack.
+    constexpr qsizetype Capacity = 32;
+    QChar characters[Capacity];
+    const qsizetype n = ConvMixBytesInto(characters, Capacity, MixModeChar, piece, MixFilterText);
+    if (n < 0)
+        return w3Number(ConvMixBytes(MixModeChar, piece, MixFilterText));
+    return w3Number(QStringView(characters, n));
+}
+
+qint16 w3Number(QStringView text)
+{
+    return numberTextToInt16(text);
 }
 
 qint16 w3Number(const QString &text)
 {
-    return levelToInt16(text);
+    return w3Number(QStringView(text));
+}
+
+qint16 w3Number(const ModelText &text)
+{
+    // The decoders read a PDU's outlet count for every outlet record: read on the stack.
+    constexpr qsizetype Capacity = 32;
+    QChar characters[Capacity];
+    const qsizetype n = text.copyTo(characters, Capacity);
+    if (n > Capacity)
+        return w3Number(text.toString());
+    return w3Number(QStringView(characters, n));
 }
 
 QString w3OutletClassText(qint16 outletCount)

@@ -53,7 +53,9 @@ inline QStringList cutW3Pieces(QStringView record, std::initializer_list<int> wi
 // A number read as the decoders read one: characters through filter 3, then a whole number
 // (Type mismatch or Overflow otherwise).
 qint16 w3PieceNumber(const QString &piece);
+qint16 w3Number(QStringView text);
 qint16 w3Number(const QString &text);
+qint16 w3Number(const ModelText &text);
 
 // The texts of the identity reply (register "0030"), held in the PDU record's configuration
 // fields in this order.

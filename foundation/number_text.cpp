@@ -139,6 +139,11 @@ std::optional<qint16> numberTextInt16(const QString &text, DigitGroups groups)
 
 qint16 numberTextToInt16(const QString &text, DigitGroups groups)
 {
+    return numberTextToInt16(QStringView(text), groups);
+}
+
+qint16 numberTextToInt16(QStringView text, DigitGroups groups)
+{
     const std::optional<double> value = numberText(text, groups);
     if (!value)
         typeMismatch();

@@ -37,6 +37,7 @@ std::optional<qint16> numberTextInt16(const QString &text,
 // A decimal text as a rounded 16-bit number. Throws vxt::Failure (13, "Type mismatch") for a
 // text that is no number and (6, "Overflow") beyond 16 bits.
 qint16 numberTextToInt16(const QString &text, DigitGroups groups = DigitGroups::Allowed);
+qint16 numberTextToInt16(QStringView text, DigitGroups groups = DigitGroups::Allowed);
 
 // A text as a whole number: blanks around it and one sign are allowed, then digits only (no
 // point, no exponent). Throws vxt::Failure (13, "Type mismatch") for any other text and

@@ -20,10 +20,28 @@ QString digitText(const QString &field)
     return ConvMixBytes(MixModeDigits, field, MixFilterNone);
 }
 
-QString bitText(const QString &field)
+// The bits of a field, eight to a byte. Read into a buffer of its own: the fan readers take
+// several bits of the same field for every fan.
+class FieldBits
 {
-    return ConvMixBytes(MixModeBits, field, MixFilterNone);
-}
+public:
+    explicit FieldBits(const QString &field)
+        : size_(ConvMixBytesInto(buffer_, Capacity, MixModeBits, field, MixFilterNone))
+    {
+        if (size_ < 0)
+            long_ = ConvMixBytes(MixModeBits, field, MixFilterNone);
+    }
+    QStringView view() const
+    {
+        return size_ < 0 ? QStringView(long_) : QStringView(buffer_, size_);
+    }
+
+private:
+    static constexpr qsizetype Capacity = 256;
+    QChar buffer_[Capacity];
+    qsizetype size_;
+    QString long_; // a field too long for the buffer
+};
 
 // The bits of a one- or two-byte field; "0" for any other field.
 QString shortFieldBits(const QString &field)
@@ -38,13 +56,23 @@ qsizetype groupCount(qsizetype length, int per)
     return static_cast<qsizetype>(std::nearbyint(double(length) / per - 1.0)) + 1;
 }
 
+// The texts of two bits read as a code ("0" to "3") or as a decimal number ("10", "11").
+const QString &twoBitsText(int value, bool asDecimal)
+{
+    static const QString codes[]
+        = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    static const QString decimals[]
+        = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("11")};
+    return (asDecimal ? decimals : codes)[value & 3];
+}
+
 // "00" to "11" as "0" to "3"; anything else unchanged.
-QString pairCode(const QString &pair)
+QString pairCode(QStringView pair)
 {
     if (pair.size() == 2 && (pair[0] == u'0' || pair[0] == u'1')
         && (pair[1] == u'0' || pair[1] == u'1'))
-        return QString(QChar(u'0' + 2 * (pair[0] == u'1') + (pair[1] == u'1')));
-    return pair;
+        return twoBitsText(2 * (pair[0] == u'1') + (pair[1] == u'1'), false);
+    return pair.toString();
 }
 
 // The low four bits of a one- or two-byte field, or nothing for any other field (whose bits
@@ -59,24 +87,15 @@ std::optional<int> lowNibble(const QString &field)
     return value ? std::optional(*value & 0xF) : std::nullopt;
 }
 
-// The texts of two bits read as a code ("0" to "3") or as a decimal number ("10", "11").
-const QString &twoBitsText(int value, bool asDecimal)
-{
-    static const QString codes[]
-        = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    static const QString decimals[]
-        = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("11")};
-    return (asDecimal ? decimals : codes)[value & 3];
-}
-
 QString lowNibbles(const QString &field, bool reversed)
 {
-    const QString bits = bitText(field);
+    const FieldBits fieldBits(field);
+    const QStringView bits = fieldBits.view();
     const qsizetype count = groupCount(bits.size(), 8);
     QString result;
     result.reserve(count * 4);
     for (qsizetype i = 0; i < count; ++i) {
-        QString nibble = bits.mid(8 * i + 4, 4);
+        QString nibble = bits.mid(8 * i + 4, 4).toString();
         if (reversed)
             std::reverse(nibble.begin(), nibble.end());
         result.append(nibble);
@@ -256,10 +275,11 @@ QString MixBitAt(const QString &field, qint32 bit)
 {
     if (bit < 0)
         return QString();
-    const QString bits = bitText(field);
+    const FieldBits fieldBits(field);
+    const QStringView bits = fieldBits.view();
     if (bit >= bits.size())
         return QString();
-    return QString(bits[bits.size() - 1 - bit]);
+    return bits[bits.size() - 1 - bit] == u'1' ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QString MixNibbleBitPair(const QString &field, qint32 item, qint32 pair)
@@ -268,15 +288,16 @@ QString MixNibbleBitPair(const QString &field, qint32 item, qint32 pair)
     const qint64 start = 77 - 4 * qint64(item);
     if (start < 1)
         return QStringLiteral("0");
-    const QString nibble = bitText(field).mid(start - 1, 4);
+    const FieldBits fieldBits(field);
+    const QStringView nibble = fieldBits.view().mid(start - 1, 4);
     if (pair != 0)
         return pairCode(nibble.mid(2, 2));
-    const QString high = nibble.left(2);
+    const QStringView high = nibble.left(2);
     if (high == u"00")
         return QStringLiteral("0");
     if (high == u"01" || high == u"10" || high == u"11")
         return QStringLiteral("1");
-    return high;
+    return high.toString();
 }
 
 QString FlagText01(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace vxt {
 
@@ -14,5 +15,7 @@ QString sqlTextLiteral(const QString &text);
 // quote + name + quote, the quote doubled inside ("name" by default, or the quote the server
 // reported). An empty name or a NUL character throws vxt::Failure.
 QString sqlQuotedIdentifier(const QString &name, const QString &quote = QStringLiteral("\""));
+// The same, appended to a statement being built.
+void appendSqlQuotedIdentifier(QString &sql, QStringView name, QStringView quote);
 
 } // namespace vxt

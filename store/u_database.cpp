@@ -6,6 +6,8 @@
 #include "foundation/sql_quoting.h"
 #include "store/synchronous_commit.h"
 
+#include <type_traits>
+
 namespace vxt {
 
 namespace {
@@ -97,7 +99,32 @@ void U_Database::closeRowSet() noexcept
 
 QString U_Database::quoted(QAnyStringView name) const
 {
-    return sqlQuotedIdentifier(name.toString(), identifierQuote_);
+    QString identifier;
+    appendQuoted(identifier, name);
+    return identifier;
+}
+
+void U_Database::appendQuoted(QString &sql, QAnyStringView name) const
+{
+    // The device writers name their table and columns in every statement, mostly as Latin-1
+    // literals: those are widened on the stack.
+    name.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            appendSqlQuotedIdentifier(sql, view, identifierQuote_);
+            return;
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            constexpr qsizetype Longest = 128;
+            if (view.size() <= Longest) {
+                char16_t wide[Longest];
+                for (qsizetype i = 0; i < view.size(); ++i)
+                    wide[i] = char16_t(uchar(view.data()[i]));
+                appendSqlQuotedIdentifier(sql, QStringView(wide, view.size()), identifierQuote_);
+                return;
+            }
+        }
+        appendSqlQuotedIdentifier(sql, QAnyStringView(view).toString(), identifierQuote_);
+    });
 }
 
 QString U_Database::selectStatement(QLatin1StringView table, QLatin1StringView parentColumn,

@@ -283,6 +283,7 @@ private:
 
     // A table or column name between identifier quotes (a quote inside it doubled).
     QString quoted(QAnyStringView name) const;
+    void appendQuoted(QString &sql, QAnyStringView name) const;
 
     // Runs a member's body; a failure ends it with the shared row set closed, unreported.
     template<class Body> void quietly(Body &&body) noexcept;
@@ -415,7 +416,11 @@ bool U_Database::writeRow(const DeviceTable<Record> &table, RecordAt &&recordAt,
         return true;
 
     stage = WriteStage::Begin;
-    QString sql = QStringLiteral("UPDATE ") + quoted(table.name) + QStringLiteral(" SET ");
+    QString sql;
+    sql.reserve(256);
+    sql += QLatin1StringView("UPDATE ");
+    appendQuoted(sql, table.name);
+    sql += QLatin1StringView(" SET ");
 
     stage = WriteStage::NamedColumns;
     const Record &record = recordAt();
@@ -426,9 +431,10 @@ bool U_Database::writeRow(const DeviceTable<Record> &table, RecordAt &&recordAt,
         if (i >= M_FieldChanged.size())
             throw IndexOutOfRange();
         const QString &name = M_FieldChanged.at(i);
-        sql += quoted(name) + QLatin1Char(' ');
+        appendQuoted(sql, name);
+        sql += QLatin1Char(' ');
         if (const DeviceColumn<Record> *column = table.find(name)) {
-            sql += QStringLiteral("= ? , ");
+            sql += QLatin1StringView("= ? , ");
             values << bindable(record.*(column->field));
         } else if (!unknown) {
             unknown = true;
@@ -440,8 +446,10 @@ bool U_Database::writeRow(const DeviceTable<Record> &table, RecordAt &&recordAt,
     const DeviceColumn<Record> *modified = table.find(QLatin1StringView("LastDateModified"));
     if (!modified)
         throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: LastDateModified"));
-    sql += quoted(modified->name) + QStringLiteral(" = ? WHERE ") + quoted(table.keyColumn)
-        + QStringLiteral(" = ? ");
+    appendQuoted(sql, modified->name);
+    sql += QLatin1StringView(" = ? WHERE ");
+    appendQuoted(sql, table.keyColumn);
+    sql += QLatin1StringView(" = ? ");
     values << bindable(record.*(modified->field)) << bindable(table.key(record));
 
     stage = WriteStage::RunUpdate;
