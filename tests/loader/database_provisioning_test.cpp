@@ -39,6 +39,13 @@ TEST(SqlQuoting, QuotesAreDoubledAndNulRefused)
     EXPECT_EQ(sqlTextLiteral(QStringLiteral("it's")), QStringLiteral("'it''s'"));
     EXPECT_EQ(sqlTextLiteral(QString()), QStringLiteral("''"));
     EXPECT_EQ(sqlQuotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    // Quotes next to each other and at either end are each doubled.
+    EXPECT_EQ(sqlTextLiteral(QStringLiteral("''x'")), QStringLiteral("'''''x'''"));
+    EXPECT_EQ(sqlQuotedIdentifier(QStringLiteral("`a``"), QStringLiteral("`")),
+              QStringLiteral("```a`````"));
+    QString statement = QStringLiteral("UPDATE ");
+    appendSqlQuotedIdentifier(statement, u"t\"", u"\"");
+    EXPECT_EQ(statement, QStringLiteral("UPDATE \"t\"\"\""));
     EXPECT_THROW(sqlQuotedIdentifier(QString()), Failure);
     EXPECT_THROW(sqlTextLiteral(QStringLiteral("a") + QChar(0)), Failure);
 }
