@@ -110,12 +110,7 @@ void cutW3PiecesInto(QStringList &pieces, qsizetype first, QStringView record,
 qint16 w3PieceNumber(const QString &piece)
 {
     // Every record of a reply starts with its number: converted on the stack.
-    constexpr qsizetype Capacity = 32;
-    QChar characters[Capacity];
-    const qsizetype n = ConvMixBytesInto(characters, Capacity, MixModeChar, piece, MixFilterText);
-    if (n < 0)
-        return w3Number(ConvMixBytes(MixModeChar, piece, MixFilterText));
-    return w3Number(QStringView(characters, n));
+    return w3Number(FieldCharacters(piece).view());
 }
 
 qint16 w3Number(QStringView text)

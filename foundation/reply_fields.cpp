@@ -20,29 +20,6 @@ QString digitText(const QString &field)
     return ConvMixBytes(MixModeDigits, field, MixFilterNone);
 }
 
-// The bits of a field, eight to a byte. Read into a buffer of its own: the fan readers take
-// several bits of the same field for every fan.
-class FieldBits
-{
-public:
-    explicit FieldBits(const QString &field)
-        : size_(ConvMixBytesInto(buffer_, Capacity, MixModeBits, field, MixFilterNone))
-    {
-        if (size_ < 0)
-            long_ = ConvMixBytes(MixModeBits, field, MixFilterNone);
-    }
-    QStringView view() const
-    {
-        return size_ < 0 ? QStringView(long_) : QStringView(buffer_, size_);
-    }
-
-private:
-    static constexpr qsizetype Capacity = 256;
-    QChar buffer_[Capacity];
-    qsizetype size_;
-    QString long_; // a field too long for the buffer
-};
-
 // The bits of a one- or two-byte field; "0" for any other field.
 QString shortFieldBits(const QString &field)
 {
@@ -89,7 +66,7 @@ std::optional<int> lowNibble(const QString &field)
 
 QString lowNibbles(const QString &field, bool reversed)
 {
-    const FieldBits fieldBits(field);
+    const ConvertedField fieldBits(MixModeBits, field, MixFilterNone);
     const QStringView bits = fieldBits.view();
     const qsizetype count = groupCount(bits.size(), 8);
     QString result;
@@ -105,12 +82,16 @@ QString lowNibbles(const QString &field, bool reversed)
 
 } // namespace
 
-FieldCharacters::FieldCharacters(const QString &field)
-    : size_(ConvMixBytesInto(buffer_, Capacity, MixModeChar, field, MixFilterText))
+ConvertedField::ConvertedField(qint16 mode, const QString &field, qint16 filter)
+    : size_(ConvMixBytesInto(buffer_, Capacity, mode, field, filter))
 {
     if (size_ < 0)
-        long_ = characters(field);
+        long_ = ConvMixBytes(mode, field, filter);
 }
+
+FieldCharacters::FieldCharacters(const QString &field)
+    : ConvertedField(MixModeChar, field, MixFilterText)
+{ }
 
 FieldDigitsDateTime::FieldDigitsDateTime(const QString &field, qint16 flag)
 {
@@ -275,7 +256,7 @@ QString MixBitAt(const QString &field, qint32 bit)
 {
     if (bit < 0)
         return QString();
-    const FieldBits fieldBits(field);
+    const ConvertedField fieldBits(MixModeBits, field, MixFilterNone);
     const QStringView bits = fieldBits.view();
     if (bit >= bits.size())
         return QString();
@@ -288,7 +269,7 @@ QString MixNibbleBitPair(const QString &field, qint32 item, qint32 pair)
     const qint64 start = 77 - 4 * qint64(item);
     if (start < 1)
         return QStringLiteral("0");
-    const FieldBits fieldBits(field);
+    const ConvertedField fieldBits(MixModeBits, field, MixFilterNone);
     const QStringView nibble = fieldBits.view().mid(start - 1, 4);
     if (pair != 0)
         return pairCode(nibble.mid(2, 2));

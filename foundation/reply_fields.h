@@ -31,23 +31,30 @@ QString MixDigitsToDateTime(const QString &field, qint16 flag);
 // fields with the model: a text is made only for a field that changed. A view lasts as long as
 // its reader.
 
-// The characters of a field.
-class FieldCharacters
+// ConvMixBytes(mode, field, filter).
+class ConvertedField
 {
 public:
-    explicit FieldCharacters(const QString &field);
+    ConvertedField(qint16 mode, const QString &field, qint16 filter);
     QStringView view() const
     {
         return size_ < 0 ? QStringView(long_) : QStringView(buffer_, size_);
     }
-    // MixBytesToText(field, count).
-    QStringView left(qint16 count) const { return count < 0 ? QStringView() : view().left(count); }
 
 private:
     static constexpr qsizetype Capacity = 256;
     QChar buffer_[Capacity];
     qsizetype size_;
     QString long_; // a field too long for the buffer
+};
+
+// The characters of a field.
+class FieldCharacters : public ConvertedField
+{
+public:
+    explicit FieldCharacters(const QString &field);
+    // MixBytesToText(field, count).
+    QStringView left(qint16 count) const { return count < 0 ? QStringView() : view().left(count); }
 };
 
 // MixDigitsToDateTime(field, flag).
