@@ -161,6 +161,15 @@ void resetSchedule(MFOutletScheduleRecord &r, int group, int box, int schedule,
     r.LastDateModified = m.now;
 }
 
+// One mark per PDU, set whenever one of its outlets is handed out: what nobody reached since
+// the mark was taken is as it was.
+std::vector<bool> &outletsReached()
+{
+    static std::vector<bool> *const marks
+        = new std::vector<bool>(GroupCount * BoxCount * UnitCount);
+    return *marks;
+}
+
 template<typename Array> void resetAll(const ResetMoments &m)
 {
     for (auto &record : model<Array>())
@@ -211,7 +220,17 @@ PDUCircuitRecord &pduCircuitRecord(int group, int box, int unit, int circuit)
 
 PDUOutletRecord &pduOutletRecord(int group, int box, int unit, int outlet)
 {
-    return model<PDUOutletArray>()(group, box, unit, outlet);
+    PDUOutletRecord &record = model<PDUOutletArray>()(group, box, unit, outlet);
+    outletsReached()[std::size_t(unitElement(group, box, unit))] = true;
+    return record;
+}
+
+bool takeOutletsReached(int group, int box, int unit)
+{
+    const std::size_t element = std::size_t(unitElement(group, box, unit));
+    const bool reached = outletsReached()[element];
+    outletsReached()[element] = false;
+    return reached;
 }
 
 PDUSensorRecord &pduSensorRecord(int group, int box, int unit, int sensor)
@@ -374,6 +393,7 @@ void resetDeviceModel()
     resetAll<PDUArray>(moments);
     resetAll<PDUCircuitArray>(moments);
     resetAll<PDUOutletArray>(moments);
+    outletsReached().assign(outletsReached().size(), true);
     resetAll<PDUSensorArray>(moments);
     resetAll<FanUnitArray>(moments);
     resetAll<FanUnitFanArray>(moments);
