@@ -141,9 +141,12 @@ void U_IPD::sendCurrent(int number)
     const QString r = buildEntryFrame(fields, device->FanVariant == -1);
     device->WaitTenths = qint16(r.left(5).toInt());
     device->LastSendTime = wholeSeconds(Clock::now());
-    // A send on a closed socket is lost; the resends and the give-up follow.
-    if (ch.socket->state() == QAbstractSocket::ConnectedState)
+    // A send on a closed socket is lost; the resends and the give-up follow. The frame goes out
+    // now, not on the loop's next turn: a buffered write waits for the socket's write notifier.
+    if (ch.socket->state() == QAbstractSocket::ConnectedState) {
         ch.socket->write(entryFrameBytes(r));
+        ch.socket->flush();
+    }
     if (SocketDebugOn())
         LogSocketDebug(
             DongleAddress,
