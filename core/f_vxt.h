@@ -79,6 +79,7 @@ public:
 
     // Dongle group start.
     void ToEnableIPDGroup(qint16 group) override;
+    bool isGroupDead(qint16 group) const override;
     bool toStartConnection(const QString &address);
     bool ToDisable_MF(qint16 group, qint16 box) override;
 

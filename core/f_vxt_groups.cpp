@@ -74,6 +74,11 @@ void F_VXT::ToEnableIPDGroup(qint16 group)
     });
 }
 
+bool F_VXT::isGroupDead(qint16 group) const
+{
+    return lbx_GroupDead.contains(groupText(group));
+}
+
 bool F_VXT::toStartConnection(const QString &address)
 {
     return runProcedure(procedureSource(u"toStartConnection"), false, [&](qint16 &step) {

@@ -171,7 +171,9 @@ void PSET02(ManagerObjects &objects, RequestCoreServices &core, const QString &,
         }
 
         step = 6;
-        if (storeGroup(objects, row, changed, now)) {
+        // A group that is not dead is started already: its link keeps its state, which the
+        // start mark would hide from the log tick until the link's next login.
+        if (storeGroup(objects, row, changed, now) && core.isGroupDead(group)) {
             // Not stored: the mark of a group whose link has not reported yet.
             row.record.Status = QStringLiteral("#");
             core.ToEnableIPDGroup(group);

@@ -324,8 +324,9 @@ TEST_F(RequestHandlers, ASettingsRequestChangesItsRow)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
 }
 
-// The group settings that start a group reach the main window's own group start.
-TEST_F(RequestHandlers, AGroupStartRequestStoresTheGroupAndStartsItThroughTheMainWindow)
+// The group settings that start a group reach the main window's own group start; a group that
+// runs already is left as it is.
+TEST_F(RequestHandlers, AGroupStartRequestStartsADeadGroupThroughTheMainWindowOnly)
 {
     configureGroup(0, QStringLiteral("0"), QStringLiteral("0.0.0.0"));
     ASSERT_TRUE(vxt->database().ToSET_IPDGroup(
@@ -341,6 +342,15 @@ TEST_F(RequestHandlers, AGroupStartRequestStoresTheGroupAndStartsItThroughTheMai
     EXPECT_EQ(vxt->lbx_GroupProcess, QStringList({"0"}));
     EXPECT_EQ(echoed.size(), 1) << "the group's address was echoed";
     EXPECT_TRUE(vxt->link(0)->isMainTimerEnabled());
+
+    // Again once its link has reported the connection.
+    ipdGroupRecord(0).Status = QStringLiteral("1");
+    submit(QStringLiteral("G2"),
+           {record(QStringLiteral("SET02"), {"01", "1", "127.0.0.81", "pw"})});
+    EXPECT_EQ(ipdGroupRecord(0).Status, "1") << "the log tick goes on with its devices";
+    EXPECT_EQ(vxt->lbx_GroupProcess, QStringList({"0"}));
+    EXPECT_EQ(echoed.size(), 1);
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
 }
 
 TEST_F(RequestHandlers, AReportRequestWritesItsPathIntoTheRequestsOutput)

@@ -84,12 +84,12 @@ TEST_F(DongleGroupRequests, EnablingStoresAddressAndDigestAndStartsTheGroup)
     EXPECT_EQ(group().Status, "#");
     EXPECT_EQ(core.enabledGroups, QList<qint16>({1}));
 
-    // Again while enabled: no column changes, the group is still started.
+    // Again once it runs: no column changes, and the group keeps its state and its link.
     group().Status = QStringLiteral("1");
     enableGroup("10.0.0.8");
     EXPECT_EQ(groupCell("IPAddress"), "10.0.0.7");
-    EXPECT_EQ(group().Status, "#");
-    EXPECT_EQ(core.enabledGroups, QList<qint16>({1, 1}));
+    EXPECT_EQ(group().Status, "1");
+    EXPECT_EQ(core.enabledGroups, QList<qint16>({1}));
     EXPECT_EQ(systemEvents(), QStringList(2, "Setup|[ u ] : Activate Master IP group 02|1"));
 
     request(PSET01, "SET01", {"0"});
