@@ -408,12 +408,12 @@ void F_VXT::tmr_Log_Timer()
                     }
                     // The outlets are most of the walk, and it waits on memory: a PDU whose
                     // outlets nobody reached since the last walk, and none of which is due
-                    // yet, is passed by. The mark is taken after the walk's own reach.
-                    PDUOutletRecord *const outlets = &pduOutletRecord(x0, x1, x2, 0);
+                    // yet, is passed by.
+                    bool reached = true;
+                    PDUOutletRecord *const outlets = takePDUOutlets(g, b, u, reached);
                     OutletLogWindow &window = outletLogWindows_[std::size_t(unitElement(g, b, u))];
                     const qint16 outletDebugInterval = debug.debug_outlet_log_todb_interval;
-                    if (!takeOutletsReached(g, b, u)
-                        && window.holds(logDue.tickSeconds(), outletDebugInterval)) {
+                    if (!reached && window.holds(logDue.tickSeconds(), outletDebugInterval)) {
                         Q_ASSERT_X(!anyOutletDue(outlets, logDue, outletDebugInterval),
                                    "tmr_Log_Timer", "an outlet changed without pduOutletRecord");
                         continue;

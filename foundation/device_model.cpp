@@ -225,12 +225,13 @@ PDUOutletRecord &pduOutletRecord(int group, int box, int unit, int outlet)
     return record;
 }
 
-bool takeOutletsReached(int group, int box, int unit)
+PDUOutletRecord *takePDUOutlets(int group, int box, int unit, bool &reached)
 {
+    PDUOutletRecord *const outlets = &model<PDUOutletArray>()(group, box, unit, 0);
     const std::size_t element = std::size_t(unitElement(group, box, unit));
-    const bool reached = outletsReached()[element];
+    reached = outletsReached()[element];
     outletsReached()[element] = false;
-    return reached;
+    return outlets;
 }
 
 PDUSensorRecord &pduSensorRecord(int group, int box, int unit, int sensor)
