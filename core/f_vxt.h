@@ -2,7 +2,6 @@
 
 #include "alerts/manager_objects.h"
 #include "alerts/u_mail.h"
-#include "core/outlet_log_window.h"
 #include "core/request_dispatch.h"
 #include "link/ipd_listener.h"
 #include "link/u_ipd.h"
@@ -19,7 +18,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace vxt {
 
@@ -173,10 +171,6 @@ private:
     bool startupTickRunning_ = false;
     // Set by the closing's first tick: from then on no link starts again.
     bool closingBegun_ = false;
-
-    // One per PDU, for the log tick.
-    std::vector<OutletLogWindow> outletLogWindows_
-        = std::vector<OutletLogWindow>(GroupCount * BoxCount * UnitCount);
 
     std::array<std::unique_ptr<U_IPD>, GroupCount> IPD;
     U_Database database_;

@@ -5,7 +5,6 @@
 #include "foundation/kwh_counters.h"
 #include "foundation/log_instant.h"
 #include "foundation/logs.h"
-#include "foundation/model_array.h"
 #include "foundation/model_values.h"
 #include "foundation/number_text.h"
 #include "foundation/procedure_boundary.h"
@@ -120,31 +119,15 @@ class LogDueCheck
 {
 public:
     explicit LogDueCheck(qint64 tickSeconds) : tickSeconds_(tickSeconds) { }
-    qint64 tickSeconds() const { return tickSeconds_; }
 
-    // A device's last row and its interval, in seconds.
-    struct Times
-    {
-        qint64 last;
-        qint64 interval;
-    };
-
-    template<class Record> Times times(Record &device, qint16 debugInterval)
+    template<class Record> bool operator()(Record &device, qint16 debugInterval)
     {
         const qint64 interval = debugInterval < 1 ? interval_.of(device.LogInterval, readInterval)
                                                   : qint64(debugInterval);
         LogInstant &last = device.LastLogInstant;
         if (last.text.isEmpty() || !(last.text == device.LastLogTime))
             last = {device.LastLogTime, stamp_.of(device.LastLogTime, readStamp)};
-        return {last.secondsSinceEpoch, interval};
-    }
-    bool due(const Times &times) const
-    {
-        return std::llabs(tickSeconds_ - times.last) > times.interval;
-    }
-    template<class Record> bool operator()(Record &device, qint16 debugInterval)
-    {
-        return due(times(device, debugInterval));
+        return std::llabs(tickSeconds_ - last.secondsSinceEpoch) > interval;
     }
 
     // The device's last row is now: its text and its instant, from one reading of the clock.
@@ -192,17 +175,6 @@ private:
     LastReading interval_;
     LastReading stamp_;
 };
-
-// What a walk of the outlets would find: the debug builds check that a PDU passed by has no
-// outlet due.
-bool anyOutletDue(PDUOutletRecord *outlets, LogDueCheck &logDue, qint16 debugInterval)
-{
-    for (int o = 0; o < PDUOutletCount; ++o) {
-        if (!(outlets[o].OutletID == noValueText()) && logDue(outlets[o], debugInterval))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -406,21 +378,9 @@ void F_VXT::tmr_Log_Timer()
                         database_.ToSET_PDUSensorLog(g, b, u);
                         yield();
                     }
-                    // The outlets are most of the walk, and it waits on memory: a PDU whose
-                    // outlets nobody reached since the last walk, and none of which is due
-                    // yet, is passed by.
-                    bool reached = true;
-                    PDUOutletRecord *const outlets = takePDUOutlets(g, b, u, reached);
-                    OutletLogWindow &window = outletLogWindows_[std::size_t(unitElement(g, b, u))];
-                    const qint16 outletDebugInterval = debug.debug_outlet_log_todb_interval;
-                    if (!reached && window.holds(logDue.tickSeconds(), outletDebugInterval)) {
-                        Q_ASSERT_X(!anyOutletDue(outlets, logDue, outletDebugInterval),
-                                   "tmr_Log_Timer", "an outlet changed without pduOutletRecord");
-                        continue;
-                    }
-                    window.open();
-                    // An outlet's words lie a record apart: the words of the outlets a few
-                    // turns ahead are asked for early.
+                    // The walk waits on memory, an outlet's words lying a record apart: the
+                    // words of the outlets a few turns ahead are asked for early.
+                    PDUOutletRecord *const outlets = &pduOutletRecord(x0, x1, x2, 0);
                     for (int ahead = 0; ahead < OutletsFetchedAhead; ++ahead)
                         fetchLogWords(outlets[ahead]);
                     for (x3 = 0; x3 < PDUOutletCount; ++x3) {
@@ -429,21 +389,13 @@ void F_VXT::tmr_Log_Timer()
                         PDUOutletRecord &outlet = outlets[x3];
                         if (outlet.OutletID == noValue)
                             continue;
-                        LogDueCheck::Times times
-                            = logDue.times(outlet, debug.debug_outlet_log_todb_interval);
-                        if (logDue.due(times)) {
+                        if (logDue(outlet, debug.debug_outlet_log_todb_interval)) {
                             LogDueCheck::logged(outlet);
-                            times.last = outlet.LastLogInstant.secondsSinceEpoch;
                             database_.ToSET_PDUOutletLog(g, b, u, qint16(x3),
                                                          pduRecord(x0, x1, x2).RTCStatus);
                             yield();
                         }
-                        window.narrow(times.last, times.interval);
                     }
-                    // A debug interval that changed while the walk let events run leaves the
-                    // window unknown.
-                    if (debug.debug_outlet_log_todb_interval == outletDebugInterval)
-                        window.close(outletDebugInterval);
                 }
                 step = 7;
                 for (x2 = 0; x2 < UnitCount; ++x2) {

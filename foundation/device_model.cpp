@@ -161,15 +161,6 @@ void resetSchedule(MFOutletScheduleRecord &r, int group, int box, int schedule,
     r.LastDateModified = m.now;
 }
 
-// One mark per PDU, set whenever one of its outlets is handed out: what nobody reached since
-// the mark was taken is as it was.
-std::vector<bool> &outletsReached()
-{
-    static std::vector<bool> *const marks
-        = new std::vector<bool>(GroupCount * BoxCount * UnitCount);
-    return *marks;
-}
-
 template<typename Array> void resetAll(const ResetMoments &m)
 {
     for (auto &record : model<Array>())
@@ -220,18 +211,7 @@ PDUCircuitRecord &pduCircuitRecord(int group, int box, int unit, int circuit)
 
 PDUOutletRecord &pduOutletRecord(int group, int box, int unit, int outlet)
 {
-    PDUOutletRecord &record = model<PDUOutletArray>()(group, box, unit, outlet);
-    outletsReached()[std::size_t(unitElement(group, box, unit))] = true;
-    return record;
-}
-
-PDUOutletRecord *takePDUOutlets(int group, int box, int unit, bool &reached)
-{
-    PDUOutletRecord *const outlets = &model<PDUOutletArray>()(group, box, unit, 0);
-    const std::size_t element = std::size_t(unitElement(group, box, unit));
-    reached = outletsReached()[element];
-    outletsReached()[element] = false;
-    return outlets;
+    return model<PDUOutletArray>()(group, box, unit, outlet);
 }
 
 PDUSensorRecord &pduSensorRecord(int group, int box, int unit, int sensor)
@@ -394,7 +374,6 @@ void resetDeviceModel()
     resetAll<PDUArray>(moments);
     resetAll<PDUCircuitArray>(moments);
     resetAll<PDUOutletArray>(moments);
-    outletsReached().assign(outletsReached().size(), true);
     resetAll<PDUSensorArray>(moments);
     resetAll<FanUnitArray>(moments);
     resetAll<FanUnitFanArray>(moments);

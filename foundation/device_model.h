@@ -33,13 +33,6 @@ FanUnitRecord &fanUnitRecord(int group, int box, int unit);
 FanUnitFanRecord &fanUnitFanRecord(int group, int box, int unit, int fan);
 FanUnitSensorRecord &fanUnitSensorRecord(int group, int box, int unit, int sensor);
 
-// The PDU's outlets side by side, for the log tick, which keeps track of its own writes;
-// `reached` tells whether pduOutletRecord handed out one of them, or a reset of the whole model
-// ran, since the last call for the PDU, and the call clears the mark. The outlets of a PDU not
-// reached since hold what they held then, so a writer asks for an outlet again after any turn
-// of the event loop rather than keep its reference.
-PDUOutletRecord *takePDUOutlets(int group, int box, int unit, bool &reached);
-
 // Resets. A parent's reset also resets its marks and children; an item's reset ends with
 // its own marks and never touches its parent. None of them touches the database.
 void ResetIPDGroup(int group);

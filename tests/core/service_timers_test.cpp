@@ -400,53 +400,6 @@ TEST_F(ServiceTimers, EachOutletIsDueByItsOwnIntervalAndLastRow)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
 }
 
-// The tick passes by the outlets of a PDU none of which is due, until one of them is reached.
-TEST_F(ServiceTimers, AnOutletChangedBetweenTicksIsDueByWhatItHoldsNow)
-{
-    connectedPDU();
-    mfRecord(0, 0).LastLogTime = QStringLiteral("2024/03/07 10:00:00");
-    pduRecord(0, 0, 0).LastLogTime = QStringLiteral("2024/03/07 10:00:00");
-    systemState().LastKWhLogTime = QStringLiteral("2024/03/07 10:00:00");
-    for (int o = 0; o < 2; ++o) {
-        PDUOutletRecord &outlet = pduOutletRecord(0, 0, 0, o);
-        outlet.OutletID = QStringLiteral("0101010%1").arg(o + 1);
-        outlet.LastLogTime = QStringLiteral("2024/03/07 09:30:00");
-        outlet.LogInterval = QStringLiteral("3600");
-    }
-    struct Tick
-    {
-        const char *name;
-        int second; // after 10:00:00
-        void (*change)();
-        int rows; // outlet rows so far
-    };
-    const Tick ticks[] = {
-        {"none is due", 1, nullptr, 0},
-        {"a shorter interval", 2, [] { pduOutletRecord(0, 0, 0, 0).LogInterval = "600"; }, 1},
-        {"an earlier last row", 3,
-         [] { pduOutletRecord(0, 0, 0, 1).LastLogTime = "2024/03/07 08:00:00"; }, 2},
-        {"an outlet that gets its id", 4,
-         [] {
-             PDUOutletRecord &outlet = pduOutletRecord(0, 0, 0, 2);
-             outlet.OutletID = "01010103";
-             outlet.LastLogTime = "2024/03/07 08:00:00";
-         },
-         3},
-        {"the rows just written", 5, nullptr, 3},
-        {"600 s after the first outlet's row", 602, nullptr, 3},
-        {"a second more", 603, nullptr, 4},
-    };
-    for (const Tick &tick : ticks) {
-        SCOPED_TRACE(tick.name);
-        if (tick.change)
-            tick.change();
-        at(7, 10, tick.second / 60, tick.second % 60);
-        vxt->tmr_Log_Timer();
-        EXPECT_EQ(countOf("tb_PDUOutletLogGroup01V1"), tick.rows);
-    }
-    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
-}
-
 TEST_F(ServiceTimers, ScanningOrDisconnectedDevicesWriteNoRows)
 {
     connectedPDU();
