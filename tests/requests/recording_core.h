@@ -17,13 +17,10 @@ class RecordingCore : public RequestCoreServices
 public:
     explicit RecordingCore(ManagerObjects &objects) : objects_(objects) { }
 
-    // A group leaves the dead list when it is started, as in the core.
-    void ToEnableIPDGroup(qint16 group) override
-    {
-        enabledGroups << group;
-        deadGroups.removeAll(group);
-    }
-    bool isGroupDead(qint16 group) const override { return deadGroups.contains(group); }
+    void ToEnableIPDGroup(qint16 group) override { enabledGroups << group; }
+    // Every group starts on the dead list, as the loading procedure files disabled groups, and
+    // leaves it when it is started.
+    bool isGroupDead(qint16 group) const override { return !enabledGroups.contains(group); }
 
     bool ToDisable_MF(qint16 group, qint16 box) override
     {
@@ -48,19 +45,9 @@ public:
     }
 
     QList<qint16> enabledGroups;
-    // Every group, as the loading procedure files them while they are disabled.
-    QList<qint16> deadGroups = allGroups();
     QList<std::pair<qint16, qint16>> disabledBoxes;
 
 private:
-    static QList<qint16> allGroups()
-    {
-        QList<qint16> groups;
-        for (qint16 g = 0; g < GroupCount; ++g)
-            groups << g;
-        return groups;
-    }
-
     ManagerObjects &objects_;
 };
 
