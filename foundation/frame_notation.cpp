@@ -4,22 +4,52 @@
 #include "foundation/hex_digits.h"
 #include "platform/failure.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace vxt {
 
 namespace {
 
+// The value of each character below 128 as an upper-case hexadecimal digit, or -1.
+constexpr std::array<signed char, 128> HexValue = [] {
+    std::array<signed char, 128> values {};
+    for (int c = 0; c < 128; ++c)
+        values[c] = static_cast<signed char>(hex::digitValue(char16_t(c)));
+    return values;
+}();
+
+// Four characters as one word, the way they lie in memory.
+using Quad = std::array<char16_t, 4>;
+constexpr std::uint64_t quadWord(Quad characters)
+{
+    return std::bit_cast<std::uint64_t>(characters);
+}
+
+// The byte of the whole token at p[0..4), or -1. The brackets and the range of the digits are
+// checked on the four characters at once.
+inline int wholeTokenAt(const QChar *p)
+{
+    constexpr std::uint64_t Brackets = quadWord({0xFFFF, 0, 0, 0xFFFF});
+    constexpr std::uint64_t Token = quadWord({u'<', 0, 0, u'>'});
+    constexpr std::uint64_t BeyondAscii = quadWord({0, 0xFF80, 0xFF80, 0});
+    std::uint64_t word;
+    std::memcpy(&word, static_cast<const void *>(p), sizeof word);
+    if ((word & Brackets) != Token || (word & BeyondAscii) != 0)
+        return -1;
+    const char16_t high = p[1].unicode();
+    const char16_t low = p[2].unicode();
+    const int h = HexValue[high];
+    const int l = HexValue[low];
+    return (h | l) < 0 ? -1 : h * 16 + l;
+}
+
 // The byte of the token that begins at p[i], or -1. Reads only inside p[0..n).
 inline int tokenAt(const QChar *p, qsizetype n, qsizetype i)
 {
-    if (i + 3 >= n || p[i] != u'<' || p[i + 3] != u'>')
-        return -1;
-    const int high = hex::digitValue(p[i + 1].unicode());
-    const int low = hex::digitValue(p[i + 2].unicode());
-    if (high < 0 || low < 0)
-        return -1;
-    return high * 16 + low;
+    return i + 3 >= n ? -1 : wholeTokenAt(p + i);
 }
 
 inline bool tooLong(qsizetype size)
@@ -27,15 +57,23 @@ inline bool tooLong(qsizetype size)
     return size >= kMixTextLimit;
 }
 
+// The four characters of each byte's token, copied whole: every reply taken is written so.
+using TokenText = std::array<char16_t, 4>;
+constexpr std::array<TokenText, 256> TokenTexts = [] {
+    std::array<TokenText, 256> texts {};
+    for (int value = 0; value < 256; ++value)
+        texts[value]
+            = {u'<', char16_t(hex::upperDigit(value >> 4)), char16_t(hex::upperDigit(value)), u'>'};
+    return texts;
+}();
+
 inline void appendToken(QChar *&out, int value)
 {
-    *out++ = u'<';
-    *out++ = QChar(hex::upperDigit(value >> 4));
-    *out++ = QChar(hex::upperDigit(value));
-    *out++ = u'>';
+    std::memcpy(static_cast<void *>(out), TokenTexts[value & 0xFF].data(), sizeof(TokenText));
+    out += 4;
 }
 
-inline bool dropped(int value, qint16 filter)
+constexpr bool dropped(int value, qint16 filter)
 {
     const bool outside = value < 32 || value > 126;
     switch (filter) {
@@ -61,36 +99,6 @@ inline qsizetype widestConversion(qint16 mode)
     return mode == MixModeBits ? 8 : 4;
 }
 
-// Writes what one byte gives in a known mode at out, and moves out past it; `token` points at
-// its four characters. Written in place: every field of every reply goes through here.
-inline void appendConverted(QChar *&out, qint16 mode, int value, const QChar *token, qint16 filter)
-{
-    switch (mode) {
-    case MixModeChar:
-        if (!dropped(value, filter))
-            *out++ = QChar(value);
-        break;
-    case MixModeDecimal:
-    case MixModeList:
-        if (value >= 100)
-            *out++ = QChar(u'0' + value / 100);
-        if (value >= 10)
-            *out++ = QChar(u'0' + value / 10 % 10);
-        *out++ = QChar(u'0' + value % 10);
-        break;
-    case MixModeBits:
-        for (int bit = 7; bit >= 0; --bit)
-            *out++ = QChar((value >> bit) & 1 ? u'1' : u'0');
-        break;
-    case MixModeDigits:
-        *out++ = token[1];
-        *out++ = token[2];
-        break;
-    default:
-        break;
-    }
-}
-
 // The pieces of a field: its length over four rounded half to even; a last piece shorter than
 // four characters converts to nothing but still counts.
 qsizetype pieceCount(qsizetype n)
@@ -102,29 +110,122 @@ qsizetype pieceCount(qsizetype n)
     return pieces;
 }
 
-// Writes the converted pieces at out, which holds pieceCount * widestConversion characters,
-// blanks trimmed as ConvMixBytes trims them; returns the length.
-qsizetype convertPieces(QChar *out, qint16 mode, const QString &field, qint16 filter)
+// For each byte, whether mode 0 keeps its character under a filter (an unknown filter keeps
+// every byte).
+using KeptBytes = std::array<unsigned char, 256>;
+constexpr KeptBytes keptBytesOf(qint16 filter)
 {
-    const qsizetype n = field.size();
-    const qsizetype pieces = pieceCount(n);
-    const QChar *p = field.constData();
-    QChar *const begin = out;
-    for (qsizetype k = 0; k < pieces; ++k) {
-        const qsizetype start = 4 * k;
-        if (mode == MixModeList && k > 0)
-            *out++ = u',';
-        if (n - start < 4)
-            continue;
-        const int value = tokenAt(p, n, start);
-        if (value >= 0)
-            appendConverted(out, mode, value, p + start, filter);
+    KeptBytes kept {};
+    for (int value = 0; value < 256; ++value)
+        kept[value] = !dropped(value, filter);
+    return kept;
+}
+
+const KeptBytes &keptBytes(qint16 filter)
+{
+    static constexpr KeptBytes none = keptBytesOf(MixFilterNone);
+    static constexpr KeptBytes printable = keptBytesOf(MixFilterPrintable);
+    static constexpr KeptBytes reserved = keptBytesOf(MixFilterReserved);
+    static constexpr KeptBytes text = keptBytesOf(MixFilterText);
+    switch (filter) {
+    case MixFilterPrintable:
+        return printable;
+    case MixFilterReserved:
+        return reserved;
+    case MixFilterText:
+        return text;
+    default:
+        return none;
     }
-    if (mode == MixModeList)
+}
+
+// What one byte gives in modes 1 to 4, written at out; out moves past it.
+inline void appendDecimal(char16_t *&out, int value)
+{
+    if (value >= 100)
+        *out++ = char16_t(u'0' + value / 100);
+    if (value >= 10)
+        *out++ = char16_t(u'0' + value / 10 % 10);
+    *out++ = char16_t(u'0' + value % 10);
+}
+
+inline void appendBits(char16_t *&out, int value)
+{
+    for (int bit = 7; bit >= 0; --bit)
+        *out++ = (value >> bit) & 1 ? u'1' : u'0';
+}
+
+// The token's own two digits.
+inline void appendDigits(char16_t *&out, const QChar *token)
+{
+    *out++ = token[1].unicode();
+    *out++ = token[2].unicode();
+}
+
+// Writes the converted pieces at out, which holds pieceCount * widestConversion characters,
+// blanks trimmed as ConvMixBytes trims them; returns the length. One loop a mode: every field
+// of every reply goes through here. A short last piece converts to nothing; in mode 4 it still
+// takes its comma.
+qsizetype convertPieces(char16_t *out, qint16 mode, const QString &field, qint16 filter)
+{
+    const qsizetype whole = field.size() / 4;
+    const QChar *p = field.constData();
+    char16_t *const begin = out;
+    switch (mode) {
+    case MixModeChar: {
+        const KeptBytes &kept = keptBytes(filter);
+        for (qsizetype k = 0; k < whole; ++k, p += 4) {
+            const int value = wholeTokenAt(p);
+            if (value >= 0) {
+                *out = char16_t(value);
+                out += kept[value];
+            }
+        }
+        break;
+    }
+    case MixModeDecimal:
+        for (qsizetype k = 0; k < whole; ++k, p += 4) {
+            const int value = wholeTokenAt(p);
+            if (value >= 0)
+                appendDecimal(out, value);
+        }
+        break;
+    case MixModeBits:
+        for (qsizetype k = 0; k < whole; ++k, p += 4) {
+            const int value = wholeTokenAt(p);
+            if (value >= 0)
+                appendBits(out, value);
+        }
+        break;
+    case MixModeDigits:
+        for (qsizetype k = 0; k < whole; ++k, p += 4) {
+            if (wholeTokenAt(p) >= 0)
+                appendDigits(out, p);
+        }
+        break;
+    case MixModeList: {
+        const qsizetype pieces = pieceCount(field.size());
+        for (qsizetype k = 0; k < pieces; ++k, p += 4) {
+            if (k > 0)
+                *out++ = u',';
+            const int value = k < whole ? wholeTokenAt(p) : -1;
+            if (value >= 0)
+                appendDecimal(out, value);
+        }
         return out - begin;
-    const QStringView kept = trimBlanks(QStringView(begin, out));
-    std::memmove(begin, kept.data(), size_t(kept.size()) * sizeof(QChar));
-    return kept.size();
+    }
+    default:
+        break;
+    }
+    // Blanks trimmed in place; the characters move only when the field begins with one.
+    const char16_t *first = begin;
+    while (first < out && *first == u' ')
+        ++first;
+    while (out > first && out[-1] == u' ')
+        --out;
+    if (first != begin)
+        std::memmove(begin, first, size_t(out - first) * sizeof(char16_t));
+    return out - first;
 }
 
 bool convertible(qint16 mode, const QString &field)
@@ -138,13 +239,28 @@ QString ConvMixByte(qint16 mode, const QString &piece, qint16 filter)
 {
     if (piece.size() != 4 || !knownMode(mode))
         return QString();
-    const int value = tokenAt(piece.constData(), 4, 0);
+    const int value = wholeTokenAt(piece.constData());
     if (value < 0)
         return QString();
-    QChar text[8];
-    QChar *out = text;
-    appendConverted(out, mode, value, piece.constData(), filter);
-    return QString(text, out - text);
+    char16_t text[8];
+    char16_t *out = text;
+    switch (mode) {
+    case MixModeChar:
+        if (keptBytes(filter)[value])
+            *out++ = char16_t(value);
+        break;
+    case MixModeDecimal:
+    case MixModeList:
+        appendDecimal(out, value);
+        break;
+    case MixModeBits:
+        appendBits(out, value);
+        break;
+    case MixModeDigits:
+        appendDigits(out, piece.constData());
+        break;
+    }
+    return QStringView(text, out - text).toString();
 }
 
 QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
@@ -152,11 +268,13 @@ QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter)
     if (!convertible(mode, field))
         return QString();
     QString result(pieceCount(field.size()) * widestConversion(mode), Qt::Uninitialized);
-    result.truncate(convertPieces(result.data(), mode, field, filter));
+    // QString holds its characters as char16_t.
+    result.truncate(
+        convertPieces(reinterpret_cast<char16_t *>(result.data()), mode, field, filter));
     return result;
 }
 
-qsizetype ConvMixBytesInto(QChar *out, qsizetype capacity, qint16 mode, const QString &field,
+qsizetype ConvMixBytesInto(char16_t *out, qsizetype capacity, qint16 mode, const QString &field,
                            qint16 filter)
 {
     if (!convertible(mode, field) || pieceCount(field.size()) * widestConversion(mode) > capacity)
@@ -185,7 +303,7 @@ QString MixTextToPlainText(const QString &text)
     return result;
 }
 
-QString BytesToMixText(const QByteArray &bytes)
+QString BytesToMixText(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
     if (tooLong(n))

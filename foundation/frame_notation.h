@@ -48,7 +48,7 @@ QString ConvMixBytes(qint16 mode, const QString &field, qint16 filter);
 // The same text written to out, which holds capacity characters: its length, or -1 when it is
 // not written there (too long for out, or no conversion: ConvMixBytes then tells). For readers
 // that take the text apart at once.
-qsizetype ConvMixBytesInto(QChar *out, qsizetype capacity, qint16 mode, const QString &field,
+qsizetype ConvMixBytesInto(char16_t *out, qsizetype capacity, qint16 mode, const QString &field,
                            qint16 filter);
 
 // A command text to the characters sent, one per byte: tokens become their characters,
@@ -57,7 +57,7 @@ QString MixTextToPlainText(const QString &text);
 
 // Received bytes to a reply text in pure form. Throws vxt::Failure for an array beyond
 // the length limit.
-QString BytesToMixText(const QByteArray &bytes);
+QString BytesToMixText(QByteArrayView bytes);
 
 // Any notation text to the pure form.
 QString CMixXXtoPureXX(const QString &text);

@@ -56,7 +56,7 @@ QString pairCode(QStringView pair)
 // read as "0"). Read in place: the status readers take two of them for every outlet.
 std::optional<int> lowNibble(const QString &field)
 {
-    QChar buffer[8];
+    char16_t buffer[8];
     const qsizetype n = ConvMixBytesInto(buffer, 8, MixModeDigits, field, MixFilterNone);
     const QString longer = n < 0 ? digitText(field) : QString();
     const QStringView digits = n < 0 ? QStringView(longer) : QStringView(buffer, n);
@@ -114,9 +114,9 @@ FieldDigitsDateTime::FieldDigitsDateTime(const QString &field, qint16 flag)
     const qsizetype n = c.size();
     for (int k = 0; k < 6; ++k) {
         if (k > 0)
-            date_[size++] = QChar(separators[k]);
+            date_[size++] = separators[k];
         for (qsizetype i = 2 * k; i < std::min<qsizetype>(2 * k + 2, n); ++i)
-            date_[size++] = c[i];
+            date_[size++] = c[i].unicode();
     }
     view_ = QStringView(date_, size);
 }

@@ -43,7 +43,7 @@ public:
 
 private:
     static constexpr qsizetype Capacity = 256;
-    QChar buffer_[Capacity];
+    char16_t buffer_[Capacity]; // left unset: a QChar array would be cleared for every field
     qsizetype size_;
     QString long_; // a field too long for the buffer
 };
@@ -68,7 +68,7 @@ public:
 
 private:
     std::optional<FieldCharacters> characters_;
-    QChar date_[19]; // "20YY/MM/DD HH:NN:SS"
+    char16_t date_[19]; // "20YY/MM/DD HH:NN:SS"
     QStringView view_; // into date_, into characters_ or the no-value text
 };
 

@@ -104,8 +104,8 @@ TEST(FrameNotation, ConvMixBytesFields)
         EXPECT_EQ(ConvMixBytes(c.mode, field, c.filter), latin1(c.expected))
             << c.mode << " " << c.field << " " << c.filter;
         // Into a buffer of the reader's: the same text where it is written, nothing beyond it.
-        QChar buffer[40];
-        std::fill(std::begin(buffer), std::end(buffer), QChar(u'#'));
+        char16_t buffer[40];
+        std::fill(std::begin(buffer), std::end(buffer), u'#');
         const qsizetype n = ConvMixBytesInto(buffer, 32, c.mode, field, c.filter);
         if (ConvMixBytes(c.mode, field, c.filter).isNull()) {
             EXPECT_EQ(n, -1) << c.field;
@@ -115,8 +115,12 @@ TEST(FrameNotation, ConvMixBytesFields)
             EXPECT_EQ(buffer[32], u'#') << c.field;
         }
     }
+    // A character beyond 8 bits whose low byte is a bracket or a digit makes no token.
+    EXPECT_EQ(
+        ConvMixBytes(MixModeDecimal, QString::fromUtf16(u"\u013C41><42\u013E<4\u0141><43>"), 0),
+        QStringLiteral("67"));
     // A buffer too short for the widest conversion of the field is not written.
-    QChar one[7];
+    char16_t one[7];
     EXPECT_EQ(ConvMixBytesInto(one, 7, MixModeBits, latin1("<A5>"), 0), -1);
     EXPECT_EQ(ConvMixBytesInto(one, 7, MixModeChar, latin1("<41><42>"), 0), -1);
 }
