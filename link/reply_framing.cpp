@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <cstring>
+
 namespace vxt {
 
 namespace {
@@ -14,14 +16,29 @@ const QString &endOfFrame()
     return text;
 }
 
-// The frame end as bytes; the pure notation holds one token per byte, so a byte pattern is
-// found in the bytes exactly where its tokens would be found in the notation.
-const QByteArray FrameEnd("\x03\r\n", 3);
+// The frame end is the bytes 03 0D 0A; the pure notation holds one token per byte, so a byte
+// pattern is found in the bytes exactly where its tokens would be found in the notation.
+constexpr qsizetype FrameEndSize = 3;
 
-// The notation of the bytes up to and with the first frame end.
-QString upToFirstEnd(const QByteArray &bytes)
+// Where the first frame end begins, or -1. Its first byte is looked for with memchr: a long
+// reply comes in pieces, and every piece looks at all its bytes again.
+qsizetype firstFrameEnd(const QByteArray &bytes)
 {
-    return BytesToMixText(bytes.left(bytes.indexOf(FrameEnd) + FrameEnd.size()));
+    const char *const data = bytes.constData();
+    const char *const end = data + bytes.size();
+    for (const char *at = data;
+         (at = static_cast<const char *>(std::memchr(at, '\x03', size_t(end - at)))) != nullptr;
+         ++at) {
+        if (end - at >= FrameEndSize && at[1] == '\r' && at[2] == '\n')
+            return at - data;
+    }
+    return -1;
+}
+
+// The notation of the bytes up to and with the frame end at `at`.
+QString upToEnd(const QByteArray &bytes, qsizetype at)
+{
+    return BytesToMixText(QByteArrayView(bytes).first(at + FrameEndSize));
 }
 
 ChannelReply taken(ReplyAction action, const char *marker, const QString &reply)
@@ -73,7 +90,8 @@ ChannelReply decide(const QByteArray &bytes, bool awaiting, QStringView box, QSt
     // The bytes are decided on as they are; only a reply taken is written in frame notation.
     const QByteArrayView kind(bytes.constData(), 2);
     const QLatin1StringView address(bytes.constData() + 3, 2);
-    const bool ended = bytes.contains(FrameEnd);
+    const qsizetype end = firstFrameEnd(bytes);
+    const bool ended = end >= 0;
 
     if (kind == "MF") {
         if (address != box)
@@ -82,12 +100,12 @@ ChannelReply decide(const QByteArray &bytes, bool awaiting, QStringView box, QSt
             return taken(ReplyAction::Check, "C01", joinTextItemPieces(BytesToMixText(bytes)));
         if (!ended)
             return {};
-        return taken(ReplyAction::Check, "C02", upToFirstEnd(bytes));
+        return taken(ReplyAction::Check, "C02", upToEnd(bytes, end));
     }
     if (kind == "FA") {
         if (address != unit || !ended)
             return {};
-        return taken(ReplyAction::Check, "C03", upToFirstEnd(bytes));
+        return taken(ReplyAction::Check, "C03", upToEnd(bytes, end));
     }
     if (kind == "PH") {
         if (address != unit)
@@ -106,8 +124,8 @@ ChannelReply decide(const QByteArray &bytes, bool awaiting, QStringView box, QSt
         if (!ended)
             return {};
         if (code == 's')
-            return taken(ReplyAction::Return, "C06", upToFirstEnd(bytes));
-        return taken(ReplyAction::Check, "C07", upToFirstEnd(bytes));
+            return taken(ReplyAction::Return, "C06", upToEnd(bytes, end));
+        return taken(ReplyAction::Check, "C07", upToEnd(bytes, end));
     }
     return taken(ReplyAction::Drop, "C08", QString());
 }
