@@ -18,20 +18,28 @@ constexpr int SubHeaderCharacters = 36; // 9 bytes
 const QString AbsentMarker = QStringLiteral("<2D><2D><2D><2D>");
 
 // Calls part(view) for each part of text between the separator tokens "<1" digit ">", left to
-// right, empty parts kept, as a split on the four characters does. Written out: every data
-// reply of a few thousand characters is cut here twice.
+// right, empty parts kept, as a split on the four characters does. Every data reply of a few
+// thousand characters is cut here twice, so the search looks at the fourth character of each
+// window and moves past every start that character rules out (in pure form, one look a token).
 template<typename Part> void forEachPart(QStringView text, char16_t digit, Part &&part)
 {
     const QChar *p = text.data();
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i + 4 <= n;) {
-        if (p[i] == u'<' && p[i + 3] == u'>' && p[i + 1] == u'1' && p[i + 2] == digit) {
+        const QChar last = p[i + 3];
+        if (last == u'>' && p[i] == u'<' && p[i + 1] == u'1' && p[i + 2] == digit) {
             part(text.sliced(start, i - start));
             i += 4;
             start = i;
+        } else if (last == digit) {
+            i += 1;
+        } else if (last == u'1') {
+            i += 2;
+        } else if (last == u'<') {
+            i += 3;
         } else {
-            ++i;
+            i += 4;
         }
     }
     part(text.sliced(start));

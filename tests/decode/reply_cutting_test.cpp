@@ -47,6 +47,12 @@ TEST(ReplyCutting, FieldsAndRecordsSplitAtEverySeparator)
         QStringLiteral("<41><1E><42>"),
         QStringLiteral("<1F><1E><1F><1E>"),
         QStringLiteral("1F><1F<1F>"),
+        // A separator one, two or three characters after a window that nearly held one.
+        QStringLiteral("<1<1F>"),
+        QStringLiteral("1<1F>E<1E>"),
+        QStringLiteral("<11F><1<1E>"),
+        QStringLiteral("x<1<<1E>F<1F>"),
+        QStringLiteral("<1E<1E>>"),
     };
     for (const QString &body : bodies) {
         const QStringList fields = toSplit_H73PDUDataFields(head() + body + trailer());
