@@ -5,7 +5,6 @@
 #include "foundation/date_text.h"
 #include "foundation/frame_notation.h"
 #include "foundation/model_values.h"
-#include "foundation/system_state.h"
 #include "link/device_request_entry.h"
 #include "platform/failure.h"
 #include "store/device_table.h"
@@ -20,13 +19,14 @@ AnsweredEntry readAnsweredEntry(const QString &entry, ShortEntry shortEntry)
 {
     AnsweredEntry answered;
     int n = 0;
-    for (const QStringView field : QStringView(entry).tokenize(systemState().RS)) {
-        if (n == EntryRequester)
+    forEachEntryField(entry, [&](int i, QStringView field) {
+        if (i == EntryRequester)
             answered.requester = field.toString();
-        else if (n == EntryCompletionKey)
+        else if (i == EntryCompletionKey)
             answered.completionKey = field.toString();
-        ++n;
-    }
+        n = i + 1;
+        return n < EntryFieldCount;
+    });
     if (shortEntry == ShortEntry::Fails && n < EntryFieldCount)
         throw IndexOutOfRange();
     return answered;

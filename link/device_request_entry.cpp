@@ -16,14 +16,28 @@ QString entryField(const QStringList &fields, int n)
 
 QStringView entryFieldView(const QString &entry, int n)
 {
-    if (n < 0)
-        return {};
-    int i = 0;
-    for (const QStringView field : QStringView(entry).tokenize(systemState().RS)) {
-        if (i++ == n)
-            return field;
+    QStringView found;
+    forEachEntryField(entry, [&](int i, QStringView field) {
+        if (i == n)
+            found = field;
+        return i < n;
+    });
+    return found;
+}
+
+EntryFieldSpan entryFieldSpan(QStringView entry, qsizetype start)
+{
+    // A character at a time: the separator is one character, and the fields are short.
+    const QStringView rs = systemState().RS;
+    const qsizetype n = entry.size();
+    if (!rs.isEmpty()) {
+        const QChar *p = entry.data();
+        for (qsizetype i = start; i + rs.size() <= n; ++i) {
+            if (p[i] == rs.front() && entry.sliced(i, rs.size()) == rs)
+                return {i, i + rs.size()};
+        }
     }
-    return {};
+    return {n, -1};
 }
 
 QString joinRequestEntry(const QStringList &fields)

@@ -31,6 +31,28 @@ QString entryField(const QStringList &fields, int n);
 // Field n read in place from the joined entry, as entryField(splitRequestEntry(entry), n) reads
 // it (a null view for a field the entry lacks); for readers of a field or two of each reply.
 QStringView entryFieldView(const QString &entry, int n);
+
+// Where the field of the joined entry that begins at `start` ends, and where the next one
+// begins (-1 after the last field).
+struct EntryFieldSpan
+{
+    qsizetype end;
+    qsizetype next;
+};
+EntryFieldSpan entryFieldSpan(QStringView entry, qsizetype start);
+
+// Calls field(n, view) for fields 0, 1, ... of the joined entry, read in place as
+// splitRequestEntry cuts them, while it returns true. The decoders read the entry for every
+// record of a reply.
+template<typename Field> void forEachEntryField(QStringView entry, Field &&field)
+{
+    for (qsizetype start = 0, n = 0;; ++n) {
+        const EntryFieldSpan span = entryFieldSpan(entry, start);
+        if (!field(int(n), entry.sliced(start, span.end - start)) || span.next < 0)
+            return;
+        start = span.next;
+    }
+}
 QString joinRequestEntry(const QStringList &fields);
 
 // A field read as a whole number the way the lists always did: leading digits, 0 for none.
