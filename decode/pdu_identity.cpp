@@ -35,7 +35,10 @@ void setPartIdentity(ModelText &pduId, ModelText &level, ModelText &id, const Mo
     if (head <= Capacity) {
         const qsizetype tail = level.copyTo(joined + head, Capacity - head);
         if (head + tail <= Capacity) {
-            id = QStringView(joined, head + tail);
+            // Mostly the id it had: compared, it is not encoded again.
+            const QStringView joinedId(joined, head + tail);
+            if (!id.equals(joinedId))
+                id = joinedId;
             return;
         }
     }
