@@ -171,37 +171,31 @@ qsizetype convertPieces(char16_t *out, qint16 mode, const QString &field, qint16
     const qsizetype whole = field.size() / 4;
     const QChar *p = field.constData();
     char16_t *const begin = out;
+    // Calls append(value, token) for each whole piece that is a token.
+    const auto eachToken = [&](auto append) {
+        for (qsizetype k = 0; k < whole; ++k, p += 4) {
+            const int value = wholeTokenAt(p);
+            if (value >= 0)
+                append(value, p);
+        }
+    };
     switch (mode) {
     case MixModeChar: {
         const KeptBytes &kept = keptBytes(filter);
-        for (qsizetype k = 0; k < whole; ++k, p += 4) {
-            const int value = wholeTokenAt(p);
-            if (value >= 0) {
-                *out = char16_t(value);
-                out += kept[value];
-            }
-        }
+        eachToken([&](int value, const QChar *) {
+            *out = char16_t(value);
+            out += kept[value];
+        });
         break;
     }
     case MixModeDecimal:
-        for (qsizetype k = 0; k < whole; ++k, p += 4) {
-            const int value = wholeTokenAt(p);
-            if (value >= 0)
-                appendDecimal(out, value);
-        }
+        eachToken([&](int value, const QChar *) { appendDecimal(out, value); });
         break;
     case MixModeBits:
-        for (qsizetype k = 0; k < whole; ++k, p += 4) {
-            const int value = wholeTokenAt(p);
-            if (value >= 0)
-                appendBits(out, value);
-        }
+        eachToken([&](int value, const QChar *) { appendBits(out, value); });
         break;
     case MixModeDigits:
-        for (qsizetype k = 0; k < whole; ++k, p += 4) {
-            if (wholeTokenAt(p) >= 0)
-                appendDigits(out, p);
-        }
+        eachToken([&](int, const QChar *token) { appendDigits(out, token); });
         break;
     case MixModeList: {
         const qsizetype pieces = pieceCount(field.size());
