@@ -21,7 +21,7 @@ constexpr std::array<signed char, 128> HexValue = [] {
     return values;
 }();
 
-// Four characters as one word, the way they lie in memory.
+// Four characters: a token's text, or one word as they lie in memory.
 using Quad = std::array<char16_t, 4>;
 constexpr std::uint64_t quadWord(Quad characters)
 {
@@ -58,9 +58,8 @@ inline bool tooLong(qsizetype size)
 }
 
 // The four characters of each byte's token, copied whole: every reply taken is written so.
-using TokenText = std::array<char16_t, 4>;
-constexpr std::array<TokenText, 256> TokenTexts = [] {
-    std::array<TokenText, 256> texts {};
+constexpr std::array<Quad, 256> TokenTexts = [] {
+    std::array<Quad, 256> texts {};
     for (int value = 0; value < 256; ++value)
         texts[value]
             = {u'<', char16_t(hex::upperDigit(value >> 4)), char16_t(hex::upperDigit(value)), u'>'};
@@ -69,7 +68,7 @@ constexpr std::array<TokenText, 256> TokenTexts = [] {
 
 inline void appendToken(QChar *&out, int value)
 {
-    std::memcpy(static_cast<void *>(out), TokenTexts[value & 0xFF].data(), sizeof(TokenText));
+    std::memcpy(static_cast<void *>(out), TokenTexts[value & 0xFF].data(), sizeof(Quad));
     out += 4;
 }
 
@@ -211,15 +210,11 @@ qsizetype convertPieces(char16_t *out, qint16 mode, const QString &field, qint16
     default:
         break;
     }
-    // Blanks trimmed in place; the characters move only when the field begins with one.
-    const char16_t *first = begin;
-    while (first < out && *first == u' ')
-        ++first;
-    while (out > first && out[-1] == u' ')
-        --out;
-    if (first != begin)
-        std::memmove(begin, first, size_t(out - first) * sizeof(char16_t));
-    return out - first;
+    // The characters move only when the field begins with a blank.
+    const QStringView kept = trimBlanks(QStringView(begin, out));
+    if (kept.utf16() != begin)
+        std::memmove(begin, kept.utf16(), size_t(kept.size()) * sizeof(char16_t));
+    return kept.size();
 }
 
 bool convertible(qint16 mode, const QString &field)

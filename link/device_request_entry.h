@@ -53,6 +53,7 @@ template<typename Field> void forEachEntryField(QStringView entry, Field &&field
         start = span.next;
     }
 }
+
 QString joinRequestEntry(const QStringList &fields);
 
 // A field read as a whole number the way the lists always did: leading digits, 0 for none.

@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <cstring>
-
 namespace vxt {
 
 namespace {
@@ -20,17 +18,14 @@ const QString &endOfFrame()
 // pattern is found in the bytes exactly where its tokens would be found in the notation.
 constexpr qsizetype FrameEndSize = 3;
 
-// Where the first frame end begins, or -1. Its first byte is looked for with memchr: a long
-// reply comes in pieces, and every piece looks at all its bytes again.
+// Where the first frame end begins, or -1. Its first byte is looked for on its own (indexOf of
+// a byte runs memchr): a long reply comes in pieces, and every piece looks at all its bytes again.
 qsizetype firstFrameEnd(const QByteArray &bytes)
 {
-    const char *const data = bytes.constData();
-    const char *const end = data + bytes.size();
-    for (const char *at = data;
-         (at = static_cast<const char *>(std::memchr(at, '\x03', size_t(end - at)))) != nullptr;
-         ++at) {
-        if (end - at >= FrameEndSize && at[1] == '\r' && at[2] == '\n')
-            return at - data;
+    for (qsizetype at = bytes.indexOf('\x03'); at >= 0; at = bytes.indexOf('\x03', at + 1)) {
+        if (bytes.size() - at >= FrameEndSize && bytes.at(at + 1) == '\r'
+            && bytes.at(at + 2) == '\n')
+            return at;
     }
     return -1;
 }
