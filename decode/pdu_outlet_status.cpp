@@ -59,26 +59,22 @@ qint16 toUpdateData_H68Outlet(ManagerObjects &objects, qint16 group, qint16 box,
                 continue;
 
             const int at = 6 + 4 * j;
-            const QString &peak = replyField(fields, at + 1);
-            const QString &energy = replyField(fields, at + 2);
+            const FieldDigitsDateTime peak(replyField(fields, at + 1));
+            const FieldDigitsDateTime energy(replyField(fields, at + 2));
             const QString &statusByte = replyField(fields, at + 3);
             MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, unit, o);
 
             changes.set(outlet.LoadAmp, FieldCharacters(replyField(fields, at)).left(3),
                         QStringLiteral("LoadAmp"));
-            changes.set(outlet.PeakAmp, FieldDigitsDateTime(peak, 1).view(),
-                        QStringLiteral("PeakAmp"));
-            changes.set(outlet.PeakAmpTimestamp, FieldDigitsDateTime(peak, 0).view(),
-                        QStringLiteral("PeakAmpTimestamp"));
+            changes.set(outlet.PeakAmp, peak.view(1), QStringLiteral("PeakAmp"));
+            changes.set(outlet.PeakAmpTimestamp, peak.view(0), QStringLiteral("PeakAmpTimestamp"));
             confirmSetting(objects, group, answered, {u"POS01", box, unit, o}, marks[5], -1);
 
-            const FieldDigitsDateTime kWhField(energy, 1);
-            const QStringView kWh = kWhField.view();
+            const QStringView kWh = energy.view(1);
             changes.set(outlet.kWh, isNumericText(kWh) ? kWh : QStringView(Dash),
                         QStringLiteral("kWh"));
             accumulateOutletKWh(group, box, unit, o);
-            changes.set(outlet.kWhTimestamp, FieldDigitsDateTime(energy, 0).view(),
-                        QStringLiteral("kWhTimestamp"));
+            changes.set(outlet.kWhTimestamp, energy.view(0), QStringLiteral("kWhTimestamp"));
             confirmSetting(objects, group, answered, {u"POS02", box, unit, o}, marks[4], -1);
 
             // The first state after a reset raises no event.

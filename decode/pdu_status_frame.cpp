@@ -139,22 +139,19 @@ void circuitSection(StatusCall &call, int c, qint16 &step)
         sendAlarmMail(call.objects, group, deviceKey(QStringLiteral("PC001"), box, unit, c));
 
     step = 14;
-    const QString &peak = replyField(fields, 13 + base);
-    changes.set(circuit.PeakAmp, FieldDigitsDateTime(peak, 1).view(), QStringLiteral("PeakAmp"));
+    const FieldDigitsDateTime peak(replyField(fields, 13 + base));
+    changes.set(circuit.PeakAmp, peak.view(1), QStringLiteral("PeakAmp"));
     step = 15;
-    changes.set(circuit.PeakAmpTimestamp, FieldDigitsDateTime(peak, 0).view(),
-                QStringLiteral("PeakAmpTimestamp"));
+    changes.set(circuit.PeakAmpTimestamp, peak.view(0), QStringLiteral("PeakAmpTimestamp"));
     confirmSetting(call.objects, group, call.answered, {u"PPS01", box, unit, c}, marks[4]);
 
     step = 16;
-    const QString &energy = replyField(fields, 14 + base);
-    const FieldDigitsDateTime kWhField(energy, 1);
-    const QStringView kWh = kWhField.view();
+    const FieldDigitsDateTime energy(replyField(fields, 14 + base));
+    const QStringView kWh = energy.view(1);
     changes.set(circuit.kWh, isNumericText(kWh) ? kWh : QStringView(Dash), QStringLiteral("kWh"));
     accumulateCircuitKWh(group, box, unit, c);
     step = 17;
-    changes.set(circuit.kWhTimestamp, FieldDigitsDateTime(energy, 0).view(),
-                QStringLiteral("kWhTimestamp"));
+    changes.set(circuit.kWhTimestamp, energy.view(0), QStringLiteral("kWhTimestamp"));
     confirmSetting(call.objects, group, call.answered, {u"PPS02", box, unit, c}, marks[3]);
 
     step = 18;

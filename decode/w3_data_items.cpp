@@ -107,7 +107,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
         changes.set(record.LoadAmp, FieldCharacters(pieces.at(6)).left(3),
                     QStringLiteral("LoadAmp"));
         step = 11;
-        changes.set(record.PeakAmpTimestamp, FieldDigitsDateTime(pieces.at(7), 0).view(),
+        changes.set(record.PeakAmpTimestamp, FieldDigitsDateTime(pieces.at(7)).view(0),
                     QStringLiteral("PeakAmpTimestamp"));
         confirmSetting(objects, group, answered, {u"PPS01", box, pdu, c}, marks[4], 1,
                        FreeSlot::Ignored);
@@ -115,7 +115,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
         changes.set(record.PeakAmp, FieldCharacters(pieces.at(8)).left(3),
                     QStringLiteral("PeakAmp"));
         step = 13;
-        changes.set(record.kWhTimestamp, FieldDigitsDateTime(pieces.at(9), 0).view(),
+        changes.set(record.kWhTimestamp, FieldDigitsDateTime(pieces.at(9)).view(0),
                     QStringLiteral("kWhTimestamp"));
         confirmSetting(objects, group, answered, {u"PPS02", box, pdu, c}, marks[3], 1,
                        FreeSlot::Ignored);
@@ -329,14 +329,14 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
         confirmSetting(objects, group, answered, {u"PPS04", box, pdu, n}, marks[8], 1,
                        FreeSlot::Ignored);
         step = 6;
-        changes.set(record.PeakAmpTimestamp, FieldDigitsDateTime(piece(3), 0).view(),
+        changes.set(record.PeakAmpTimestamp, FieldDigitsDateTime(piece(3)).view(0),
                     QStringLiteral("PeakAmpTimestamp"));
         confirmSetting(objects, group, answered, {u"POS01", box, pdu, n}, marks[5], 1,
                        FreeSlot::Ignored);
         step = 7;
         changes.set(record.PeakAmp, FieldCharacters(piece(4)).left(3), QStringLiteral("PeakAmp"));
         step = 8;
-        changes.set(record.kWhTimestamp, FieldDigitsDateTime(piece(5), 0).view(),
+        changes.set(record.kWhTimestamp, FieldDigitsDateTime(piece(5)).view(0),
                     QStringLiteral("kWhTimestamp"));
         confirmSetting(objects, group, answered, {u"POS02", box, pdu, n}, marks[4], 1,
                        FreeSlot::Ignored);

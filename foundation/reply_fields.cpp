@@ -93,32 +93,30 @@ FieldCharacters::FieldCharacters(const QString &field)
     : ConvertedField(MixModeChar, field, MixFilterText)
 { }
 
-FieldDigitsDateTime::FieldDigitsDateTime(const QString &field, qint16 flag)
+FieldDigitsDateTime::FieldDigitsDateTime(const QString &field)
 {
     static const QString dash = QStringLiteral("-");
     if (field == noValueField()) {
-        view_ = dash;
+        date_ = dash;
+        value_ = dash;
         return;
     }
     const QStringView c = characters_.emplace(field).view();
-    if (flag != 0) {
-        view_ = c.mid(13);
-        return;
-    }
+    value_ = c.mid(13);
     // "20YY/MM/DD HH:NN:SS" from YYMMDDhhmmss; a shorter text leaves its missing characters
     // out, as the pieces of it would.
     static constexpr char16_t separators[] = u" // ::";
     qsizetype size = 0;
-    date_[size++] = u'2';
-    date_[size++] = u'0';
+    dateText_[size++] = u'2';
+    dateText_[size++] = u'0';
     const qsizetype n = c.size();
     for (int k = 0; k < 6; ++k) {
         if (k > 0)
-            date_[size++] = separators[k];
+            dateText_[size++] = separators[k];
         for (qsizetype i = 2 * k; i < std::min<qsizetype>(2 * k + 2, n); ++i)
-            date_[size++] = c[i].unicode();
+            dateText_[size++] = c[i].unicode();
     }
-    view_ = QStringView(date_, size);
+    date_ = QStringView(dateText_, size);
 }
 
 QString MixBytesToText(const QString &field, qint16 count)
@@ -168,7 +166,7 @@ QString MixTextToDateTime(const QString &field)
 
 QString MixDigitsToDateTime(const QString &field, qint16 flag)
 {
-    return FieldDigitsDateTime(field, flag).view().toString();
+    return FieldDigitsDateTime(field).view(flag).toString();
 }
 
 // Pair 0 is bits 3-2 of the low nibble, pair 1 bits 1-0; a field that is no short field has

@@ -57,19 +57,21 @@ public:
     QStringView left(qint16 count) const { return count < 0 ? QStringView() : view().left(count); }
 };
 
-// MixDigitsToDateTime(field, flag).
+// MixDigitsToDateTime(field, flag) for every flag from one conversion: the older PDUs' peak
+// and energy fields hold a value and its date, and the decoders read both.
 class FieldDigitsDateTime
 {
 public:
-    FieldDigitsDateTime(const QString &field, qint16 flag);
+    explicit FieldDigitsDateTime(const QString &field);
     FieldDigitsDateTime(const FieldDigitsDateTime &) = delete;
     FieldDigitsDateTime &operator=(const FieldDigitsDateTime &) = delete;
-    QStringView view() const { return view_; }
+    QStringView view(qint16 flag) const { return flag == 0 ? date_ : value_; }
 
 private:
     std::optional<FieldCharacters> characters_;
-    char16_t date_[19]; // "20YY/MM/DD HH:NN:SS"
-    QStringView view_; // into date_, into characters_ or the no-value text
+    char16_t dateText_[19]; // "20YY/MM/DD HH:NN:SS"
+    QStringView date_; // into dateText_ or the no-value text
+    QStringView value_; // into characters_ or the no-value text
 };
 
 // Pair n of the low four bits of a one- or two-byte field: 0 is bits 3-2, 1 bits 1-0, as
