@@ -17,19 +17,33 @@ namespace vxt {
 // place, without the entry's whole list of fields.
 AnsweredEntry readAnsweredEntry(const QString &entry, ShortEntry shortEntry)
 {
-    AnsweredEntry answered;
-    int n = 0;
-    forEachEntryField(entry, [&](int i, QStringView field) {
-        if (i == EntryRequester)
-            answered.requester = field.toString();
-        else if (i == EntryCompletionKey)
-            answered.completionKey = field.toString();
-        n = i + 1;
-        return n < EntryFieldCount;
-    });
-    if (shortEntry == ShortEntry::Fails && n < EntryFieldCount)
+    // The decoders of a reply's records read the reply's one entry again for every record: the
+    // last entry read is known again by its text's storage, which no one can change while it
+    // is shared with the copy kept here.
+    struct LastRead
+    {
+        QString entry;
+        AnsweredEntry answered;
+        int fields = 0;
+    };
+    thread_local LastRead last;
+    if (!entry.isSharedWith(last.entry) || entry.constData() != last.entry.constData()
+        || entry.size() != last.entry.size()) {
+        AnsweredEntry answered;
+        int n = 0;
+        forEachEntryField(entry, [&](int i, QStringView field) {
+            if (i == EntryRequester)
+                answered.requester = field.toString();
+            else if (i == EntryCompletionKey)
+                answered.completionKey = field.toString();
+            n = i + 1;
+            return n < EntryFieldCount;
+        });
+        last = {entry, std::move(answered), n};
+    }
+    if (shortEntry == ShortEntry::Fails && last.fields < EntryFieldCount)
         throw IndexOutOfRange();
-    return answered;
+    return last.answered;
 }
 
 const QString &replyField(const QStringList &fields, int n)

@@ -29,6 +29,17 @@ TEST(AnsweredEntry, ShortEntryFailsOrReadsEmptyAsAsked)
     const AnsweredEntry lenient = readAnsweredEntry(cut, ShortEntry::ReadsEmpty);
     EXPECT_EQ(lenient.requester, u"jane");
     EXPECT_TRUE(lenient.completionKey.isEmpty());
+
+    // An entry read, then changed in place or copied, is read for what it holds now.
+    QString entry = full;
+    EXPECT_EQ(readAnsweredEntry(entry).requester, u"jane");
+    entry.replace(QStringLiteral("jane"), QStringLiteral("joe"));
+    EXPECT_EQ(readAnsweredEntry(entry).requester, u"joe");
+    QString grown = entry;
+    grown.append(QStringLiteral("7"));
+    EXPECT_EQ(readAnsweredEntry(grown).completionKey, u"PPS050301007");
+    entry = cut;
+    EXPECT_THROW(readAnsweredEntry(entry), IndexOutOfRange);
 }
 
 TEST(DecoderKeys, KeysAndFollowUpEntriesUseTwoDigitLevels)
