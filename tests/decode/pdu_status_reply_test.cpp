@@ -252,6 +252,7 @@ TEST_F(StatusReply, AbsentAndUnloadedCircuits)
     EXPECT_EQ(b.PeakAmp, QStringLiteral("160"));
     EXPECT_EQ(b.PeakAmpTimestamp, QStringLiteral("2024/03/07 13:00:00"));
     EXPECT_EQ(b.kWh, QStringLiteral("00001000"));
+    EXPECT_EQ(b.kWhTimestamp, QStringLiteral("2024/03/07 14:00:00"));
     EXPECT_EQ(b.Voltage, QStringLiteral("2300"));
     EXPECT_EQ(cell("tb_PDUCircuitV1", "CircuitID", "01040201", "CircuitStatus"),
               QStringLiteral("0"));
