@@ -10,9 +10,16 @@
 #include "link/wseries_command.h"
 #include "platform/clock.h"
 
+#include <QHash>
+
 namespace vxt {
 
-QString buildEntryFrame(const QStringList &fields, bool fanVariant)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The frame with the clock token still in it.
+QString frameWithClockToken(const QStringList &fields, bool fanVariant)
 {
     const QString key = entryField(fields, EntryKey);
     const QString box = entryField(fields, EntryBox);
@@ -21,19 +28,41 @@ QString buildEntryFrame(const QStringList &fields, bool fanVariant)
     const QString value = entryField(fields, EntryValue);
     if (key.contains(u'M'))
         return BuildMFCommand(key, box, unit, value, 0);
-    QString r;
     if (key.contains(u'W')) {
         const QString inner = key.contains(u'T')
             ? BuildW3Command(key, unit, item, value, 0, 1)
             : BuildWSeriesCommand(key, unit, item, value, 0, 1);
-        r = buildRelayFrame(QStringLiteral("0x11M"), box, unit, inner);
-        r.replace(SystemClockToken(), pduClockText(Clock::now()));
-    } else {
-        const qint16 mode = fanVariant ? FanVariantMode : qint16(0);
-        const QString inner = BuildFanCommand(key, unit, item, value, mode, 1);
-        r = buildRelayFrame(QStringLiteral("0x12M"), box, unit, inner);
-        r.replace(SystemClockToken(), fanClockText(Clock::now()));
+        return buildRelayFrame(QStringLiteral("0x11M"), box, unit, inner);
     }
+    const qint16 mode = fanVariant ? FanVariantMode : qint16(0);
+    const QString inner = BuildFanCommand(key, unit, item, value, mode, 1);
+    return buildRelayFrame(QStringLiteral("0x12M"), box, unit, inner);
+}
+
+// The builders depend on these fields alone, and the poll loop sends the same entries every
+// cycle; a site's loop entries number a few thousand.
+constexpr qsizetype FramesKept = 16384;
+
+} // namespace
+
+QString buildEntryFrame(const QStringList &fields, bool fanVariant)
+{
+    static thread_local QHash<QStringList, QString> framesBuilt;
+    const QStringList memoKey {entryField(fields, EntryKey),   entryField(fields, EntryBox),
+                               entryField(fields, EntryUnit),  entryField(fields, EntryItem),
+                               entryField(fields, EntryValue), fanVariant ? u"1"_s : u"0"_s};
+    auto built = framesBuilt.constFind(memoKey);
+    if (built == framesBuilt.cend()) {
+        if (framesBuilt.size() >= FramesKept)
+            framesBuilt.clear();
+        built = framesBuilt.insert(memoKey, frameWithClockToken(fields, fanVariant));
+    }
+    QString r = *built;
+    // The time of this send goes into a relay; an MF command goes as it was built.
+    const QString key = entryField(fields, EntryKey);
+    if (!key.contains(u'M') && r.contains(SystemClockToken()))
+        r.replace(SystemClockToken(),
+                  key.contains(u'W') ? pduClockText(Clock::now()) : fanClockText(Clock::now()));
     return r;
 }
 

@@ -1,11 +1,15 @@
 #include "foundation/frame_notation.h"
 #include "link/clock_token.h"
+#include "link/device_request_entry.h"
+#include "link/entry_frame.h"
 #include "link/fan_command.h"
+#include "link/mf_command.h"
 #include "link/relay_frame.h"
 #include "link/request_envelope.h"
 #include "link/w3_command.h"
 #include "link/w3_record.h"
 #include "link/wseries_command.h"
+#include "platform/clock.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +86,51 @@ TEST(ClockToken, TheLengthIsTheLengthOfTheFrameAsSent)
         EXPECT_EQ(carried.size(), c.length) << c.inner.toStdString();
         EXPECT_TRUE(carried.contains(c.clock));
     }
+}
+
+// The channel builds each queued entry again at every send: a resend carries its own time,
+// and entries that differ in any field the builders read, or in the fan unit's layout, go
+// out as their own frames.
+TEST(EntryFrame, EachSendCarriesItsOwnTimeAndItsOwnFields)
+{
+    const auto entry = [](const char *key, const char *unit, const char *item, const char *value) {
+        return QStringList {"1", "web", key, "02", unit, item, value, "0", ""};
+    };
+    const QDateTime first(QDate(2024, 3, 3), QTime(13, 5, 9));
+    const QDateTime later = first.addSecs(61);
+    const struct
+    {
+        QStringList fields;
+        QString (*clock)(const QDateTime &);
+    } clockSetters[] = {
+        {entry("1T01W", "01", "", ""), pduClockText},
+        {entry("0x06W", "01", "", ""), pduClockText},
+        {entry("0x01F", "01", "", ""), fanClockText},
+    };
+    for (const auto &c : clockSetters) {
+        SCOPED_TRACE(c.fields.at(EntryKey).toStdString());
+        Clock::setFixed(first);
+        const QString sent = buildEntryFrame(c.fields, false);
+        Clock::setFixed(later);
+        const QString resent = buildEntryFrame(c.fields, false);
+        EXPECT_TRUE(sent.contains(c.clock(first))) << sent.toStdString();
+        EXPECT_TRUE(resent.contains(c.clock(later))) << resent.toStdString();
+        EXPECT_FALSE(resent.contains(SystemClockToken()));
+        QString relay = resent;
+        EXPECT_EQ(relay.replace(c.clock(later), c.clock(first)), sent);
+    }
+    Clock::reset();
+
+    const QString fanFrame = buildEntryFrame(entry("0x19F", "01", "04", "1"), false);
+    EXPECT_EQ(
+        fanFrame,
+        buildRelayFrame("0x12M", "02", "01", BuildFanCommand("0x19F", "01", "04", "1", 0, 1)));
+    EXPECT_NE(buildEntryFrame(entry("0x19F", "01", "04", "1"), true), fanFrame);
+    EXPECT_NE(buildEntryFrame(entry("0x19F", "02", "04", "1"), false), fanFrame);
+    EXPECT_NE(buildEntryFrame(entry("0x19F", "01", "05", "1"), false), fanFrame);
+    EXPECT_NE(buildEntryFrame(entry("0x19F", "01", "04", "0"), false), fanFrame);
+    EXPECT_EQ(buildEntryFrame(entry("0x05M", "01", "", ""), false),
+              BuildMFCommand("0x05M", "02", "01", "", 0));
 }
 
 TEST(W3Record, BuildsOneRecordOrAWholePayload)
