@@ -133,6 +133,7 @@ private:
         qint16 elapsed = 0;
         qint16 awaitingReply = 0;
         QString reply;
+        QByteArray arrived; // the bytes of the last arrival
         qint16 coolDown = 0;
         qint16 loopTurn = 0;
         qint16 connectCount = 0;

@@ -23,14 +23,11 @@ QString channelName(int number)
     return QStringLiteral("Ch0%1").arg(number);
 }
 
-// The moment without its milliseconds, on the local clock as the stamps are; built from the
-// fields, as each channel tick needs one.
-QDateTime wholeSeconds(const QDateTime &time)
+// The moment in whole seconds. The channels only count the seconds from one send to the
+// next, so the moment needs no local-time conversion, which each tick and send would pay.
+QDateTime wholeSecondsNow()
 {
-    if (!time.isValid())
-        return {};
-    const QTime t = time.time();
-    return QDateTime(time.date(), QTime(t.hour(), t.minute(), t.second()));
+    return QDateTime::fromSecsSinceEpoch(Clock::nowSecondsSinceEpoch(), Qt::UTC);
 }
 
 } // namespace
@@ -56,7 +53,7 @@ void U_IPD::channelTick(int number)
     runProcedure(number == 2 ? sourceOfChannel2 : sourceOfChannel3, [&](qint16 &step) {
         step = 1;
         BusChannel &ch = channel(number);
-        const QDateTime now = wholeSeconds(Clock::now());
+        const QDateTime now = wholeSecondsNow();
         if (ch.sendCount != 0) {
             step = 2;
             if (ch.elapsed < Max_CmdTime) {
@@ -140,7 +137,7 @@ void U_IPD::sendCurrent(int number)
         throw IndexOutOfRange();
     const QString r = buildEntryFrame(fields, device->FanVariant == -1);
     device->WaitTenths = qint16(r.left(5).toInt());
-    device->LastSendTime = wholeSeconds(Clock::now());
+    device->LastSendTime = wholeSecondsNow();
     // A send on a closed socket is lost; the resends and the give-up follow. The frame goes out
     // now, not on the loop's next turn: a buffered write waits for the socket's write notifier.
     if (ch.socket->state() == QAbstractSocket::ConnectedState) {
@@ -193,18 +190,25 @@ void U_IPD::channelDataArrival(int number)
     // A failure here ends the arrival quietly; the request runs on into its resend.
     try {
         BusChannel &ch = channel(number);
+        // Peeks or reads what arrived into the channel's own buffer, which keeps its room from
+        // one reply to the next: a reply is some kilobytes, and every request has one.
+        const auto readInto = [&ch](qint64 (QIODevice::*reading)(char *, qint64)) {
+            ch.arrived.resize(ch.socket->bytesAvailable());
+            const qint64 got = (ch.socket->*reading)(ch.arrived.data(), ch.arrived.size());
+            ch.arrived.resize(qMax<qint64>(got, 0));
+        };
         // Takes what arrived; the line is built only while the socket debug log is written.
         // The bytes are read, not skipped: a read lets a socket whose buffer had filled up
         // take in more.
         const auto take = [&](const QString &code) {
-            const QByteArray bytes = ch.socket->readAll();
+            readInto(&QIODevice::read);
             if (!SocketDebugOn())
                 return;
             LogSocketDebug(
                 DongleAddress,
                 DateToText(Clock::now(), 0)
                     + QStringLiteral(" wsk_TCP%1_DataArrival.GetData ").arg(channelName(number))
-                    + code + QStringLiteral("= ") + BytesToDisplayText(bytes),
+                    + code + QStringLiteral("= ") + BytesToDisplayText(ch.arrived),
                 true, true, qint16(number));
         };
         if (number == 1) {
@@ -212,9 +216,10 @@ void U_IPD::channelDataArrival(int number)
             return;
         }
         // Read in place: a long reply arrives in pieces, and each piece looks at the entry.
-        const ChannelReply framed = frameChannelReply(
-            ch.socket->peek(ch.socket->bytesAvailable()), ch.awaitingReply != 0,
-            entryFieldView(ch.currentEntry, EntryBox), entryFieldView(ch.currentEntry, EntryUnit));
+        readInto(&QIODevice::peek);
+        const ChannelReply framed = frameChannelReply(ch.arrived, ch.awaitingReply != 0,
+                                                      entryFieldView(ch.currentEntry, EntryBox),
+                                                      entryFieldView(ch.currentEntry, EntryUnit));
         if (framed.action == ReplyAction::Wait)
             return;
         if (framed.action == ReplyAction::Overflow) {
@@ -248,7 +253,7 @@ void U_IPD::dropOverlongReply(int number)
                        entryField(fields, EntryKey))
                   .arg(waiting),
         true, true);
-    toTimeout_Request(number, wholeSeconds(Clock::now()));
+    toTimeout_Request(number, wholeSecondsNow());
 }
 
 void U_IPD::toCheck_DeviceReply(int number, const QString &reply)
