@@ -18,8 +18,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The frame with the clock token still in it.
-QString frameWithClockToken(const QStringList &fields, bool fanVariant)
+// An entry's frame as its builder made it, and the time text that replaces the clock token
+// at each send: none for an MF command or a frame without the token.
+struct BuiltFrame
+{
+    QString frame;
+    QString (*clockText)(const QDateTime &) = nullptr;
+};
+
+BuiltFrame buildFrame(const QStringList &fields, bool fanVariant)
 {
     const QString key = entryField(fields, EntryKey);
     const QString box = entryField(fields, EntryBox);
@@ -27,16 +34,21 @@ QString frameWithClockToken(const QStringList &fields, bool fanVariant)
     const QString item = entryField(fields, EntryItem);
     const QString value = entryField(fields, EntryValue);
     if (key.contains(u'M'))
-        return BuildMFCommand(key, box, unit, value, 0);
+        return {BuildMFCommand(key, box, unit, value, 0)};
+    BuiltFrame built;
     if (key.contains(u'W')) {
         const QString inner = key.contains(u'T')
             ? BuildW3Command(key, unit, item, value, 0, 1)
             : BuildWSeriesCommand(key, unit, item, value, 0, 1);
-        return buildRelayFrame(QStringLiteral("0x11M"), box, unit, inner);
+        built = {buildRelayFrame(QStringLiteral("0x11M"), box, unit, inner), pduClockText};
+    } else {
+        const qint16 mode = fanVariant ? FanVariantMode : qint16(0);
+        const QString inner = BuildFanCommand(key, unit, item, value, mode, 1);
+        built = {buildRelayFrame(QStringLiteral("0x12M"), box, unit, inner), fanClockText};
     }
-    const qint16 mode = fanVariant ? FanVariantMode : qint16(0);
-    const QString inner = BuildFanCommand(key, unit, item, value, mode, 1);
-    return buildRelayFrame(QStringLiteral("0x12M"), box, unit, inner);
+    if (!built.frame.contains(SystemClockToken()))
+        built.clockText = nullptr;
+    return built;
 }
 
 // The builders depend on these fields alone, and the poll loop sends the same entries every
@@ -47,7 +59,7 @@ constexpr qsizetype FramesKept = 16384;
 
 QString buildEntryFrame(const QStringList &fields, bool fanVariant)
 {
-    static thread_local QHash<QStringList, QString> framesBuilt;
+    static thread_local QHash<QStringList, BuiltFrame> framesBuilt;
     const QStringList memoKey {entryField(fields, EntryKey),   entryField(fields, EntryBox),
                                entryField(fields, EntryUnit),  entryField(fields, EntryItem),
                                entryField(fields, EntryValue), fanVariant ? u"1"_s : u"0"_s};
@@ -55,14 +67,12 @@ QString buildEntryFrame(const QStringList &fields, bool fanVariant)
     if (built == framesBuilt.cend()) {
         if (framesBuilt.size() >= FramesKept)
             framesBuilt.clear();
-        built = framesBuilt.insert(memoKey, frameWithClockToken(fields, fanVariant));
+        built = framesBuilt.insert(memoKey, buildFrame(fields, fanVariant));
     }
-    QString r = *built;
-    // The time of this send goes into a relay; an MF command goes as it was built.
-    const QString key = entryField(fields, EntryKey);
-    if (!key.contains(u'M') && r.contains(SystemClockToken()))
-        r.replace(SystemClockToken(),
-                  key.contains(u'W') ? pduClockText(Clock::now()) : fanClockText(Clock::now()));
+    QString r = built->frame;
+    // The time of this send goes in.
+    if (built->clockText)
+        r.replace(SystemClockToken(), built->clockText(Clock::now()));
     return r;
 }
 
