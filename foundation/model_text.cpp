@@ -20,6 +20,9 @@ constexpr char Nibbles[17] = "0123456789.-/:, ";
 constexpr char DateShape[20] = "0000/00/00 00:00:00";
 // For each place of a date text the number of its digit, or -1 for a separator.
 constexpr int DateDigit[19] = {0, 1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10, 11, -1, 12, 13};
+// The place of each digit of a date text, and the places of its separators.
+constexpr int DatePlace[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+constexpr int SeparatorPlace[5] = {4, 7, 10, 13, 16};
 
 // The 4-bit code of a character, or -1.
 constexpr int nibbleCode(char16_t c)
@@ -291,14 +294,26 @@ template<typename View> bool ModelText::equalsView(View text) const noexcept
                 return false;
         }
         return true;
-    default:
+    default: {
+        // The decoders compare a reply's dates with the model's on every reply: the text's
+        // digits are packed as the word packs them, and the words compared.
         if (n != DateLength)
             return false;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (dateAt(word_, i) != unit(text, i))
+        quint64 word = DateKind;
+        for (int k = 0; k < 14; ++k) {
+            const unsigned digit = unsigned(unit(text, DatePlace[k])) - u'0';
+            if (digit > 9)
+                return false;
+            word |= quint64(digit) << (8 + 4 * k);
+        }
+        if (word != word_)
+            return false;
+        for (int place : SeparatorPlace) {
+            if (unit(text, place) != char16_t(DateShape[place]))
                 return false;
         }
         return true;
+    }
     }
 }
 
