@@ -60,11 +60,11 @@ QString &replyField(QStringList &fields, int n)
     return fields[n];
 }
 
-QStringView replyRecord(const QList<QStringView> &records, int n)
+QStringView replyField(const QList<QStringView> &fields, int n)
 {
-    if (n < 0 || n >= records.size())
+    if (n < 0 || n >= fields.size())
         throw IndexOutOfRange();
-    return records.at(n);
+    return fields.at(n);
 }
 
 void assignPieceText(QString &piece, QStringView view)

@@ -32,8 +32,8 @@ AnsweredEntry readAnsweredEntry(const QString &entry, ShortEntry shortEntry = Sh
 // Field n of a cut reply; IndexOutOfRange when the reply was cut into fewer fields.
 const QString &replyField(const QStringList &fields, int n);
 QString &replyField(QStringList &fields, int n);
-// Record n of a section cut into views, the same way.
-QStringView replyRecord(const QList<QStringView> &records, int n);
+// Field n of a reply, or record n of a section, cut into views, the same way.
+QStringView replyField(const QList<QStringView> &fields, int n);
 
 // A piece cut from a reply, put into the text of the piece before it where that fits and no
 // one else holds it: the loops over many records cut without a new text per piece. The piece

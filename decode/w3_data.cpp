@@ -102,7 +102,7 @@ qint16 toUpdateData_H73PDUFn0028_Data(ManagerObjects &objects, qint16 group, qin
         step = 1;
         const QString now = nowText();
         const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterReserved);
-        const QStringList fields = toSplit_H73PDUDataFields(reply);
+        const QList<QStringView> fields = toSplit_H73PDUDataFields(reply);
         const QString mask = w3SectionMask(replyField(fields, 0));
 
         step = 2;

@@ -47,7 +47,7 @@ template<typename Part> void forEachPart(QStringView text, char16_t digit, Part 
 
 } // namespace
 
-QStringList toSplit_H73PDUDataFields(const QString &reply)
+QList<QStringView> toSplit_H73PDUDataFields(const QString &reply)
 {
     if (reply.size() < HeadCharacters + TrailerCharacters)
         throw Failure(QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument"));
@@ -55,8 +55,8 @@ QStringList toSplit_H73PDUDataFields(const QString &reply)
         = QStringView(reply).mid(HeadCharacters, reply.size() - HeadCharacters - TrailerCharacters);
     if (body.isEmpty())
         return {};
-    QStringList fields;
-    forEachPart(body, u'F', [&fields](QStringView field) { fields << field.toString(); });
+    QList<QStringView> fields;
+    forEachPart(body, u'F', [&fields](QStringView field) { fields << field; });
     return fields;
 }
 
@@ -65,17 +65,17 @@ qint16 w3ReplyPDUIndex(const QString &reply, qint16 filter)
     return w3Number(ConvMixBytes(MixModeChar, reply.mid(12, 8), filter));
 }
 
-QString w3FieldData(const QString &field0)
+QString w3FieldData(QStringView field0)
 {
-    return field0.mid(SubHeaderCharacters);
+    return field0.mid(SubHeaderCharacters).toString();
 }
 
-QString w3SectionMask(const QString &field0)
+QString w3SectionMask(QStringView field0)
 {
-    return MixBytesToText(field0.mid(SubHeaderCharacters, 16), 4);
+    return MixBytesToText(field0.mid(SubHeaderCharacters, 16).toString(), 4);
 }
 
-QList<QStringView> w3Records(const QString &section)
+QList<QStringView> w3Records(QStringView section)
 {
     if (section.isEmpty())
         return {};

@@ -17,23 +17,24 @@ namespace vxt {
 // "<1F>", a 5-byte trailer. Field 0 starts with a 9-byte sub-header (kind, register, length);
 // sections are records separated by "<1E>".
 
-// The fields between head and trailer. A reply shorter than head and trailer throws; an empty
-// body gives no field at all.
-QStringList toSplit_H73PDUDataFields(const QString &reply);
+// The fields between head and trailer, as views into the reply, which must outlive them. A
+// reply shorter than head and trailer throws; an empty body gives no field at all.
+QList<QStringView> toSplit_H73PDUDataFields(const QString &reply);
+QList<QStringView> toSplit_H73PDUDataFields(QString &&reply) = delete;
 
 // The PDU address of the reply (bytes 3-4) through the filter, as a number. Throws for a text
 // that is no number.
 qint16 w3ReplyPDUIndex(const QString &reply, qint16 filter);
 
 // The data of field 0: everything after the sub-header.
-QString w3FieldData(const QString &field0);
+QString w3FieldData(QStringView field0);
 
 // The section mask of a function 0x0028 reply: the first four data characters of field 0.
-QString w3SectionMask(const QString &field0);
+QString w3SectionMask(QStringView field0);
 
 // The records of a section or of field 0's data, as views into it: most are cut into pieces
 // at once. The section must outlive them.
-QList<QStringView> w3Records(const QString &section);
+QList<QStringView> w3Records(QStringView section);
 QList<QStringView> w3Records(QString &&section) = delete;
 
 // A record that is its item number (numberBytes bytes) and "----": the item is not present.

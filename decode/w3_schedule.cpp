@@ -43,14 +43,14 @@ qint16 toAnalysis_H73PDUFn0022_Data(ManagerObjects &objects, qint16 group, qint1
 
             step = 1;
             const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterReserved);
-            const QStringList fields = toSplit_H73PDUDataFields(reply);
+            const QList<QStringView> fields = toSplit_H73PDUDataFields(reply);
             const QString data = w3FieldData(replyField(fields, 0));
             const QList<QStringView> records = w3Records(data);
 
             for (int i = 0; i < ScheduleRecords; ++i) {
                 step = qint16(i + 2);
                 const QStringList pieces
-                    = cutW3Pieces(replyRecord(records, i), {2, 2, 2, 2, 2, 1, 1, 1, 12});
+                    = cutW3Pieces(replyField(records, i), {2, 2, 2, 2, 2, 1, 1, 1, 12});
                 if (toUpdateData_H73PDUFn0022_Data(objects, group, pdu, box, entry, pieces) != -1)
                     rejectW3Reply();
             }

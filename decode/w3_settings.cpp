@@ -49,7 +49,7 @@ qint16 toUpdateData_H73PDUFn0028_Setting(ManagerObjects &objects, qint16 group, 
 
             step = 1;
             const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterReserved);
-            const QStringList fields = toSplit_H73PDUDataFields(reply);
+            const QList<QStringView> fields = toSplit_H73PDUDataFields(reply);
             const QString mask = w3SectionMask(replyField(fields, 0));
 
             step = 2;

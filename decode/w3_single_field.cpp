@@ -31,7 +31,7 @@ qint16 toUpdateData_H73PDUSingleField(ManagerObjects &objects, qint16 group, qin
             const QString now = nowText();
 
             step = 1;
-            const QStringList fields = toSplit_H73PDUDataFields(reply);
+            const QList<QStringView> fields = toSplit_H73PDUDataFields(reply);
             const qint16 pdu = w3ReplyPDUIndex(reply, MixFilterText);
 
             step = 2;
@@ -40,8 +40,8 @@ qint16 toUpdateData_H73PDUSingleField(ManagerObjects &objects, qint16 group, qin
             setPDUIdentity(group, box, pdu);
 
             step = 3;
-            const QString &field0 = replyField(fields, 0);
-            if (MixBytesToText(field0.mid(4, 16), 4) != u"0030")
+            const QStringView field0 = replyField(fields, 0);
+            if (MixBytesToText(field0.mid(4, 16).toString(), 4) != u"0030")
                 rejectW3Reply();
             const QString t = MixBytesToText(w3FieldData(field0), 10);
             OutletLayoutCode(record) = t.mid(0, 1);

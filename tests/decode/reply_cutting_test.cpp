@@ -55,7 +55,10 @@ TEST(ReplyCutting, FieldsAndRecordsSplitAtEverySeparator)
         QStringLiteral("<1E<1E>>"),
     };
     for (const QString &body : bodies) {
-        const QStringList fields = toSplit_H73PDUDataFields(head() + body + trailer());
+        const QString reply = head() + body + trailer();
+        QStringList fields;
+        for (const QStringView field : toSplit_H73PDUDataFields(reply))
+            fields << field.toString();
         expectSamePieces(fields, body.split(QStringLiteral("<1F>")), qPrintable(body));
 
         const QList<QStringView> records = w3Records(body);
@@ -64,7 +67,8 @@ TEST(ReplyCutting, FieldsAndRecordsSplitAtEverySeparator)
         for (qsizetype i = 0; i < expected.size(); ++i)
             EXPECT_EQ(records.at(i).toString(), expected.at(i)) << qPrintable(body) << " " << i;
     }
-    EXPECT_TRUE(toSplit_H73PDUDataFields(head() + trailer()).isEmpty());
+    const QString empty = head() + trailer();
+    EXPECT_TRUE(toSplit_H73PDUDataFields(empty).isEmpty());
     const QString none;
     EXPECT_TRUE(w3Records(none).isEmpty());
 }

@@ -32,16 +32,23 @@ TEST(W3FieldSplitter, CutsTheBodyBetweenHeadAndTrailer)
         {"<41><1f><42>", {"<41><1f><42>"}},
         {"", {}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(toSplit_H73PDUDataFields(head + QString::fromLatin1(c.body) + trailer), c.fields)
-            << c.body;
+    for (const Case &c : cases) {
+        const QString reply = head + QString::fromLatin1(c.body) + trailer;
+        QStringList fields;
+        for (const QStringView field : toSplit_H73PDUDataFields(reply))
+            fields << field.toString();
+        EXPECT_EQ(fields, c.fields) << c.body;
+    }
 }
 
 TEST(W3FieldSplitter, ReplyShorterThanHeadAndTrailerFails)
 {
-    EXPECT_THROW(toSplit_H73PDUDataFields(QString(63, u'x')), Failure);
-    EXPECT_THROW(toSplit_H73PDUDataFields(QString()), Failure);
-    EXPECT_EQ(toSplit_H73PDUDataFields(QString(64, u'x')), QStringList());
+    const QString tooShort(63, u'x');
+    const QString none;
+    const QString headAndTrailer(64, u'x');
+    EXPECT_THROW(toSplit_H73PDUDataFields(tooShort), Failure);
+    EXPECT_THROW(toSplit_H73PDUDataFields(none), Failure);
+    EXPECT_TRUE(toSplit_H73PDUDataFields(headAndTrailer).isEmpty());
 }
 
 TEST(W3ReplyHelpers, AbsentRecordsAndPieces)
