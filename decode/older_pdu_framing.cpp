@@ -67,46 +67,43 @@ const QList<qint16> &scheduleFrameWidths()
     return widths;
 }
 
-QStringList splitOlderPDUFrames(const QString &reply)
+QList<QStringView> splitOlderPDUFrames(const QString &reply)
 {
-    // Each piece between terminators with its terminator, from its frame start on; what
-    // follows the last terminator is no frame.
-    QStringList elements;
-    for (const QStringView piece : QStringView(reply).tokenize(Terminator)) {
-        QString element;
-        element.reserve(piece.size() + Terminator.size());
-        element.append(piece).append(Terminator);
-        const qsizetype start = element.indexOf(FrameStart);
-        if (start < 0)
-            element = QString();
-        else
-            element.remove(0, start);
-        elements << element;
+    // Each piece before a terminator with its terminator, from its frame start on. No frame
+    // start reaches into the terminator, which begins with no end of one.
+    const QStringView text(reply);
+    QList<QStringView> frames;
+    qsizetype piece = 0;
+    for (qsizetype end = text.indexOf(Terminator); end >= 0;
+         end = text.indexOf(Terminator, piece)) {
+        const qsizetype start = text.sliced(piece, end - piece).indexOf(FrameStart);
+        frames << (start < 0 ? QStringView()
+                             : text.sliced(piece + start, end + TerminatorLength - piece - start));
+        piece = end + TerminatorLength;
     }
-    elements.removeLast();
-    return elements;
+    return frames;
 }
 
-QStringList cutFrame(const QList<qint16> &widths, const QString &frame)
+QStringList cutFrame(const QList<qint16> &widths, QStringView frame)
 {
     QStringList fields;
     splitReplyFields(widths, frame, fields);
     return fields;
 }
 
-QStringList cutBlockFrame(const QList<qint16> &widths, const QString &frame)
+QStringList cutBlockFrame(const QList<qint16> &widths, QStringView frame)
 {
     QStringList fields;
     cutBlockFrameInto(fields, widths, frame);
     return fields;
 }
 
-void cutBlockFrameInto(QStringList &fields, const QList<qint16> &widths, const QString &frame)
+void cutBlockFrameInto(QStringList &fields, const QList<qint16> &widths, QStringView frame)
 {
     qsizetype count = 0;
     qsizetype position = 0; // 0-based
     auto cut = [&](qint16 width) {
-        const QStringView field = QStringView(frame).mid(position, 4 * width);
+        const QStringView field = frame.mid(position, 4 * width);
         if (count < fields.size())
             assignPieceText(fields[count], field);
         else
@@ -156,7 +153,7 @@ qint16 toAnalyzeData_H68PH00(ManagerObjects &objects, qint16 group, qint16 box,
     static const QString source = procedureSource(u"toAnalyzeData_H68PH00");
     return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList frames = splitOlderPDUFrames(reply);
+        const QList<QStringView> frames = splitOlderPDUFrames(reply);
         step = 1;
         step = 2;
         if (frames.isEmpty() || frames.at(0).size() != 1000)
@@ -190,7 +187,7 @@ qint16 toAnalyzeData_H69PH00(ManagerObjects &objects, qint16 group, qint16 box,
     static const QString source = procedureSource(u"toAnalyzeData_H69PH00");
     return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList frames = splitOlderPDUFrames(reply);
+        const QList<QStringView> frames = splitOlderPDUFrames(reply);
         step = 1;
         step = 2;
         if (frames.size() < 2 || frames.at(0).size() != 960 || frames.at(1).size() != 728)
@@ -224,7 +221,7 @@ qint16 toAnalyzeData_H67PH00(ManagerObjects &objects, qint16 group, qint16 box,
     static const QString source = procedureSource(u"toAnalyzeData_H67PH00");
     return runProcedure(source, qint16(0), [&](qint16 &step) {
         step = 99;
-        const QStringList frames = splitOlderPDUFrames(reply);
+        const QList<QStringView> frames = splitOlderPDUFrames(reply);
         step = 1;
         step = 2;
         step = 3;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
 namespace vxt::older_pdu {
@@ -16,16 +17,18 @@ const QList<qint16> &settingsFrameWidths();
 const QList<qint16> &outletSettingsFrameWidths();
 const QList<qint16> &scheduleFrameWidths();
 
-// The frames of a reply: cut at every ETX CR LF, each frame starting at its first "PH" (or
-// empty when it holds none); whatever follows the last terminator is not a frame.
-QStringList splitOlderPDUFrames(const QString &reply);
+// The frames of a reply, as views into it, which must outlive them: cut at every ETX CR LF,
+// each frame starting at its first "PH" (or empty when it holds none); whatever follows the
+// last terminator is not a frame.
+QList<QStringView> splitOlderPDUFrames(const QString &reply);
+QList<QStringView> splitOlderPDUFrames(QString &&reply) = delete;
 
 // A frame cut by a table without blocks.
-QStringList cutFrame(const QList<qint16> &widths, const QString &frame);
+QStringList cutFrame(const QList<qint16> &widths, QStringView frame);
 // A frame cut by a table with blocks: the header, the blocks the frame carries, the terminator.
-QStringList cutBlockFrame(const QList<qint16> &widths, const QString &frame);
+QStringList cutBlockFrame(const QList<qint16> &widths, QStringView frame);
 // The same fields written into fields (the list ends after them), reusing the texts of the
 // frame before.
-void cutBlockFrameInto(QStringList &fields, const QList<qint16> &widths, const QString &frame);
+void cutBlockFrameInto(QStringList &fields, const QList<qint16> &widths, QStringView frame);
 
 } // namespace vxt::older_pdu

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace vxt {
 
@@ -10,6 +11,6 @@ namespace vxt {
 // 4 x width characters from 1 + 4 x (the widths before it), fewer or none where the reply is
 // shorter, stored at fields[i] (the list grows when it is shorter than the table). The
 // reply's length is not checked: the reply check has done that.
-void splitReplyFields(const QList<qint16> &widths, const QString &reply, QStringList &fields);
+void splitReplyFields(const QList<qint16> &widths, QStringView reply, QStringList &fields);
 
 } // namespace vxt

@@ -14,17 +14,21 @@ TEST(OlderPDUFrames, SplitDropsNoiseBeforeTheFrameStartAndTheTail)
 {
     const QByteArray first = QByteArray("\x06", 1) + frames::scheduleEndFrame(0);
     const QByteArray second = frames::scheduleEndFrame(1);
-    const QStringList split
-        = older_pdu::splitOlderPDUFrames(frames::reply(first + second + QByteArray("PHxx")));
+    const QString reply = frames::reply(first + second + QByteArray("PHxx"));
+    const QList<QStringView> split = older_pdu::splitOlderPDUFrames(reply);
     ASSERT_EQ(split.size(), 2);
-    EXPECT_EQ(split.at(0), frames::reply(frames::scheduleEndFrame(0)));
-    EXPECT_EQ(split.at(1), frames::reply(second));
+    EXPECT_EQ(split.at(0).toString(), frames::reply(frames::scheduleEndFrame(0)));
+    EXPECT_EQ(split.at(1).toString(), frames::reply(second));
     // A reply without any terminator holds no frame.
-    EXPECT_TRUE(older_pdu::splitOlderPDUFrames(frames::reply("PH0000")).isEmpty());
-    EXPECT_TRUE(older_pdu::splitOlderPDUFrames(QString()).isEmpty());
+    const QString unended = frames::reply("PH0000");
+    EXPECT_TRUE(older_pdu::splitOlderPDUFrames(unended).isEmpty());
+    const QString none;
+    EXPECT_TRUE(older_pdu::splitOlderPDUFrames(none).isEmpty());
     // Bytes without "PH" make an empty frame.
-    EXPECT_EQ(older_pdu::splitOlderPDUFrames(frames::reply(QByteArray("xx") + frames::end)),
-              QStringList {QString()});
+    const QString noFrameStart = frames::reply(QByteArray("xx") + frames::end);
+    const QList<QStringView> empty = older_pdu::splitOlderPDUFrames(noFrameStart);
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_TRUE(empty.at(0).isEmpty());
 }
 
 TEST(OlderPDUFrames, BlockFramesCarryOnlyTheirBlocks)
