@@ -7,15 +7,40 @@
 #include "foundation/procedure_boundary.h"
 #include "link/reply_field_split.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vxt {
 
 namespace older_pdu {
 
 namespace {
 
-const QString Terminator = QStringLiteral("<03><0D><0A>");
-const QString FrameStart = QStringLiteral("<50><48>");
+constexpr char16_t Terminator[] = u"<03><0D><0A>";
 constexpr int TerminatorLength = 12;
+const QString FrameStart = QStringLiteral("<50><48>");
+
+// Where the first terminator at or after `from` begins, or -1. Every status reply of some
+// thousand characters is searched to its end: the window moves by its last character as far as
+// the terminator allows (in pure form, a token at a time).
+qsizetype terminatorAt(QStringView text, qsizetype from)
+{
+    static constexpr std::array<unsigned char, 128> Shift = [] {
+        std::array<unsigned char, 128> shift {};
+        shift.fill(TerminatorLength);
+        for (int i = 0; i < TerminatorLength - 1; ++i)
+            shift[Terminator[i]] = static_cast<unsigned char>(TerminatorLength - 1 - i);
+        return shift;
+    }();
+    const char16_t *p = text.utf16();
+    for (qsizetype i = from; i + TerminatorLength <= text.size();) {
+        const char16_t last = p[i + TerminatorLength - 1];
+        if (last == u'>' && std::equal(Terminator, Terminator + TerminatorLength - 1, p + i))
+            return i;
+        i += last < Shift.size() ? Shift[last] : TerminatorLength;
+    }
+    return -1;
+}
 
 QList<qint16> repeatedBlocks(std::initializer_list<qint16> block, int count)
 {
@@ -74,8 +99,7 @@ QList<QStringView> splitOlderPDUFrames(const QString &reply)
     const QStringView text(reply);
     QList<QStringView> frames;
     qsizetype piece = 0;
-    for (qsizetype end = text.indexOf(Terminator); end >= 0;
-         end = text.indexOf(Terminator, piece)) {
+    for (qsizetype end = terminatorAt(text, 0); end >= 0; end = terminatorAt(text, piece)) {
         const qsizetype start = text.sliced(piece, end - piece).indexOf(FrameStart);
         frames << (start < 0 ? QStringView()
                              : text.sliced(piece + start, end + TerminatorLength - piece - start));

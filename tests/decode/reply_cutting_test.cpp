@@ -73,6 +73,36 @@ TEST(ReplyCutting, FieldsAndRecordsSplitAtEverySeparator)
     EXPECT_TRUE(w3Records(none).isEmpty());
 }
 
+// The older PDU's frames end at every whole terminator, however the text around it lies: each
+// frame is the piece before its terminator, with it, from its first frame start.
+TEST(ReplyCutting, OlderFramesEndAtEveryWholeTerminator)
+{
+    const QString terminator = QStringLiteral("<03><0D><0A>");
+    const QString texts[] = {
+        QStringLiteral("<50><48><03><0D><0A>"),
+        QStringLiteral("<50><48><03><0D<03><0D><0A>"),
+        QStringLiteral("<50><48><03><03><0D><0A><0A>"),
+        QStringLiteral("<50><48>x<03><0D><0A><50><48>xx<03><0D><0A>y<50><48>xxx<03><0D><0A>"),
+        QStringLiteral("<50><48><03><0D><0A><03><0D><0A>"),
+        QStringLiteral("xx<50><48><03><0D><0A>tail<50><48>"),
+        QStringLiteral("<03><0D><0A"),
+        QStringLiteral("<50><48>\u20AC<03>\u20AC<0D><0A><03><0D><0A>"),
+        QStringLiteral("3><0D><0A><03><0D><0A>"),
+    };
+    for (const QString &text : texts) {
+        QStringList pieces = text.split(terminator);
+        pieces.removeLast();
+        const QList<QStringView> frames = older_pdu::splitOlderPDUFrames(text);
+        ASSERT_EQ(frames.size(), pieces.size()) << qPrintable(text);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QString element = pieces.at(i) + terminator;
+            const qsizetype start = element.indexOf(QStringLiteral("<50><48>"));
+            EXPECT_EQ(frames.at(i).toString(), start < 0 ? QString() : element.mid(start))
+                << qPrintable(text) << " frame " << i;
+        }
+    }
+}
+
 // Pieces cut into the list of the record before are those a new list gets, down to a piece
 // beyond the record being the null text.
 TEST(ReplyCutting, PiecesCutIntoAUsedListAreThoseOfANewList)
