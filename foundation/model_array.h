@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/model_storage.h"
 #include "platform/failure.h"
 
 #include <vector>
@@ -48,17 +47,15 @@ inline int itemSlot(int parentElement, int item, int itemCount)
 // open for passes over every element (resets).
 template<typename T, int Elements> class FixedModelArray
 {
-    using Storage = std::vector<T, ModelStorageAllocator<T>>;
-
 public:
     static constexpr int size() { return Elements; }
-    typename Storage::iterator begin() { return items_.begin(); }
-    typename Storage::iterator end() { return items_.end(); }
-    typename Storage::const_iterator begin() const { return items_.begin(); }
-    typename Storage::const_iterator end() const { return items_.end(); }
+    typename std::vector<T>::iterator begin() { return items_.begin(); }
+    typename std::vector<T>::iterator end() { return items_.end(); }
+    typename std::vector<T>::const_iterator begin() const { return items_.begin(); }
+    typename std::vector<T>::const_iterator end() const { return items_.end(); }
 
 protected:
-    Storage items_ = Storage(Elements);
+    std::vector<T> items_ = std::vector<T>(Elements);
 };
 
 // One element per dongle group.
