@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace vxt {
 
@@ -17,7 +18,7 @@ namespace older_pdu {
 namespace {
 
 constexpr char16_t Terminator[] = u"<03><0D><0A>";
-constexpr int TerminatorLength = 12;
+constexpr int TerminatorLength = int(std::size(Terminator)) - 1;
 const QString FrameStart = QStringLiteral("<50><48>");
 
 // Where the first terminator at or after `from` begins, or -1. Every status reply of some

@@ -1,9 +1,11 @@
 #include "foundation/model_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 namespace vxt {
@@ -21,8 +23,24 @@ constexpr char DateShape[20] = "0000/00/00 00:00:00";
 // For each place of a date text the number of its digit, or -1 for a separator.
 constexpr int DateDigit[19] = {0, 1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10, 11, -1, 12, 13};
 // The place of each digit of a date text, and the places of its separators.
-constexpr int DatePlace[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
-constexpr int SeparatorPlace[5] = {4, 7, 10, 13, 16};
+constexpr int DateDigitCount = 14;
+constexpr auto DatePlace = [] {
+    std::array<int, DateDigitCount> places {};
+    for (int i = 0; i < DateLength; ++i) {
+        if (DateDigit[i] >= 0)
+            places[std::size_t(DateDigit[i])] = i;
+    }
+    return places;
+}();
+constexpr auto SeparatorPlace = [] {
+    std::array<int, DateLength - DateDigitCount> places {};
+    std::size_t k = 0;
+    for (int i = 0; i < DateLength; ++i) {
+        if (DateDigit[i] < 0)
+            places[k++] = i;
+    }
+    return places;
+}();
 
 // The 4-bit code of a character, or -1.
 constexpr int nibbleCode(char16_t c)
@@ -69,16 +87,25 @@ template<typename View> bool isLatin1(View text)
     }
 }
 
-template<typename View> bool isDateShape(View text)
+// The digits of a date text packed where a date word holds them (its kind bits clear), or none
+// for a text without the date's shape. The decoders compare a reply's dates with the model's
+// on every reply, so a compare packs the text and compares words.
+template<typename View> std::optional<quint64> packedDateDigits(View text)
 {
     if (text.size() != DateLength)
-        return false;
-    for (qsizetype i = 0; i < DateLength; ++i) {
-        const char16_t c = unit(text, i);
-        if (DateDigit[i] >= 0 ? (c < u'0' || c > u'9') : c != char16_t(DateShape[i]))
-            return false;
+        return std::nullopt;
+    quint64 digits = 0;
+    for (std::size_t k = 0; k < DatePlace.size(); ++k) {
+        const unsigned digit = unsigned(unit(text, DatePlace[k])) - u'0';
+        if (digit > 9)
+            return std::nullopt;
+        digits |= quint64(digit) << (8 + 4 * k);
     }
-    return true;
+    for (int place : SeparatorPlace) {
+        if (unit(text, place) != char16_t(DateShape[place]))
+            return std::nullopt;
+    }
+    return digits;
 }
 
 inline char16_t byteAt(quint64 word, qsizetype i)
@@ -123,14 +150,8 @@ template<typename View> quint64 ModelText::encodeView(View text)
         if (i == size)
             return word;
     }
-    if (isDateShape(text)) {
-        quint64 word = DateKind;
-        for (qsizetype i = 0; i < DateLength; ++i) {
-            if (DateDigit[i] >= 0)
-                word |= quint64(unit(text, i) - u'0') << (8 + 4 * DateDigit[i]);
-        }
-        return word;
-    }
+    if (const std::optional<quint64> digits = packedDateDigits(text))
+        return DateKind | *digits;
     if (size > MaxBlockSize)
         throw std::bad_alloc();
     const size_t bytes = size_t(size) * (latin1 ? 1 : 2);
@@ -295,24 +316,8 @@ template<typename View> bool ModelText::equalsView(View text) const noexcept
         }
         return true;
     default: {
-        // The decoders compare a reply's dates with the model's on every reply: the text's
-        // digits are packed as the word packs them, and the words compared.
-        if (n != DateLength)
-            return false;
-        quint64 word = DateKind;
-        for (int k = 0; k < 14; ++k) {
-            const unsigned digit = unsigned(unit(text, DatePlace[k])) - u'0';
-            if (digit > 9)
-                return false;
-            word |= quint64(digit) << (8 + 4 * k);
-        }
-        if (word != word_)
-            return false;
-        for (int place : SeparatorPlace) {
-            if (unit(text, place) != char16_t(DateShape[place]))
-                return false;
-        }
-        return true;
+        const std::optional<quint64> digits = packedDateDigits(text);
+        return digits && (DateKind | *digits) == word_;
     }
     }
 }
