@@ -7,6 +7,9 @@
 #include "platform/failure.h"
 #include "store/device_table.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vxt {
 
 namespace {
@@ -23,15 +26,24 @@ const QString AbsentMarker = QStringLiteral("<2D><2D><2D><2D>");
 // window and moves past every start that character rules out (in pure form, one look a token).
 template<typename Part> void forEachPart(QStringView text, char16_t digit, Part &&part)
 {
-    const QChar *p = text.data();
+    const char16_t separator[4] = {u'<', u'1', digit, u'>'};
+    std::uint64_t separatorWord;
+    std::memcpy(&separatorWord, separator, sizeof separatorWord);
+    const char16_t *p = text.utf16();
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i + 4 <= n;) {
-        const QChar last = p[i + 3];
-        if (last == u'>' && p[i] == u'<' && p[i + 1] == u'1' && p[i + 2] == digit) {
-            part(text.sliced(start, i - start));
+        const char16_t last = p[i + 3];
+        if (last == u'>') {
+            // Only a separator that starts here ends at this character: its four are compared
+            // as one word.
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (word == separatorWord) {
+                part(text.sliced(start, i - start));
+                start = i + 4;
+            }
             i += 4;
-            start = i;
         } else if (last == digit) {
             i += 1;
         } else if (last == u'1') {

@@ -105,11 +105,20 @@ FieldDigitsDateTime::FieldDigitsDateTime(const QString &field)
     value_ = c.mid(13);
     // "20YY/MM/DD HH:NN:SS" from YYMMDDhhmmss; a shorter text leaves its missing characters
     // out, as the pieces of it would.
+    const qsizetype n = c.size();
+    if (n >= 12) {
+        // Every peak and energy field of every outlet has its whole date: written in one go.
+        const char16_t *d = c.utf16();
+        const char16_t whole[19] = {u'2', u'0', d[0], d[1], u'/', d[2], d[3], u'/',  d[4], d[5],
+                                    u' ', d[6], d[7], u':', d[8], d[9], u':', d[10], d[11]};
+        std::copy_n(whole, 19, dateText_);
+        date_ = QStringView(dateText_, 19);
+        return;
+    }
     static constexpr char16_t separators[] = u" // ::";
     qsizetype size = 0;
     dateText_[size++] = u'2';
     dateText_[size++] = u'0';
-    const qsizetype n = c.size();
     for (int k = 0; k < 6; ++k) {
         if (k > 0)
             dateText_[size++] = separators[k];
