@@ -8,7 +8,8 @@
 // Each figure comes twice, from the same manager on the same server: first as the server
 // keeps its data (fsync on, the headline), then with fsync off (set for the whole server
 // with ALTER SYSTEM, so the run needs a superuser; the server's own setting comes back at
-// the end). pgbench's reference is taken in each state, after its windows.
+// the end). pgbench's reference is taken in each state, right before and right after its
+// poll window: the machine's speed moves over minutes, and their mean follows the window.
 //
 // The simulated dongles and the relay that counts the database round trips and the time spent
 // on them run in a second process (this program started with --population N), so that the CPU
@@ -304,6 +305,16 @@ std::optional<PgbenchInserts> pgbenchInserts(TestDatabase &db)
     if (!figures.error.isEmpty() || figures.runs <= 0)
         return std::nullopt;
     return PgbenchInserts {figures.transactionsPerSecond, figures.clientCpuMs / figures.runs};
+}
+
+// The mean of two references, or the one that ran.
+std::optional<PgbenchInserts> meanOf(const std::optional<PgbenchInserts> &a,
+                                     const std::optional<PgbenchInserts> &b)
+{
+    if (!a || !b)
+        return a ? a : b;
+    return PgbenchInserts {(a->rowsPerSecond + b->rowsPerSecond) / 2,
+                           (a->clientCpuMsPerRow + b->clientCpuMsPerRow) / 2};
 }
 
 // pgbench opening a new connection for each run of the start-up's kWh column check query, for
@@ -910,15 +921,18 @@ bool LoadRun::run(QTextStream &out)
     const double firstFill = total.nsecsElapsed() / 1e9;
 
     // The same manager on the same server, first as the server keeps its data (fsync on),
-    // then with fsync off; pgbench's reference is taken in each, after its windows. A log pass
-    // leads, so the poll window after it holds no log row of the manager's own intervals.
+    // then with fsync off; pgbench's reference is taken in each, on both sides of the poll
+    // window. A log pass leads, so the poll window after it holds no log row of the manager's
+    // own intervals.
     struct Phase
     {
         QString fsync;
         QString commit; // the server's synchronous_commit
         Window polls;
         LogPass logs;
-        std::optional<PgbenchInserts> reference;
+        std::optional<PgbenchInserts> before; // pgbench right before the poll window
+        std::optional<PgbenchInserts> after; // and right after it
+        std::optional<PgbenchInserts> reference; // their mean
     };
     QList<Phase> phases;
     for (const QString &fsync : {QStringLiteral("on"), QStringLiteral("off")}) {
@@ -935,13 +949,16 @@ bool LoadRun::run(QTextStream &out)
         phase.logs = measureLogPass();
         QTextStream(stderr) << "  fsync " << phase.fsync << ": " << phase.logs.devices
                             << " devices logged in " << phase.logs.w.seconds << " s; poll window\n";
-        // The server publishes a session's counts up to a second or two late: the pass's
-        // commits would land in the window.
+        // The machine's speed and the server's commit in the same state, in pgbench's own
+        // CPU and time per row, on both sides of the window. The server publishes a session's
+        // counts up to a second or two late: the pass's and pgbench's commits would land in
+        // the window.
+        runFor(3000);
+        phase.before = pgbenchInserts(db_);
         runFor(3000);
         phase.polls = measureWindow();
-        // The machine's speed and the server's commit in the same state, in pgbench's own
-        // CPU and time per row.
-        phase.reference = pgbenchInserts(db_);
+        phase.after = pgbenchInserts(db_);
+        phase.reference = meanOf(phase.before, phase.after);
         phases.append(phase);
         if (phase.fsync != fsync)
             break;
@@ -1071,13 +1088,22 @@ bool LoadRun::run(QTextStream &out)
                         1)
                 : QStringLiteral("n/a");
         },
-        QStringLiteral("-"), QStringLiteral("pgbench after the windows, same server state"));
+        QStringLiteral("-"), QStringLiteral("pgbench around the window, same server state"));
     row(
         QStringLiteral("  pgbench client CPU per insert (ms)"),
         [](const Phase &p) {
             return p.reference ? fixed(p.reference->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
         },
-        QStringLiteral("-"), QStringLiteral("one connection, 10-column text rows"));
+        QStringLiteral("-"), QStringLiteral("one connection, 10-column text rows; mean of"));
+    row(
+        QStringLiteral("    before / after the window (ms)"),
+        [](const Phase &p) {
+            const auto cpu = [](const std::optional<PgbenchInserts> &r) {
+                return r ? fixed(r->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
+            };
+            return cpu(p.before) + u'/' + cpu(p.after);
+        },
+        QStringLiteral("-"), QStringLiteral("5 s each"));
     row(
         QStringLiteral("  manager CPU, % of one core"),
         [](const Phase &p) { return fixed(100 * p.polls.times.cpu() / p.polls.seconds, 1); },
