@@ -1095,15 +1095,28 @@ bool LoadRun::run(QTextStream &out)
             return p.reference ? fixed(p.reference->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
         },
         QStringLiteral("-"), QStringLiteral("one connection, 10-column text rows; mean of"));
+    const auto pgbenchCpu = [](const std::optional<PgbenchInserts> &r) {
+        return r ? fixed(r->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
+    };
     row(
-        QStringLiteral("    before / after the window (ms)"),
-        [](const Phase &p) {
-            const auto cpu = [](const std::optional<PgbenchInserts> &r) {
-                return r ? fixed(r->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
-            };
-            return cpu(p.before) + u'/' + cpu(p.after);
+        QStringLiteral("      before the window (ms)"),
+        [&](const Phase &p) { return pgbenchCpu(p.before); }, QStringLiteral("-"),
+        QStringLiteral("5 s each"));
+    row(
+        QStringLiteral("      after the window (ms)"),
+        [&](const Phase &p) { return pgbenchCpu(p.after); }, QStringLiteral("-"),
+        QStringLiteral("-"));
+    row(
+        QStringLiteral("  manager user / system per request (ms)"),
+        [&](const Phase &p) {
+            return fixed(perRequest(p.polls, p.polls.times.user * 1000), 3) + u'/'
+                + fixed(perRequest(p.polls, p.polls.times.system * 1000), 3);
         },
-        QStringLiteral("-"), QStringLiteral("5 s each"));
+        QStringLiteral("-"), QStringLiteral("the CPU per request in two"));
+    row(
+        QStringLiteral("  manager sleeps per request"),
+        [&](const Phase &p) { return fixed(perRequest(p.polls, p.polls.times.waits), 2); },
+        QStringLiteral("-"), QStringLiteral("its threads' waits, all kinds"));
     row(
         QStringLiteral("  manager CPU, % of one core"),
         [](const Phase &p) { return fixed(100 * p.polls.times.cpu() / p.polls.seconds, 1); },
