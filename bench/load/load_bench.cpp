@@ -1089,15 +1089,13 @@ bool LoadRun::run(QTextStream &out)
                 : QStringLiteral("n/a");
         },
         QStringLiteral("-"), QStringLiteral("pgbench around the window, same server state"));
-    row(
-        QStringLiteral("  pgbench client CPU per insert (ms)"),
-        [](const Phase &p) {
-            return p.reference ? fixed(p.reference->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
-        },
-        QStringLiteral("-"), QStringLiteral("one connection, 10-column text rows; mean of"));
     const auto pgbenchCpu = [](const std::optional<PgbenchInserts> &r) {
         return r ? fixed(r->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
     };
+    row(
+        QStringLiteral("  pgbench client CPU per insert (ms)"),
+        [&](const Phase &p) { return pgbenchCpu(p.reference); }, QStringLiteral("-"),
+        QStringLiteral("one connection, 10-column text rows; mean of"));
     row(
         QStringLiteral("      before the window (ms)"),
         [&](const Phase &p) { return pgbenchCpu(p.before); }, QStringLiteral("-"),
