@@ -313,10 +313,11 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
             blankPieces(pieces, {1, 3, 4, 5, 6, 7, 8, 9});
         MarkSlots<9> &marks = PDUOutletPendingMarks(group, box, pdu, n);
         // A piece the layout does not carry holds no value; the on/off state then reads "on".
-        auto piece = [&](int i) {
+        static const QString on = QStringLiteral("<31>");
+        auto piece = [&](int i) -> const QString & {
             if (!pieces.at(i).isEmpty())
                 return pieces.at(i);
-            return i == 2 ? QStringLiteral("<31>") : noValueField();
+            return i == 2 ? on : noValueField();
         };
 
         step = 4;

@@ -6,7 +6,18 @@ namespace vxt {
 
 QStringList splitRequestEntry(const QString &entry)
 {
-    return entry.split(systemState().RS);
+    // Cut in place, as split cuts on a separator: every request is split when it is sent and
+    // again when its reply comes. An empty separator splits between characters, as split does.
+    const QString &rs = systemState().RS;
+    if (rs.isEmpty())
+        return entry.split(rs);
+    QStringList fields;
+    fields.reserve(EntryFieldCount);
+    forEachEntryField(entry, [&fields](int, QStringView field) {
+        fields.append(field.toString());
+        return true;
+    });
+    return fields;
 }
 
 QString entryField(const QStringList &fields, int n)

@@ -7,7 +7,8 @@
 
 using namespace vxt;
 
-// A field read in place is the field of the split entry; a field the entry lacks is a null view.
+// The entry splits as a split on the separator cuts it; a field read in place is the field of
+// the split entry; a field the entry lacks is a null view.
 TEST(RequestEntryFields, AFieldReadInPlaceIsTheFieldOfTheSplitEntry)
 {
     const QString rs = systemState().RS;
@@ -21,6 +22,7 @@ TEST(RequestEntryFields, AFieldReadInPlaceIsTheFieldOfTheSplitEntry)
     };
     for (const QString &entry : entries) {
         const QStringList fields = splitRequestEntry(entry);
+        EXPECT_EQ(fields, entry.split(rs)) << qPrintable(entry);
         for (int n = -1; n <= EntryFieldCount; ++n) {
             const QStringView view = entryFieldView(entry, n);
             EXPECT_EQ(view.toString(), entryField(fields, n)) << qPrintable(entry) << " " << n;
