@@ -9,7 +9,9 @@
 // keeps its data (fsync on, the headline), then with fsync off (set for the whole server
 // with ALTER SYSTEM, so the run needs a superuser; the server's own setting comes back at
 // the end). pgbench's reference is taken in each state, right before and right after its
-// poll window: the machine's speed moves over minutes, and their mean follows the window.
+// poll window: the machine's speed moves over minutes, and their mean follows the window. A
+// third pgbench run right after the window inserts at the window's request rate, sleeping
+// between its inserts as the manager sleeps between its requests.
 //
 // The simulated dongles and the relay that counts the database round trips and the time spent
 // on them run in a second process (this program started with --population N), so that the CPU
@@ -284,10 +286,13 @@ struct PgbenchInserts
 {
     double rowsPerSecond = 0;
     double clientCpuMsPerRow = 0; // pgbench's own CPU: the machine's speed at that moment
+    double clientUserMsPerRow = 0; // of it in user mode
 };
 
-// pgbench on one connection inserting 10-column text rows with an md5 key, for 5 s.
-std::optional<PgbenchInserts> pgbenchInserts(TestDatabase &db)
+// pgbench on one connection inserting 10-column text rows with an md5 key: for 5 s as fast as
+// it goes, or, given a rate, for 10 s at that many rows a second, sleeping between them as
+// the manager sleeps between its requests.
+std::optional<PgbenchInserts> pgbenchInserts(TestDatabase &db, int rate = 0)
 {
     try {
         db.connection().execute(QStringLiteral(
@@ -296,15 +301,19 @@ std::optional<PgbenchInserts> pgbenchInserts(TestDatabase &db)
     } catch (const Failure &) {
         return std::nullopt;
     }
+    const QStringList length = rate > 0 ? QStringList {QStringLiteral("-R"), QString::number(rate),
+                                                       QStringLiteral("-T"), QStringLiteral("10")}
+                                        : QStringList {QStringLiteral("-T"), QStringLiteral("5")};
     const bench::PgbenchFigures figures = bench::runPgbench(
         db.name(),
         QStringLiteral(
             "INSERT INTO load_bench_rows VALUES (md5(random()::text || clock_timestamp()::text), "
             "'2024/03/07', '14:05:09', '01', '1', 'Box 01', 'Rack room', '5', '1', '0');\n"),
-        {QStringLiteral("-T"), QStringLiteral("5")});
+        length);
     if (!figures.error.isEmpty() || figures.runs <= 0)
         return std::nullopt;
-    return PgbenchInserts {figures.transactionsPerSecond, figures.clientCpuMs / figures.runs};
+    return PgbenchInserts {figures.transactionsPerSecond, figures.clientCpuMs / figures.runs,
+                           figures.clientUserMs / figures.runs};
 }
 
 // The mean of two references, or the one that ran.
@@ -314,7 +323,8 @@ std::optional<PgbenchInserts> meanOf(const std::optional<PgbenchInserts> &a,
     if (!a || !b)
         return a ? a : b;
     return PgbenchInserts {(a->rowsPerSecond + b->rowsPerSecond) / 2,
-                           (a->clientCpuMsPerRow + b->clientCpuMsPerRow) / 2};
+                           (a->clientCpuMsPerRow + b->clientCpuMsPerRow) / 2,
+                           (a->clientUserMsPerRow + b->clientUserMsPerRow) / 2};
 }
 
 // pgbench opening a new connection for each run of the start-up's kWh column check query, for
@@ -844,6 +854,11 @@ bool LoadRun::run(QTextStream &out)
         QList<StatementKind> statements;
         QList<StatementKind> texts;
     };
+    const auto answeredOf = [](const Window &w) {
+        return w.after.value(QStringLiteral("answered_box"))
+            + w.after.value(QStringLiteral("answered_pdu"))
+            + w.after.value(QStringLiteral("answered_fan"));
+    };
     // Held while the counts are reset and read: the population's counts and the server's are
     // then taken at one moment of the manager's.
     const auto openWindow = [&](Window &w) {
@@ -933,6 +948,7 @@ bool LoadRun::run(QTextStream &out)
         std::optional<PgbenchInserts> before; // pgbench right before the poll window
         std::optional<PgbenchInserts> after; // and right after it
         std::optional<PgbenchInserts> reference; // their mean
+        std::optional<PgbenchInserts> paced; // pgbench at the window's request rate, after it
     };
     QList<Phase> phases;
     for (const QString &fsync : {QStringLiteral("on"), QStringLiteral("off")}) {
@@ -959,6 +975,10 @@ bool LoadRun::run(QTextStream &out)
         phase.polls = measureWindow();
         phase.after = pgbenchInserts(db_);
         phase.reference = meanOf(phase.before, phase.after);
+        // The manager sleeps about once a request and wakes to a machine that ran something
+        // else meanwhile; pgbench at its rate pays the same for each insert.
+        phase.paced = pgbenchInserts(
+            db_, std::max(1, int(std::lround(answeredOf(phase.polls) / phase.polls.seconds))));
         phases.append(phase);
         if (phase.fsync != fsync)
             break;
@@ -1000,11 +1020,6 @@ bool LoadRun::run(QTextStream &out)
         return [text](const Phase &) {
             return text;
         };
-    };
-    const auto answeredOf = [](const Window &w) {
-        return w.after.value(QStringLiteral("answered_box"))
-            + w.after.value(QStringLiteral("answered_pdu"))
-            + w.after.value(QStringLiteral("answered_fan"));
     };
     const auto delta = [](const Window &w, const char *key) {
         return w.after.value(QLatin1String(key)) - w.before.value(QLatin1String(key));
@@ -1104,6 +1119,32 @@ bool LoadRun::run(QTextStream &out)
         QStringLiteral("      after the window (ms)"),
         [&](const Phase &p) { return pgbenchCpu(p.after); }, QStringLiteral("-"),
         QStringLiteral("-"));
+    const auto pgbenchSplit = [](const std::optional<PgbenchInserts> &r) {
+        return r ? fixed(r->clientUserMsPerRow, 3) + u'/'
+                + fixed(r->clientCpuMsPerRow - r->clientUserMsPerRow, 3)
+                 : QStringLiteral("n/a");
+    };
+    row(
+        QStringLiteral("      of it user / system (ms)"),
+        [&](const Phase &p) { return pgbenchSplit(p.reference); }, QStringLiteral("-"),
+        QStringLiteral("the mean's"));
+    row(
+        QStringLiteral("  pgbench at the manager's request rate (ms)"),
+        [&](const Phase &p) { return pgbenchCpu(p.paced); }, QStringLiteral("-"),
+        QStringLiteral("client CPU per insert, 10 s right after"));
+    row(
+        QStringLiteral("      of it user / system (ms)"),
+        [&](const Phase &p) { return pgbenchSplit(p.paced); }, QStringLiteral("-"),
+        QStringLiteral("a sleep between inserts"));
+    row(
+        QStringLiteral("    the manager's CPU per request in it"),
+        [&](const Phase &p) {
+            return p.paced && p.paced->clientCpuMsPerRow > 0
+                ? fixed(
+                    perRequest(p.polls, p.polls.times.cpu() * 1000) / p.paced->clientCpuMsPerRow, 1)
+                : QStringLiteral("n/a");
+        },
+        QStringLiteral("-"), QStringLiteral("-"));
     row(
         QStringLiteral("  manager user / system per request (ms)"),
         [&](const Phase &p) {

@@ -20,6 +20,7 @@ struct PgbenchFigures
     double latencyMs = 0; // one run of the script
     double runs = 0;
     double clientCpuMs = 0; // pgbench's own CPU, user and system, for all its runs
+    double clientUserMs = 0; // of it in user mode
     QString error; // empty when pgbench ran
 };
 
@@ -69,7 +70,9 @@ inline PgbenchFigures runPgbench(const QString &database, const QString &script,
         figures.error = QStringLiteral("pgbench: ") + QString::fromLocal8Bit(pgbench.readAll());
         return figures;
     }
-    figures.clientCpuMs = (ProcessTimes::of(RUSAGE_CHILDREN) - childrenBefore).cpu() * 1000;
+    const ProcessTimes client = ProcessTimes::of(RUSAGE_CHILDREN) - childrenBefore;
+    figures.clientCpuMs = client.cpu() * 1000;
+    figures.clientUserMs = client.user * 1000;
     const QString out = QString::fromLocal8Bit(pgbench.readAll());
     const QRegularExpression tps(QStringLiteral("tps = ([0-9.]+)"));
     const QRegularExpression latency(QStringLiteral("latency average = ([0-9.]+) ms"));
