@@ -74,7 +74,9 @@ void assignPieceText(QString &piece, QStringView view)
         piece = view.toString();
         return;
     }
-    piece.resize(n);
+    // A record's pieces mostly keep their widths from one reply to the next.
+    if (piece.size() != n)
+        piece.resize(n);
     std::copy_n(view.data(), n, piece.data());
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace vxt {
@@ -33,10 +35,24 @@ qsizetype terminatorAt(QStringView text, qsizetype from)
             shift[Terminator[i]] = static_cast<unsigned char>(TerminatorLength - 1 - i);
         return shift;
     }();
+    static_assert(TerminatorLength == 12, "three tokens");
+    // The terminator's three tokens as words; its last token, rarest in a reply, is compared
+    // first.
+    static const std::array<std::uint64_t, 3> Words = [] {
+        std::array<std::uint64_t, 3> words {};
+        std::memcpy(words.data(), Terminator, sizeof words);
+        return words;
+    }();
+    const auto wordAt = [](const char16_t *at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
     const char16_t *p = text.utf16();
     for (qsizetype i = from; i + TerminatorLength <= text.size();) {
         const char16_t last = p[i + TerminatorLength - 1];
-        if (last == u'>' && std::equal(Terminator, Terminator + TerminatorLength - 1, p + i))
+        if (last == u'>' && wordAt(p + i + 8) == Words[2] && wordAt(p + i) == Words[0]
+            && wordAt(p + i + 4) == Words[1])
             return i;
         i += last < Shift.size() ? Shift[last] : TerminatorLength;
     }

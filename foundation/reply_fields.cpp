@@ -276,8 +276,24 @@ QString MixNibbleBitPair(const QString &field, qint32 item, qint32 pair)
     const qint64 start = 77 - 4 * qint64(item);
     if (start < 1)
         return QStringLiteral("0");
-    const ConvertedField fieldBits(MixModeBits, field, MixFilterNone);
-    const QStringView nibble = fieldBits.view().mid(start - 1, 4);
+    // The nibble's four bits are those of one hexadecimal digit of the field (each byte that
+    // is a token gives two digits and eight bits): every fan unit reply reads twelve of them.
+    char16_t digits[64];
+    const qsizetype digitCount = ConvMixBytesInto(digits, 64, MixModeDigits, field, MixFilterNone);
+    char16_t nibbleBits[4];
+    std::optional<ConvertedField> fieldBits; // a field too long for the digits
+    QStringView nibble;
+    if (digitCount >= 0) {
+        const qint64 digit = (start - 1) / 4;
+        if (digit < digitCount) {
+            const int value = hex::digitValue(digits[digit]);
+            for (int b = 0; b < 4; ++b)
+                nibbleBits[b] = (value >> (3 - b)) & 1 ? u'1' : u'0';
+            nibble = QStringView(nibbleBits, 4);
+        }
+    } else {
+        nibble = fieldBits.emplace(MixModeBits, field, MixFilterNone).view().mid(start - 1, 4);
+    }
     if (pair != 0)
         return pairCode(nibble.mid(2, 2));
     const QStringView high = nibble.left(2);

@@ -82,6 +82,7 @@ TEST(ReplyCutting, OlderFramesEndAtEveryWholeTerminator)
         QStringLiteral("<50><48><03><0D><0A>"),
         QStringLiteral("<50><48><03><0D<03><0D><0A>"),
         QStringLiteral("<50><48><03><03><0D><0A><0A>"),
+        QStringLiteral("<50><48><03><0E><0A><04><0D><0A><03><0D><0A>"),
         QStringLiteral("<50><48>x<03><0D><0A><50><48>xx<03><0D><0A>y<50><48>xxx<03><0D><0A>"),
         QStringLiteral("<50><48><03><0D><0A><03><0D><0A>"),
         QStringLiteral("xx<50><48><03><0D><0A>tail<50><48>"),

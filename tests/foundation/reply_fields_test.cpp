@@ -199,9 +199,20 @@ TEST(ReplyFields, NibbleBitPairsOfATenByteField)
         {-1, 0, ""},
         {qint32(-0x7FFFFFFF - 1), 0, ""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(MixNibbleBitPair(tenBytes, c.item, c.pair), QString::fromLatin1(c.expected))
+    // A broken token gives no bits; the bits after the tenth byte are never read, in a field
+    // longer than any that is read in place.
+    const QString brokenFirst = QStringLiteral("<ZZ>") + tenBytes;
+    const QString twentyBytes = tenBytes + BytesToMixText(QByteArray(10, '\x5A'));
+    for (const Case &c : cases) {
+        const QString expected = QString::fromLatin1(c.expected);
+        EXPECT_EQ(MixNibbleBitPair(tenBytes, c.item, c.pair), expected) << c.item << " " << c.pair;
+        EXPECT_EQ(MixNibbleBitPair(brokenFirst, c.item, c.pair), expected)
             << c.item << " " << c.pair;
+        if (c.item >= 0) {
+            EXPECT_EQ(MixNibbleBitPair(twentyBytes, c.item, c.pair), expected)
+                << c.item << " " << c.pair;
+        }
+    }
     // The positions are fixed, so a shorter field has nothing there.
     EXPECT_EQ(MixNibbleBitPair(QStringLiteral("<6C>"), 0, 1), QString());
 }
