@@ -1094,16 +1094,16 @@ bool LoadRun::run(QTextStream &out)
         QStringLiteral("manager CPU per answered request (ms)"),
         [&](const Phase &p) { return fixed(perRequest(p.polls, p.polls.times.cpu() * 1000), 3); },
         QStringLiteral("<= 0.25"), QStringLiteral("user and system"));
+    // The manager's CPU per request in pgbench's client CPU per insert.
+    const auto ratioTo = [&](const Phase &p, const std::optional<PgbenchInserts> &r) {
+        return r && r->clientCpuMsPerRow > 0
+            ? fixed(perRequest(p.polls, p.polls.times.cpu() * 1000) / r->clientCpuMsPerRow, 1)
+            : QStringLiteral("n/a");
+    };
     row(
         QStringLiteral("  in pgbench's client CPU per insert"),
-        [&](const Phase &p) {
-            return p.reference && p.reference->clientCpuMsPerRow > 0
-                ? fixed(perRequest(p.polls, p.polls.times.cpu() * 1000)
-                            / p.reference->clientCpuMsPerRow,
-                        1)
-                : QStringLiteral("n/a");
-        },
-        QStringLiteral("-"), QStringLiteral("pgbench around the window, same server state"));
+        [&](const Phase &p) { return ratioTo(p, p.reference); }, QStringLiteral("-"),
+        QStringLiteral("pgbench around the window, same server state"));
     const auto pgbenchCpu = [](const std::optional<PgbenchInserts> &r) {
         return r ? fixed(r->clientCpuMsPerRow, 4) : QStringLiteral("n/a");
     };
@@ -1138,13 +1138,8 @@ bool LoadRun::run(QTextStream &out)
         QStringLiteral("a sleep between inserts"));
     row(
         QStringLiteral("    the manager's CPU per request in it"),
-        [&](const Phase &p) {
-            return p.paced && p.paced->clientCpuMsPerRow > 0
-                ? fixed(
-                    perRequest(p.polls, p.polls.times.cpu() * 1000) / p.paced->clientCpuMsPerRow, 1)
-                : QStringLiteral("n/a");
-        },
-        QStringLiteral("-"), QStringLiteral("-"));
+        [&](const Phase &p) { return ratioTo(p, p.paced); }, QStringLiteral("-"),
+        QStringLiteral("-"));
     row(
         QStringLiteral("  manager user / system per request (ms)"),
         [&](const Phase &p) {
