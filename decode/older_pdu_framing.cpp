@@ -4,13 +4,13 @@
 
 #include "decode/decoder_support.h"
 #include "decode/older_pdu_decoders.h"
+#include "foundation/frame_notation.h"
 #include "foundation/procedure_boundary.h"
 #include "link/reply_field_split.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 namespace vxt {
@@ -38,21 +38,13 @@ qsizetype terminatorAt(QStringView text, qsizetype from)
     static_assert(TerminatorLength == 12, "three tokens");
     // The terminator's three tokens as words; its last token, rarest in a reply, is compared
     // first.
-    static const std::array<std::uint64_t, 3> Words = [] {
-        std::array<std::uint64_t, 3> words {};
-        std::memcpy(words.data(), Terminator, sizeof words);
-        return words;
-    }();
-    const auto wordAt = [](const char16_t *at) {
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    };
+    static const std::array<std::uint64_t, 3> Words
+        = {tokenWordAt(Terminator), tokenWordAt(Terminator + 4), tokenWordAt(Terminator + 8)};
     const char16_t *p = text.utf16();
     for (qsizetype i = from; i + TerminatorLength <= text.size();) {
         const char16_t last = p[i + TerminatorLength - 1];
-        if (last == u'>' && wordAt(p + i + 8) == Words[2] && wordAt(p + i) == Words[0]
-            && wordAt(p + i + 4) == Words[1])
+        if (last == u'>' && tokenWordAt(p + i + 8) == Words[2] && tokenWordAt(p + i) == Words[0]
+            && tokenWordAt(p + i + 4) == Words[1])
             return i;
         i += last < Shift.size() ? Shift[last] : TerminatorLength;
     }

@@ -7,9 +7,6 @@
 #include "platform/failure.h"
 #include "store/device_table.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace vxt {
 
 namespace {
@@ -27,8 +24,7 @@ const QString AbsentMarker = QStringLiteral("<2D><2D><2D><2D>");
 template<typename Part> void forEachPart(QStringView text, char16_t digit, Part &&part)
 {
     const char16_t separator[4] = {u'<', u'1', digit, u'>'};
-    std::uint64_t separatorWord;
-    std::memcpy(&separatorWord, separator, sizeof separatorWord);
+    const std::uint64_t separatorWord = tokenWordAt(separator);
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -37,9 +33,7 @@ template<typename Part> void forEachPart(QStringView text, char16_t digit, Part 
         if (last == u'>') {
             // Only a separator that starts here ends at this character: its four are compared
             // as one word.
-            std::uint64_t word;
-            std::memcpy(&word, p + i, sizeof word);
-            if (word == separatorWord) {
+            if (tokenWordAt(p + i) == separatorWord) {
                 part(text.sliced(start, i - start));
                 start = i + 4;
             }

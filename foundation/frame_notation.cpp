@@ -35,8 +35,7 @@ inline int wholeTokenAt(const QChar *p)
     constexpr std::uint64_t Brackets = quadWord({0xFFFF, 0, 0, 0xFFFF});
     constexpr std::uint64_t Token = quadWord({u'<', 0, 0, u'>'});
     constexpr std::uint64_t BeyondAscii = quadWord({0, 0xFF80, 0xFF80, 0});
-    std::uint64_t word;
-    std::memcpy(&word, static_cast<const void *>(p), sizeof word);
+    const std::uint64_t word = tokenWordAt(reinterpret_cast<const char16_t *>(p));
     if ((word & Brackets) != Token || (word & BeyondAscii) != 0)
         return -1;
     const char16_t high = p[1].unicode();

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
+
 namespace vxt {
 
 // The mixed frame notation MixXX: a text of plain characters (one byte each, Latin-1) and
@@ -71,6 +74,15 @@ QString CMixXXtoMixXX(const QString &text);
 // A user's name or location to what a device frame may carry: codes 32 to 126 without the
 // reserved characters, blanks at both ends removed.
 QString KeepPrintableChars(const QString &text);
+
+// The four characters at `at`, a token's length, as one word as they lie in memory: the
+// searches over whole replies compare a token at a time.
+inline std::uint64_t tokenWordAt(const char16_t *at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
 
 // The field of a device that has no value: the single byte "-".
 inline const QString &noValueField()
