@@ -144,8 +144,8 @@ qint16 toUpdateData_H73PDUFn0028_Data(ManagerObjects &objects, qint16 group, qin
         const QList<QStringView> outlets = w3Records(replyField(fields, 3));
         if (outlets.isEmpty()) {
             // No outlet records: the outlets up to the count get their ids in the model only.
-            PDURecord &record = pduRecord(group, box, pdu);
-            const qint16 count = w3Number(OutletCount(record));
+            // Before the identity reply the count is not known, and no outlet gets one.
+            const qint16 count = w3KnownCount(OutletCount(pduRecord(group, box, pdu))).value_or(0);
             for (int m = 0; m < count; ++m) {
                 if (pduOutletRecord(group, box, pdu, m).OutletID == Dash)
                     setOutletIdentity(group, box, pdu, m);

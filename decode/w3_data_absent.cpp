@@ -6,7 +6,6 @@
 #include "decode/w3_data.h"
 #include "decode/w3_reply.h"
 #include "foundation/device_model.h"
-#include "foundation/number_text.h"
 
 namespace vxt {
 
@@ -14,29 +13,21 @@ namespace {
 
 const QString Dash = QStringLiteral("-");
 
-// What a count that holds no number does.
-enum class UnknownCount {
-    Fails, // Type mismatch
-    Skips, // nothing to clear
-};
-
 // A circuit or an outlet of a known PDU, within the PDU's count of them; the count is read at
-// checkStep and the record taken at the step after it.
+// checkStep and the record taken at the step after it. Before the identity reply the count is
+// not known: the absent item is then left as it is, not taken for a failed reply.
 template<typename Record>
-W3AbsentItemRecord<Record> countedItem(qint16 &step, qint16 checkStep,
-                                       Record &(*lookup)(int, int, int, int),
-                                       ModelText &(*count)(PDURecord &), UnknownCount unknownCount,
-                                       qint16 group, qint16 box, qint16 pdu, qint16 item)
+W3AbsentItemRecord<Record>
+countedItem(qint16 &step, qint16 checkStep, Record &(*lookup)(int, int, int, int),
+            ModelText &(*count)(PDURecord &), qint16 group, qint16 box, qint16 pdu, qint16 item)
 {
     step = 1;
     PDURecord &unit = pduRecord(group, box, pdu);
     step = checkStep;
     if (unit.PDUID == Dash)
         return {};
-    const QString counted = count(unit);
-    if (unknownCount == UnknownCount::Skips && !numberText(counted))
-        return {};
-    if (item >= w3Number(counted))
+    const std::optional<qint16> counted = w3KnownCount(count(unit));
+    if (!counted || item >= *counted)
         return {};
     step = qint16(checkStep + 1);
     return {&lookup(group, box, pdu, item), item};
@@ -52,10 +43,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit_Null(ManagerObjects &objects, qint16 
         u"toUpdateData_H73PDUFn0028_D_Circuit_Null",
         {objects, group, box, pdu, &U_Database::ToSET_PDUCircuitV1, setCircuitIdentity},
         [&](qint16 &step) {
-            // Before the identity reply the circuit count is not known: an absent circuit
-            // is then left as it is, not taken for a failed reply.
-            return countedItem(step, 1, pduCircuitRecord, CircuitCount, UnknownCount::Skips, group,
-                               box, pdu, circuit);
+            return countedItem(step, 1, pduCircuitRecord, CircuitCount, group, box, pdu, circuit);
         },
         {{&R::CircuitStatus, "CircuitStatus", "0"},
          {&R::Voltage, "Voltage"},
@@ -107,8 +95,7 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet_Null(ManagerObjects &objects, qint16 g
         u"toUpdateData_H73PDUFn0028_D_Outlet_Null",
         {objects, group, box, pdu, &U_Database::ToSET_PDUOutletV1, setOutletIdentity},
         [&](qint16 &step) {
-            return countedItem(step, 2, pduOutletRecord, OutletCount, UnknownCount::Fails, group,
-                               box, pdu, outlet);
+            return countedItem(step, 2, pduOutletRecord, OutletCount, group, box, pdu, outlet);
         },
         {{&R::LoadAmp, "LoadAmp", "---"},
          {&R::PeakAmpTimestamp, "PeakAmpTimestamp", "------------"},

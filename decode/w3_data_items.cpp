@@ -52,7 +52,12 @@ qint16 toUpdateData_H73PDUFn0028_D_Circuit(ManagerObjects &objects, qint16 group
 
         step = 2;
         PDURecord &unit = pduRecord(group, box, pdu);
-        if (unit.PDUID == Dash || c >= w3Number(CircuitCount(unit)))
+        if (unit.PDUID == Dash)
+            return qint16(-1);
+        // Before the identity reply the circuit count is not known: the circuit is then
+        // skipped as one beyond the count, not taken for a failed reply.
+        const std::optional<qint16> count = w3KnownCount(CircuitCount(unit));
+        if (!count || c >= *count)
             return qint16(-1);
 
         step = 3;
@@ -272,9 +277,11 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
             record = saved;
 
         step = 14;
-        if (appeared) {
-            const QString value
-                = OutletLayoutCode(unit) + w3OutletClassText(w3Number(OutletCount(unit)));
+        // Before the identity reply the outlet class is not known; the settings read that
+        // follows the identity reply brings the sensor's texts then.
+        const std::optional<qint16> outlets = w3KnownCount(OutletCount(unit));
+        if (appeared && outlets) {
+            const QString value = OutletLayoutCode(unit) + w3OutletClassText(*outlets);
             const QString request
                 = followUpEntry(QStringLiteral("1T19W"), box, pdu, value, QStringLiteral("2"));
             objects.link(group).ToSETRequestList(box, request);
@@ -301,7 +308,11 @@ qint16 toUpdateData_H73PDUFn0028_D_Outlet(ManagerObjects &objects, qint16 group,
 
         step = 2;
         PDURecord &unit = pduRecord(group, box, pdu);
-        if (unit.PDUID == Dash || n >= w3Number(OutletCount(unit)))
+        if (unit.PDUID == Dash)
+            return qint16(-1);
+        // Skipped before the identity reply, as the circuits are.
+        const std::optional<qint16> count = w3KnownCount(OutletCount(unit));
+        if (!count || n >= *count)
             return qint16(-1);
 
         step = 3;

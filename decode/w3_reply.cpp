@@ -148,6 +148,11 @@ qint16 w3Number(const ModelText &text)
     return w3Number(QStringView(characters, n));
 }
 
+std::optional<qint16> w3KnownCount(const ModelText &count)
+{
+    return numberTextInt16(count.toString());
+}
+
 QString w3OutletClassText(qint16 outletCount)
 {
     if (outletCount <= 0)

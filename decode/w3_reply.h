@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 
 namespace vxt {
@@ -57,6 +58,9 @@ qint16 w3PieceNumber(const QString &piece);
 qint16 w3Number(QStringView text);
 qint16 w3Number(const QString &text);
 qint16 w3Number(const ModelText &text);
+// A PDU's circuit or outlet count, or nothing while the identity reply has not told it (the
+// model holds "-" from a reset until then).
+std::optional<qint16> w3KnownCount(const ModelText &count);
 
 // The texts of the identity reply (register "0030"), held in the PDU record's configuration
 // fields in this order.

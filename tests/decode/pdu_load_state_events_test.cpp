@@ -1,5 +1,6 @@
 // Every load and reading state of the circuits, outlets and sensors of both PDU protocols
-// against the event row it writes: the code's texts and the key's box, PDU and item.
+// against the event row it writes and the alarm mail it composes: the code's texts and the
+// key's box, PDU and item.
 #include "decode/older_pdu_decoders.h"
 #include "decode/older_pdu_framing.h"
 #include "decode/w3_data.h"
@@ -12,30 +13,47 @@ namespace {
 enum class Item { Circuit, Outlet, SensorTemp, SensorHumid };
 
 // One state as the decoder finds it after a known other state: "0" after "1" is the return,
-// any other after "0" an alarm level.
+// any other after "0" an alarm level. A state without a code (event nullptr) raises neither
+// an event nor a mail.
 struct StateEvent
 {
     Item item;
     char state;
     const char *category;
-    const char *text;
+    const char *event;
+    const char *mail;
+    bool newerOnly = false; // the older protocol's two bits cannot carry it
 };
 
 const StateEvent stateEvents[] = {
-    {Item::Circuit, '0', "PDU configuration", "PDU circuit amp. normal"},
-    {Item::Circuit, '1', "PDU configuration", "PDU circuit amp. alarm"},
-    {Item::Circuit, '2', "PDU configuration", "PDU circuit amp. rising alert"},
-    {Item::Circuit, '3', "PDU configuration", "PDU circuit amp. low alert"},
-    {Item::Outlet, '0', "Outlet configuration", "Outlet amp. normal"},
-    {Item::Outlet, '1', "Outlet configuration", "Outlet amp. alarm"},
-    {Item::Outlet, '2', "Outlet configuration", "Outlet amp. rising alert"},
-    {Item::Outlet, '3', "Outlet configuration", "Outlet amp. low alert"},
-    {Item::SensorTemp, '0', "PDU TH configuration", "TH sensor temp. normal"},
-    {Item::SensorTemp, '1', "PDU TH configuration", "TH sensor temp. alarm"},
-    {Item::SensorTemp, '2', "PDU TH configuration", "TH sensor temp. rising alert"},
-    {Item::SensorHumid, '0', "PDU TH configuration", "TH sensor humid. normal"},
-    {Item::SensorHumid, '1', "PDU TH configuration", "TH sensor humid. alarm"},
-    {Item::SensorHumid, '2', "PDU TH configuration", "TH sensor humid. rising alert"},
+    {Item::Circuit, '0', "PDU configuration", "PDU circuit amp. normal", "PDU Circuit amp. normal"},
+    {Item::Circuit, '1', "PDU configuration", "PDU circuit amp. alarm", "PDU Circuit amp. alarm"},
+    {Item::Circuit, '2', "PDU configuration", "PDU circuit amp. rising alert",
+     "PDU Circuit amp. rising alert"},
+    {Item::Circuit, '3', "PDU configuration", "PDU circuit amp. low alert",
+     "PDU Circuit amp. low alert"},
+    {Item::Circuit, '-', nullptr, nullptr, nullptr, true},
+    {Item::Outlet, '0', "Outlet configuration", "Outlet amp. normal", "PDU Outlet amp. normal"},
+    {Item::Outlet, '1', "Outlet configuration", "Outlet amp. alarm", "PDU Outlet amp. alarm"},
+    {Item::Outlet, '2', "Outlet configuration", "Outlet amp. rising alert",
+     "PDU Outlet amp. rising alert"},
+    {Item::Outlet, '3', "Outlet configuration", "Outlet amp. low alert",
+     "PDU Outlet amp. low alert"},
+    {Item::Outlet, '-', nullptr, nullptr, nullptr, true},
+    {Item::SensorTemp, '0', "PDU TH configuration", "TH sensor temp. normal",
+     "TH Sensor temp. normal"},
+    {Item::SensorTemp, '1', "PDU TH configuration", "TH sensor temp. alarm",
+     "TH Sensor temp. alarm"},
+    {Item::SensorTemp, '2', "PDU TH configuration", "TH sensor temp. rising alert",
+     "TH Sensor temp. rising alert"},
+    {Item::SensorTemp, '3', nullptr, nullptr, nullptr},
+    {Item::SensorHumid, '0', "PDU TH configuration", "TH sensor humid. normal",
+     "TH Sensor humid. normal"},
+    {Item::SensorHumid, '1', "PDU TH configuration", "TH sensor humid. alarm",
+     "TH Sensor humid. alarm"},
+    {Item::SensorHumid, '2', "PDU TH configuration", "TH sensor humid. rising alert",
+     "TH Sensor humid. rising alert"},
+    {Item::SensorHumid, '3', nullptr, nullptr, nullptr},
 };
 
 QString previousState(const StateEvent &e)
@@ -43,19 +61,49 @@ QString previousState(const StateEvent &e)
     return e.state == '0' ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The level phrases of the item the tests use: box 4, PDU 2, and the item's own.
-QString expectedRow(const StateEvent &e, const QString &circuitLabel, const QString &outletPhrase,
-                    const QString &sensorPhrase)
+QString caseName(const StateEvent &e)
 {
-    QString description
-        = QString::fromLatin1(e.text) + QStringLiteral(" - Box level 04 - PDU level 02 - ");
-    if (e.item == Item::Circuit)
-        description += circuitLabel;
-    else if (e.item == Item::Outlet)
-        description += circuitLabel + QStringLiteral(" - ") + outletPhrase;
-    else
-        description += sensorPhrase;
-    return QString::fromLatin1(e.category) + u'|' + description + QStringLiteral("|1");
+    static const char *const names[] = {"circuit", "outlet", "sensor temp.", "sensor humid."};
+    return QString::fromLatin1(names[int(e.item)]) + QStringLiteral(" state ")
+        + QChar::fromLatin1(e.state);
+}
+
+// How the tests' items are named: box 4, PDU 2, the group's level, the circuit's label, the
+// outlet's and the sensor's phrases.
+struct ItemNames
+{
+    QString groupLevel;
+    QString circuitLabel;
+    QString outletPhrase;
+    QString sensorPhrase;
+};
+
+QString itemPart(Item item, const ItemNames &n, const QString &sensorPart)
+{
+    if (item == Item::Circuit)
+        return n.circuitLabel;
+    if (item == Item::Outlet)
+        return n.circuitLabel + QStringLiteral(" - ") + n.outletPhrase;
+    return sensorPart;
+}
+
+QStringList expectedRows(const StateEvent &e, const ItemNames &n)
+{
+    if (e.event == nullptr)
+        return {};
+    return {QString::fromLatin1(e.category) + u'|' + QString::fromLatin1(e.event)
+            + QStringLiteral(" - Box level 04 - PDU level 02 - ")
+            + itemPart(e.item, n, n.sensorPhrase) + QStringLiteral("|1")};
+}
+
+// The mail names the locations too; the tests' devices have none.
+QStringList expectedMailTitles(const StateEvent &e, const ItemNames &n)
+{
+    if (e.mail == nullptr)
+        return {};
+    return {QString::fromLatin1(e.mail) + QStringLiteral(" - Master IP group ") + n.groupLevel
+            + QStringLiteral(" - Box level 04 (-) - PDU level 02 (-) - ")
+            + itemPart(e.item, n, n.sensorPhrase + QStringLiteral(" (-)"))};
 }
 
 QStringList eventRows(DbConnection &connection, const QString &table)
@@ -68,8 +116,39 @@ QStringList eventRows(DbConnection &connection, const QString &table)
     return rows;
 }
 
+// The table run on one protocol's fixture: each case starts from its previous state with the
+// other items at "0", and the clock moves past the alarm-mail interval, so that the case's own
+// mail is due.
+template<typename Fixture> class LoadStates : public Fixture
+{
+protected:
+    virtual qint16 decode(Item item, char state) = 0;
+    virtual ModelText &stateField(Item item) = 0;
+
+    void checkEveryState(bool newer, const QString &eventTable, const ItemNames &names)
+    {
+        for (const StateEvent &e : stateEvents) {
+            if (e.newerOnly && !newer)
+                continue;
+            SCOPED_TRACE(caseName(e).toStdString());
+            this->db.connection().execute(QStringLiteral("DELETE FROM \"%1\"").arg(eventTable));
+            QDir(this->cache).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(this->cache));
+            Clock::advance(11 * 60 * 1000);
+            for (Item item : {Item::Circuit, Item::Outlet, Item::SensorTemp, Item::SensorHumid})
+                stateField(item) = QStringLiteral("0");
+            stateField(e.item) = previousState(e);
+            ASSERT_EQ(decode(e.item, e.state), -1) << this->errorLines().join(u'\n').toStdString();
+            EXPECT_EQ(stateField(e.item), QString(QChar::fromLatin1(e.state)));
+            EXPECT_EQ(eventRows(this->db.connection(), eventTable), expectedRows(e, names));
+            EXPECT_EQ(this->mailTitles(), expectedMailTitles(e, names));
+        }
+        EXPECT_TRUE(this->errorLines().isEmpty()) << this->errorLines().join(u'\n').toStdString();
+    }
+};
+
 // The newer protocol: circuit 1, outlet 3 (number 4, on circuit 1) and sensor 1 of PDU 1.
-class W3LoadStateEvents : public test::W3Test
+class W3LoadStateEvents : public LoadStates<test::W3Test>
 {
 protected:
     void SetUp() override
@@ -87,7 +166,7 @@ protected:
         configureSensor(U, 1);
     }
 
-    qint16 decode(Item item, char state)
+    qint16 decode(Item item, char state) override
     {
         const QString e = entry(QStringLiteral("1T20W"));
         const QByteArray s(1, state);
@@ -133,7 +212,7 @@ protected:
         return toUpdateData_H73PDUFn0028_D_Sensor(objects, G, B, U, e, pieces);
     }
 
-    ModelText &stateField(Item item)
+    ModelText &stateField(Item item) override
     {
         switch (item) {
         case Item::Circuit:
@@ -149,29 +228,18 @@ protected:
     }
 };
 
-TEST_F(W3LoadStateEvents, EveryStateWritesTheEventOfItsCode)
+TEST_F(W3LoadStateEvents, EveryStateWritesTheEventAndMailOfItsCode)
 {
     // The sensor's readings arrive first, so that its states count.
     ASSERT_EQ(decode(Item::SensorTemp, '0'), -1) << errorLine().toStdString();
     ASSERT_EQ(pduSensorRecord(G, B, U, 1).SensorStatus, u"2");
-    for (const StateEvent &e : stateEvents) {
-        SCOPED_TRACE(expectedRow(e, {}, {}, {}).toStdString());
-        db.connection().execute(QStringLiteral("DELETE FROM \"tb_EventIPDGroup03\""));
-        // The other items report "0" and stay there.
-        for (Item item : {Item::Circuit, Item::Outlet, Item::SensorTemp, Item::SensorHumid})
-            stateField(item) = QStringLiteral("0");
-        stateField(e.item) = previousState(e);
-        ASSERT_EQ(decode(e.item, e.state), -1) << errorLine().toStdString();
-        EXPECT_EQ(stateField(e.item), QString(QChar::fromLatin1(e.state)));
-        EXPECT_EQ(eventRows(db.connection(), QStringLiteral("tb_EventIPDGroup03")),
-                  QStringList {expectedRow(e, QStringLiteral("B2"), QStringLiteral("Outlet 4"),
-                                           QStringLiteral("Sensor 02"))});
-    }
-    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
+    checkEveryState(true, QStringLiteral("tb_EventIPDGroup03"),
+                    {QStringLiteral("03"), QStringLiteral("B2"), QStringLiteral("Outlet 4"),
+                     QStringLiteral("Sensor 02")});
 }
 
 // The older protocol: circuit B, outlet 1 (number 2, on circuit B) and sensor 2 of PDU 1.
-class OlderLoadStateEvents : public test::OlderPDUTest
+class OlderLoadStateEvents : public LoadStates<test::OlderPDUTest>
 {
 protected:
     void SetUp() override
@@ -191,7 +259,7 @@ protected:
     // Two bits of a state in a status byte, at the pair's place.
     static char bits(char state, int shift) { return char((state - '0') << shift); }
 
-    qint16 decode(Item item, char state)
+    qint16 decode(Item item, char state) override
     {
         const QString e = entry(QStringLiteral("0x60W"), B, 1);
         if (item == Item::Outlet) {
@@ -215,7 +283,7 @@ protected:
                                      recreate);
     }
 
-    ModelText &stateField(Item item)
+    ModelText &stateField(Item item) override
     {
         switch (item) {
         case Item::Circuit:
@@ -231,25 +299,13 @@ protected:
     }
 };
 
-TEST_F(OlderLoadStateEvents, EveryStateWritesTheEventOfItsCode)
+TEST_F(OlderLoadStateEvents, EveryStateWritesTheEventAndMailOfItsCode)
 {
     // The first frame brings the PDU's circuit labels and the sensors' readings.
     ASSERT_EQ(decode(Item::Circuit, '0'), -1) << errorLog().toStdString();
-    for (const StateEvent &e : stateEvents) {
-        SCOPED_TRACE(expectedRow(e, {}, {}, {}).toStdString());
-        db.connection().execute(QStringLiteral("DELETE FROM \"tb_EventIPDGroup01\""));
-        // The other items report "0" and stay there.
-        for (Item item : {Item::Circuit, Item::Outlet, Item::SensorTemp, Item::SensorHumid})
-            stateField(item) = QStringLiteral("0");
-        stateField(e.item) = previousState(e);
-        ASSERT_EQ(decode(e.item, e.state), -1) << errorLog().toStdString();
-        EXPECT_EQ(stateField(e.item), QString(QChar::fromLatin1(e.state)));
-        EXPECT_EQ(
-            eventRows(db.connection(), QStringLiteral("tb_EventIPDGroup01")),
-            QStringList {expectedRow(e, QStringLiteral("Circuit B"), QStringLiteral("Outlet 2"),
-                                     QStringLiteral("Sensor 02"))});
-    }
-    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+    checkEveryState(false, QStringLiteral("tb_EventIPDGroup01"),
+                    {QStringLiteral("01"), QStringLiteral("Circuit B"), QStringLiteral("Outlet 2"),
+                     QStringLiteral("Sensor 02")});
 }
 
 } // namespace

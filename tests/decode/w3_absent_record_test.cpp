@@ -48,7 +48,7 @@ TEST_F(W3AbsentRecords, ARefusedStoreWriteLeavesEveryRecordAsItWas)
               (QStringList {"0230", "-", "040", stamp}));
 }
 
-TEST_F(W3AbsentRecords, AbsentCircuitBeforeTheCircuitCountIsKnown)
+TEST_F(W3AbsentRecords, AbsentRecordsBeforeTheCountsAreKnown)
 {
     // The identity reply has not set the circuit count yet: the absent circuits are left as
     // they are, and the rest of the reply is decoded.
@@ -81,13 +81,13 @@ TEST_F(W3AbsentRecords, AbsentCircuitBeforeTheCircuitCountIsKnown)
     EXPECT_EQ(cell("tb_PDUCircuitV1", "CircuitID", "03040202", "LoadAmp"), u"<no row>");
     EXPECT_EQ(s1.SensorControl, u"0");
 
-    // The outlets keep their rule: a count that is no number is a failure.
-    EXPECT_EQ(toUpdateData_H73PDUFn0028_D_Circuit_Null(objects, G, B, U, 0), -1);
+    // An absent outlet before its count is known is left as it is, as the circuits are.
     OutletCount(pduRecord(G, B, U)) = QStringLiteral("-");
-    EXPECT_EQ(toUpdateData_H73PDUFn0028_D_Outlet_Null(objects, G, B, U, 0), 0);
-    EXPECT_TRUE(errorLine().contains(
-        u"ERROR_toUpdateData_H73PDUFn0028_D_Outlet_Null erro_code(2) : 13, Type mismatch"))
-        << errorLine().toStdString();
+    PDUOutletRecord &o0 = pduOutletRecord(G, B, U, 0);
+    o0.LoadAmp = QStringLiteral("045");
+    EXPECT_EQ(toUpdateData_H73PDUFn0028_D_Outlet_Null(objects, G, B, U, 0), -1);
+    EXPECT_EQ(errorLine(), QString());
+    EXPECT_EQ(o0.LoadAmp, u"045");
 }
 
 } // namespace

@@ -390,6 +390,50 @@ TEST_F(W3Data, CircuitWithoutLoadReadingAndBeyondTheCount)
     EXPECT_EQ(rowCount("tb_PDUCircuitV1"), 1);
 }
 
+TEST_F(W3Data, RecordsBeforeTheCountsAreKnown)
+{
+    // A data reply ahead of the identity reply, as after a reconnection: the circuits and
+    // outlets are skipped as ones beyond the count, the sensor is decoded without its re-read
+    // (the identity reply's scan reads the settings), and the rest of the reply is decoded.
+    CircuitCount(pduRecord(G, B, U)) = QStringLiteral("-");
+    OutletCount(pduRecord(G, B, U)) = QStringLiteral("-");
+    configureCircuit(U, 0);
+    configureCircuit(U, 1);
+    configureSensor(U, 0);
+    configureOutlet(U, 2);
+    pduOutletRecord(G, B, U, 2).OutletMesureStatus = QStringLiteral("1");
+    PDUCircuitRecord &c1 = pduCircuitRecord(G, B, U, 1);
+    c1.LoadAmp = QStringLiteral("100");
+    c1.PowerFactor = QStringLiteral("095");
+    DataReply reply;
+    DataReply::Circuit first;
+    first.loadState = '1';
+    DataReply::Circuit second = first;
+    second.n = '1';
+    reply.circuits = {first.bytes(), second.bytes()};
+    reply.sensors = DataReply::sensor('0', "235", '0', '1', "455", '0');
+    reply.outlets = {DataReply::outlet("02", "045", '1', "00000100", '0')};
+    ASSERT_EQ(decode(reply), -1) << errorLine().toStdString();
+    EXPECT_EQ(errorLine(), QString());
+
+    PDURecord &pdu = pduRecord(G, B, U);
+    EXPECT_EQ((QStringList {pdu.RealTimeClock, pdu.ManufacturingCode, pdu.LastReplyTime}),
+              (QStringList {"2024/03/07 14:05:09", "MC000001", "2024/03/07 14:05:09"}));
+    EXPECT_EQ(pdu.ReplySeen[1], 1);
+    EXPECT_EQ(cell("tb_PDU", "PDUID", "030402", "ManufacturingCode"), u"MC000001");
+    EXPECT_EQ((QStringList {pduCircuitRecord(G, B, U, 0).LoadAmp,
+                            pduCircuitRecord(G, B, U, 0).CircuitLoadAmpStatus, c1.LoadAmp}),
+              (QStringList {"-", "-", "100"}));
+    EXPECT_EQ(rowCount("tb_PDUCircuitV1"), 0);
+    EXPECT_EQ(pduSensorRecord(G, B, U, 0).TempReading, u"0235");
+    EXPECT_EQ(cell("tb_PDUSensor", "SensorID", "03040201", "TempReading"), u"0235");
+    EXPECT_TRUE(link.deviceRequests(B).isEmpty());
+    EXPECT_EQ(pduOutletRecord(G, B, U, 2).LoadAmp, u"-");
+    EXPECT_EQ(rowCount("tb_PDUOutletV1"), 0);
+    // The skipped circuit's alarm state raised nothing.
+    EXPECT_EQ(eventCount(), 0);
+}
+
 TEST_F(W3Data, SensorReadingsStatesAndReread)
 {
     configureSensor(U, 0);
@@ -590,10 +634,17 @@ TEST_F(W3Data, EmptyOutletSectionGivesIdsOnly)
     EXPECT_EQ(pduOutletRecord(G, B, U, 3).OutletID, u"-");
     EXPECT_EQ(rowCount("tb_PDUOutletV1"), 0);
 
+    // Before the identity reply the count is not known: no outlet gets an id, and the reply
+    // is still marked as received.
     OutletCount(pduRecord(G, B, U)) = QStringLiteral("-");
-    clearErrors();
-    EXPECT_EQ(decode(DataReply()), 0);
-    EXPECT_EQ(errorLine(), dataLine(7, QStringLiteral("13, Type mismatch")));
+    pduOutletRecord(G, B, U, 0).OutletID = QStringLiteral("-");
+    pduRecord(G, B, U).ReplySeen[1] = 0;
+    Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 6, 0)));
+    EXPECT_EQ(decode(DataReply()), -1);
+    EXPECT_EQ(errorLine(), QString());
+    EXPECT_EQ(pduOutletRecord(G, B, U, 0).OutletID, u"-");
+    EXPECT_EQ(pduRecord(G, B, U).ReplySeen[1], 1);
+    EXPECT_EQ(pduRecord(G, B, U).LastReplyTime, u"2024/03/07 14:06:00");
 }
 
 TEST_F(W3Data, AbsentRecordsClearReadings)
