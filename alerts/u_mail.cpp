@@ -177,15 +177,24 @@ void U_Mail::toOpenConn(const QString &ConnectionStr, const QString &LG_Database
 
 void U_Mail::toCloseConn()
 {
+    // A mail already sent leaves the queue while the connection is still open, or the next
+    // start would send it again.
+    holdForClosing();
     connectionString_.clear();
     // The last chance for the rows kept while the connection was gone; a mail left without its
-    // row is reported again by the next start.
+    // row is reported again by the next start. Mails lost to the cap and not yet reported go
+    // in the same line.
+    QStringList unsaid;
     if (!keptRows_.empty() && !writeKeptRows())
+        unsaid << QString::number(keptRows_.size())
+                + QStringLiteral(" mail files left without their tb_SMTPList row in ") + SMTPCache_
+                + QStringLiteral(": the connection did not come back");
+    const QString lost = takeLostToCapText();
+    if (!lost.isEmpty())
+        unsaid << lost;
+    if (!unsaid.isEmpty())
         LogError(mailSource(u"toCloseConn"), 3,
-                 QStringLiteral("Err 0, ") + QString::number(keptRows_.size())
-                     + QStringLiteral(" mail files left without their tb_SMTPList row in ")
-                     + SMTPCache_ + QStringLiteral(": the connection did not come back"),
-                 true, true);
+                 QStringLiteral("Err 0, ") + unsaid.join(QStringLiteral("; ")), true, true);
     keptRows_.clear();
     tmr_KeptRows.stop();
     runDescribedProcedure(mailSource(u"toCloseConn"), errText, [&](qint16 &step) {
@@ -552,8 +561,10 @@ QString U_Mail::toOutputMailFile(const QString &M_MailRecord, const QString &M_F
             return QString();
         }
         step = 3;
+        // No row: the failure is logged and the file stays, or the mail was past the cap of
+        // kept rows and its file is gone.
         if (!toAddMailToSendList(toStoredPath(path)))
-            return QString(); // the file stays without a row; its failure is logged
+            return QString();
         step = 4;
         return path;
     });
@@ -589,13 +600,12 @@ bool U_Mail::toAddMailToSendList(const QString &M_FileName)
 
 bool U_Mail::keepRow(KeptRow row)
 {
-    if (qsizetype(keptRows_.size()) >= MailKeptRowLimit) {
-        LogError(mailSource(u"toAddMailToSendList"), 2,
-                 QStringLiteral("V_TableKEY=( ") + row.key + QStringLiteral(") Err 0, more than ")
-                     + QString::number(MailKeptRowLimit)
-                     + QStringLiteral(" mails queued while the connection is gone: ") + row.fileName
-                     + QStringLiteral(" stays without a row"),
-                 true, true);
+    if (qsizetype(keptRows_.size()) >= keptRowLimit_) {
+        // The mail can never get its row: its file would stay in the cache, never sent and
+        // never removed. Only a regular file inside the cache goes. The loss is reported once,
+        // after the return, not a line a mail while the outage lasts.
+        DeleteFileOrFolder(fromStoredPath(row.fileName), SMTPCache_, DeleteTarget::File);
+        ++lostToCap_;
         return false;
     }
     keptRows_.push_back(std::move(row));
@@ -644,8 +654,24 @@ bool U_Mail::writeKeptRows()
         keptRows_.pop_front();
     }
     tmr_KeptRows.stop();
+    const QString lost = takeLostToCapText();
+    if (!lost.isEmpty())
+        LogError(mailSource(u"toAddMailToSendList"), 2, QStringLiteral("Err 0, ") + lost, true,
+                 true);
     checkMailCache();
     return true;
+}
+
+QString U_Mail::takeLostToCapText()
+{
+    if (lostToCap_ == 0)
+        return QString();
+    const QString text = QString::number(lostToCap_) + QStringLiteral(" mails past the ")
+        + QString::number(keptRowLimit_)
+        + QStringLiteral(" rows kept while the connection was gone: deleted from ") + SMTPCache_
+        + QStringLiteral(", not sent");
+    lostToCap_ = 0;
+    return text;
 }
 
 bool U_Mail::toInsertMailList(const QDateTime &M_Time, const QString &M_Key,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -20,7 +21,9 @@ inline constexpr int MailControlInterval = 1000;
 // each failure, up to the longest.
 inline constexpr qint64 MailRetryFirstPauseSeconds = 30;
 inline constexpr qint64 MailRetryLongestPauseSeconds = 1800;
-// Rows of mails queued while the connection is gone, kept for its return (bounded).
+// Rows of mails queued while the connection is gone, kept for its return up to this cap,
+// whatever the store's bound on its own kept rows. A mail past it can never get its row: its
+// file is deleted at once.
 inline constexpr qsizetype MailKeptRowLimit = 10000;
 
 // The alarm mail queue: every queued mail is a mail file in the mail cache folder and a
@@ -29,8 +32,8 @@ inline constexpr qsizetype MailKeptRowLimit = 10000;
 // (no connection, a time-out, a 4xx reply) stays at the head of the queue and is tried again
 // after a growing pause, until it is older than the age limit; any other failure drops it.
 // A mail queued while the connection is gone keeps its row on the object until the
-// connection returns, so it goes out in its turn. Every operation catches and logs its own
-// failures.
+// connection returns, so it goes out in its turn; past the cap of kept rows it is lost. Every
+// operation catches and logs its own failures.
 class U_Mail : public QObject
 {
     Q_OBJECT
@@ -51,10 +54,12 @@ public:
     // The closing has begun: from now on no mail starts its send, and a mail that waits for
     // its send or its retry stays queued for the next start. True while a mail already being
     // sent has still to finish and leave the queue; the closing waits for that (a send ends
-    // within its time limit).
+    // within its time limit). The close runs it too.
     bool holdForClosing();
     // Rows of mails queued while the connection was gone, still waiting for its return.
     qsizetype keptRowCount() const { return keptRows_.size(); }
+    // Mails past the cap of kept rows whose loss has not been reported yet.
+    qsizetype mailsLostToCap() const { return lostToCap_; }
 
     void setSMTPSer(const QString &value) { SMTPSer_ = value; }
     void setSMTPPort(const QString &value) { SMTPPort_ = value; }
@@ -81,6 +86,8 @@ public:
     // certificate of their own server.
     void setControlInterval(int milliseconds) { tmr_MailControl.setInterval(milliseconds); }
     void setSendTimeLimit(int milliseconds) { sendTimeLimitMs_ = milliseconds; }
+    // Tests reach the cap of kept rows with a few mails; at least one row is kept.
+    void setKeptRowLimit(qsizetype rows) { keptRowLimit_ = std::max<qsizetype>(rows, 1); }
     void setTrustedCertificates(const QString &pemFile) { trustedCertificates_ = pemFile; }
 
     // What tests observe of the mail in progress.
@@ -94,7 +101,7 @@ private:
     void tmr_MailControl_Timer();
     void toReadMailFile();
     // True when the row was added or kept for the connection's return; false when the mail
-    // got no row (the failure is logged).
+    // got no row (the failure is logged; past the cap of kept rows the file is deleted).
     bool toAddMailToSendList(const QString &M_FileName);
     // False when the server refused the row (logged). A lost connection passes to the caller
     // as DbConnectionLost, as it does from isIdxExist: the caller keeps the row.
@@ -109,9 +116,13 @@ private:
         QString key;
         QString fileName;
     };
+    // False when the cap is reached: the mail's file is deleted and counted.
     bool keepRow(KeptRow row);
-    // Writes the kept rows, oldest first; true when none is left.
+    // Writes the kept rows, oldest first; true when none is left. Once they are all written,
+    // the mails lost to the cap meanwhile are reported in one line.
     bool writeKeptRows();
+    // The count of mails lost to the cap as a log text ("" when none), and the count cleared.
+    QString takeLostToCapText();
     // The mail files of the cache that no row names: reported once, never sent (one may be a
     // mail already delivered whose file outlived its row).
     void checkMailCache();
@@ -178,6 +189,8 @@ private:
     // Set by the closing: no send starts any more.
     bool closing_ = false;
     std::deque<KeptRow> keptRows_;
+    qsizetype keptRowLimit_ = MailKeptRowLimit;
+    qsizetype lostToCap_ = 0;
     QTimer tmr_KeptRows;
     bool cacheChecked_ = false;
 };

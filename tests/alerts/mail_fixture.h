@@ -106,14 +106,8 @@ protected:
     // Takes the oldest queued mail through the control timer; true when it ended in time.
     bool runOldestMail(int timeoutMs = 15000)
     {
-        QString key;
-        const QString path = mail.toGetFileName(key);
-        if (path.isEmpty())
-            return false;
-        mail.toSendMail(key, path);
-        if (!mail.mailInProgress())
-            return false;
-        return waitUntil([&] { return !mail.mailInProgress(); }, timeoutMs);
+        return startOldestMail(mail)
+            && waitUntil([&] { return !mail.mailInProgress(); }, timeoutMs);
     }
 
     ProgramFolder folder;

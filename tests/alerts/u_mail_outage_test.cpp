@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "tests/alerts/mail_to_sink.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/database_relay.h"
 #include "tests/support/private_server.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/smtp_sink.h"
@@ -51,10 +52,22 @@ protected:
         resetSettingsRecords();
     }
 
-    void openMail(U_Mail &object)
+    void openMail(U_Mail &object, const QString &connection = QString())
     {
-        test::openMailOnLoopback(object, server.connectionString(QStringLiteral("vxt")), cache);
+        test::openMailOnLoopback(
+            object,
+            connection.isEmpty() ? server.connectionString(QStringLiteral("vxt")) : connection,
+            cache);
         object.setSMTPPort(QString::number(sink.port()));
+    }
+    // The mail object on the database through the relay.
+    void openThroughRelay(U_Mail &object, const test::DatabaseRelay &relay)
+    {
+        ASSERT_TRUE(relay.isListening());
+        openMail(object,
+                 server.connectionString(QStringLiteral("vxt"))
+                     .replace(QStringLiteral("Port=%1;").arg(server.port()),
+                              QStringLiteral("Port=%1;").arg(relay.port())));
     }
 
     QStringList column(const QString &name)
@@ -222,6 +235,135 @@ TEST_F(MailOutage, AMailSentAsTheConnectionGoesIsNotSentAgain)
     EXPECT_EQ(subjects(), QStringList {QStringLiteral("only once")});
     EXPECT_TRUE(column(QStringLiteral("Idx")).isEmpty());
     EXPECT_EQ(errorLines(), QStringList());
+}
+
+// The connection goes after the server took a mail's row and before its answer came back: on
+// the return the row is found by the key it was written with, not written again, and the mail
+// goes out once. Its first insert, and the insert of a row kept through an outage.
+TEST_F(MailOutage, ARowTheServerTookAsTheConnectionWentIsWrittenOnce)
+{
+    const QByteArray insert = R"(INSERT INTO "tb_SMTPList")";
+    struct Case
+    {
+        const char *title;
+        bool keptThroughAnOutage;
+    };
+    const Case cases[] = {{"first insert", false}, {"kept row's insert", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromLatin1(c.title);
+        test::DatabaseRelay relay(server.port());
+        U_Mail object;
+        ASSERT_NO_FATAL_FAILURE(openThroughRelay(object, relay));
+        if (c.keptThroughAnOutage)
+            relay.refuse();
+        else
+            relay.cutAfterStatement(insert);
+        const QString path = test::queueMailTitled(object, title);
+        ASSERT_FALSE(path.isEmpty());
+        if (c.keptThroughAnOutage) {
+            ASSERT_EQ(object.keptRowCount(), 1);
+            ASSERT_TRUE(column(QStringLiteral("Idx")).isEmpty());
+            relay.cutAfterStatement(insert);
+            relay.accept();
+            Clock::advance(DbConnection::longestPauseMs + 1000);
+            ASSERT_TRUE(test::waitUntil([&] { return relay.cutDone(); }, 30000));
+        }
+        ASSERT_TRUE(relay.cutDone());
+        EXPECT_EQ(column(QStringLiteral("FileName")), QStringList {path}) << "the server took it";
+        EXPECT_EQ(object.keptRowCount(), 1) << "its answer never came";
+
+        Clock::advance(DbConnection::longestPauseMs + 1000);
+        ASSERT_TRUE(test::waitUntil([&] { return object.keptRowCount() == 0; }, 30000));
+        EXPECT_EQ(column(QStringLiteral("FileName")), QStringList {path}) << "a row twice";
+        ASSERT_TRUE(sendQueue(object));
+        EXPECT_EQ(subjects().count(title), 1);
+        EXPECT_TRUE(column(QStringLiteral("Idx")).isEmpty());
+        EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty());
+        object.toCloseConn();
+    }
+    EXPECT_EQ(errorLines(), QStringList());
+}
+
+// Past the cap of kept rows a mail can never get its row: its file goes at once, and the mails
+// lost are told in one line once the connection is back, or at the close when it never came.
+TEST_F(MailOutage, MailsPastTheCapOfKeptRowsLoseTheirFilesAndAreToldInOneLine)
+{
+    // The store's bound on its own kept rows does not hold the mail rows.
+    currentSettings().DB.KeptRowsMB = 0;
+    const QString lostLine = QStringLiteral("mails past the 2 rows kept while the connection was "
+                                            "gone: deleted from ")
+        + cache + QStringLiteral(", not sent");
+    int mails = 0;
+    // Queues mails through an outage, two of them kept; the paths of the kept ones.
+    const auto outage = [&](U_Mail &object, test::DatabaseRelay &relay, int count) {
+        relay.refuse();
+        QStringList kept;
+        for (int i = 0; i < count; ++i) {
+            const QString path = test::queueMailTitled(object, QString::number(++mails));
+            if (!path.isEmpty())
+                kept << path;
+        }
+        EXPECT_EQ(kept.size(), 2);
+        EXPECT_EQ(object.keptRowCount(), 2);
+        EXPECT_EQ(object.mailsLostToCap(), count - 2);
+        QStringList files = QDir(cache).entryList(QDir::Files);
+        EXPECT_EQ(files.size(), 2) << "a file past the cap stays";
+        return kept;
+    };
+    const auto newLines = [&](qsizetype &seen) {
+        const QStringList lines = errorLines();
+        const QStringList added = lines.mid(seen);
+        seen = lines.size();
+        return added;
+    };
+    qsizetype seen = 0;
+
+    {
+        SCOPED_TRACE("the connection comes back");
+        test::DatabaseRelay relay(server.port());
+        U_Mail object;
+        ASSERT_NO_FATAL_FAILURE(openThroughRelay(object, relay));
+        object.setKeptRowLimit(2);
+        for (const int count : {5, 3}) {
+            const QStringList kept = outage(object, relay, count);
+            EXPECT_EQ(newLines(seen), QStringList()) << "a line during the outage";
+            relay.accept();
+            Clock::advance(DbConnection::longestPauseMs + 1000);
+            ASSERT_TRUE(test::waitUntil([&] { return object.keptRowCount() == 0; }, 30000));
+            const QStringList lines = newLines(seen);
+            ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+            EXPECT_TRUE(lines.first().contains(
+                QStringLiteral("UMailERROR_toAddMailToSendList erro_code(2) : Err 0, ")
+                + QString::number(count - 2) + QLatin1Char(' ') + lostLine))
+                << lines.first().toStdString();
+            EXPECT_EQ(column(QStringLiteral("FileName")), kept);
+            ASSERT_TRUE(sendQueue(object));
+            EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty());
+        }
+        EXPECT_EQ(subjects(),
+                  QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"),
+                               QStringLiteral("7")}));
+        object.toCloseConn();
+        EXPECT_EQ(newLines(seen), QStringList()) << "the loss told again at the close";
+    }
+    {
+        SCOPED_TRACE("the close comes first");
+        test::DatabaseRelay relay(server.port());
+        U_Mail object;
+        ASSERT_NO_FATAL_FAILURE(openThroughRelay(object, relay));
+        object.setKeptRowLimit(2);
+        outage(object, relay, 3);
+        object.toCloseConn();
+        const QStringList lines = newLines(seen);
+        ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+        EXPECT_TRUE(lines.first().contains(
+            QStringLiteral("UMailERROR_toCloseConn erro_code(3) : Err 0, 2 mail files left "
+                           "without their tb_SMTPList row in ")
+            + cache + QStringLiteral(": the connection did not come back; 1 ") + lostLine))
+            << lines.first().toStdString();
+        EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), 2);
+    }
 }
 
 } // namespace

@@ -411,4 +411,35 @@ TEST_F(MailSend, SecureModesUseVerifiedTls)
     }
 }
 
+// The close comes between a send's end and the tick that takes the mail off the queue: the
+// mail leaves the queue with the close, or the next start would send it again.
+TEST_F(MailSend, AMailSentJustBeforeTheCloseIsNotSentAgainByTheNextStart)
+{
+    SmtpSink sink;
+    ASSERT_TRUE(sink.isListening());
+    sink.setReplyDelay(50);
+    useSink(sink);
+    const QString path
+        = mail.toOutputMailFile(record(QStringLiteral("sent once"), QStringLiteral("x")));
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(sendOldestAndHoldItsEnd(mail, sink));
+    ASSERT_EQ(sink.messages().size(), 1);
+    ASSERT_EQ(rows().size(), 1) << "the sent mail is still queued before the close";
+
+    mail.toCloseConn();
+    EXPECT_TRUE(rows().isEmpty()) << "the close left the sent mail queued";
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // The next start sends what it finds queued.
+    U_Mail next;
+    openMailOnLoopback(next, db.connectionString(), cache);
+    next.setSMTPPort(QString::number(sink.port()));
+    if (startOldestMail(next)) {
+        EXPECT_TRUE(waitUntil([&] { return !next.mailInProgress(); }, 15000));
+    }
+    next.toCloseConn();
+    EXPECT_EQ(sink.messages().size(), 1) << "sent again by the next start";
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("UMailERROR"))) << errorLog().toStdString();
+}
+
 } // namespace

@@ -98,6 +98,16 @@ protected:
         return seen;
     }
 
+    // The next start sends what is queued; the titles the sink has taken by then.
+    QStringList titlesAfterTheNextStart(const SmtpSink &sink)
+    {
+        U_Mail next;
+        openMail(next, sink);
+        EXPECT_TRUE(sendQueue(next)) << "a mail did not end in time";
+        next.toCloseConn();
+        return titles(sink);
+    }
+
     QStringList mailErrors()
     {
         QStringList lines;
@@ -179,11 +189,29 @@ TEST_F(Closing, AMailNotYetSentWhenTheClosingBeginsWaitsForTheNextStart)
     EXPECT_EQ(countOf(QStringLiteral("tb_SMTPList")), 1);
     EXPECT_TRUE(QFileInfo::exists(path));
 
-    U_Mail next;
-    openMail(next, sink);
-    ASSERT_TRUE(sendQueue(next));
-    EXPECT_EQ(titles(sink), QStringList {QStringLiteral("mail 1")});
-    next.toCloseConn();
+    EXPECT_EQ(titlesAfterTheNextStart(sink), QStringList {QStringLiteral("mail 1")});
+}
+
+// The closing begins between a send's end and the tick that takes the mail off the queue:
+// the closing takes it off, or the next start sends it again.
+TEST_F(Closing, AMailSentJustBeforeTheClosingBeginsIsNotSentAgainAtTheNextStart)
+{
+    SmtpSink sink;
+    ASSERT_TRUE(sink.isListening());
+    sink.setReplyDelay(50);
+    openMail(vxt->mail(), sink);
+    const QString path = queueMailTitled(vxt->mail(), QStringLiteral("mail 1"));
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(sendOldestAndHoldItsEnd(vxt->mail(), sink));
+    ASSERT_EQ(countOf(QStringLiteral("tb_SMTPList")), 1) << "sent, not yet off the queue";
+
+    vxt->tmr_Closing_Timer();
+    EXPECT_NE(systemState().ClosedFlag, 0);
+    EXPECT_EQ(countOf(QStringLiteral("tb_SMTPList")), 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    EXPECT_EQ(titlesAfterTheNextStart(sink), QStringList {QStringLiteral("mail 1")});
+    EXPECT_EQ(mailErrors(), QStringList());
 }
 
 // Fifty groups, each on a dongle of its own, most of them logged in; the closing's tick may come
