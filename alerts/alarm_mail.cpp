@@ -13,7 +13,9 @@
 #include "store/smtp_settings_records.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
+#include <array>
 #include <exception>
 
 namespace vxt {
@@ -334,11 +336,46 @@ QDateTime wallClockMoment(const QString &text)
     throw Failure(QStringLiteral("13"), QStringLiteral("Type mismatch"));
 }
 
+// Which unit's texts a mail of the family names besides its box's.
+MailDevice unitDevice(Family family)
+{
+    switch (family) {
+    case Family::PDU:
+    case Family::CircuitBreaker:
+    case Family::CircuitAmp:
+    case Family::PDUSensorConnection:
+    case Family::PDUSensorTemperature:
+    case Family::PDUSensorHumidity:
+    case Family::OutletAmp:
+        return MailDevice::PDU;
+    case Family::FanUnit:
+    case Family::Fan:
+    case Family::FanSensorConnection:
+    case Family::FanSensorTemperature:
+        return MailDevice::FanUnit;
+    default:
+        return MailDevice::Box;
+    }
+}
+
+struct HeldMail
+{
+    QString eventKey;
+    MailDevice unit; // Box: the mail waits for its box only
+    int unitIndex;
+};
+
+// One box's hold since a login: the texts read since then, and the mails that wait.
 struct HeldMails
 {
     QDateTime since;
-    QStringList keys;
+    quint8 boxTexts = 0;
+    std::array<quint8, UnitCount> pduTexts {};
+    std::array<quint8, UnitCount> fanUnitTexts {};
+    QList<HeldMail> mails;
 };
+
+constexpr quint8 AllTexts = quint8(MailTexts::All);
 
 // By group * BoxCount + box.
 QHash<int, HeldMails> &heldMails()
@@ -347,51 +384,93 @@ QHash<int, HeldMails> &heldMails()
     return held;
 }
 
-int heldSlot(qint16 group, qint16 box)
+HeldMails *holdOf(qint16 group, qint16 box)
 {
-    return int(group) * BoxCount + int(box);
+    if (group < 0 || group >= GroupCount || box < 0 || box >= BoxCount)
+        return nullptr;
+    const auto found = heldMails().find(int(group) * BoxCount + int(box));
+    return found == heldMails().end() ? nullptr : &*found;
+}
+
+// Null for a unit index out of bounds: such a mail waits for its box only, and its composing
+// fails on the index as it would without a hold.
+quint8 *textsOf(HeldMails &held, MailDevice device, int unit)
+{
+    if (device == MailDevice::Box)
+        return &held.boxTexts;
+    if (unit < 0 || unit >= UnitCount)
+        return nullptr;
+    return device == MailDevice::PDU ? &held.pduTexts[size_t(unit)]
+                                     : &held.fanUnitTexts[size_t(unit)];
+}
+
+bool stillWaits(HeldMails &held, const HeldMail &mail)
+{
+    if (held.boxTexts != AllTexts)
+        return true;
+    const quint8 *unitTexts = textsOf(held, mail.unit, mail.unitIndex);
+    return unitTexts && *unitTexts != AllTexts;
 }
 
 } // namespace
 
-void holdBoxAlarmMails(qint16 group)
+void holdDeviceAlarmMails(qint16 group)
 {
     if (group < 0 || group >= GroupCount)
         throw IndexOutOfRange();
     const QDateTime now = Clock::now();
     for (qint16 box = 0; box < BoxCount; ++box) {
-        HeldMails &held = heldMails()[heldSlot(group, box)];
-        held.since = now; // keys still waiting from an earlier login wait on
+        HeldMails &held = heldMails()[int(group) * BoxCount + box];
+        // Mails still waiting from an earlier login wait on, for this dongle's texts.
+        QList<HeldMail> waiting = std::move(held.mails);
+        held = HeldMails();
+        held.since = now;
+        held.mails = std::move(waiting);
     }
 }
 
-QStringList releaseBoxAlarmMails(qint16 group, qint16 box)
+void alarmMailTextsRead(qint16 group, qint16 box, MailDevice device, qint16 unit, MailTexts texts)
 {
-    if (group < 0 || group >= GroupCount || box < 0 || box >= BoxCount)
-        return {};
-    return heldMails().take(heldSlot(group, box)).keys;
+    if (heldMails().isEmpty())
+        return; // the reply road, nearly always
+    if (HeldMails *held = holdOf(group, box))
+        if (quint8 *read = textsOf(*held, device, unit))
+            *read |= quint8(texts);
 }
 
-QList<qint16> boxAlarmMailsHeldBefore(qint16 group, const QDateTime &moment)
+QStringList takeReleasedAlarmMails(qint16 group, const QDateTime &holdsBegunBefore)
 {
-    QList<qint16> boxes;
-    if (group < 0 || group >= GroupCount || heldMails().isEmpty())
-        return boxes;
+    QStringList keys;
+    if (heldMails().isEmpty())
+        return keys;
     for (qint16 box = 0; box < BoxCount; ++box) {
-        const auto held = heldMails().constFind(heldSlot(group, box));
-        if (held != heldMails().constEnd() && held->since < moment)
-            boxes << box;
+        HeldMails *held = holdOf(group, box);
+        if (!held)
+            continue;
+        const bool ended = held->since < holdsBegunBefore;
+        held->mails.removeIf([&](const HeldMail &mail) {
+            if (!ended && stillWaits(*held, mail))
+                return false;
+            keys << mail.eventKey;
+            return true;
+        });
+        if (ended)
+            heldMails().remove(int(group) * BoxCount + box);
     }
-    return boxes;
+    return keys;
 }
 
-bool boxAlarmMailsHeld(qint16 group, qint16 box)
+QStringList heldAlarmMailKeys(qint16 group)
 {
-    return group >= 0 && group < GroupCount && box >= 0 && box < BoxCount
-        && heldMails().contains(heldSlot(group, box));
+    QStringList keys;
+    for (qint16 box = 0; box < BoxCount; ++box)
+        if (const HeldMails *held = holdOf(group, box))
+            for (const HeldMail &mail : held->mails)
+                keys << mail.eventKey;
+    return keys;
 }
 
-bool anyAlarmMailsHeld()
+bool anyAlarmMailHold()
 {
     return !heldMails().isEmpty();
 }
@@ -418,9 +497,14 @@ QString ComposeAlarmMail(qint16 group, const QString &eventKey)
     if (found == mailCodes().constEnd())
         return QString();
     const MailCode &code = *found;
-    if (code.family != Family::Group && boxAlarmMailsHeld(group, qint16(key.box))) {
-        heldMails()[heldSlot(group, qint16(key.box))].keys << eventKey;
-        return QString();
+    if (code.family != Family::Group) {
+        if (HeldMails *held = holdOf(group, qint16(key.box))) {
+            const HeldMail mail {eventKey, unitDevice(code.family), key.unit};
+            if (stillWaits(*held, mail)) {
+                held->mails << mail;
+                return QString();
+            }
+        }
     }
     const MailTarget target = mailTarget(code, group, key);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -17,18 +16,30 @@ namespace vxt {
 QString ComposeAlarmMail(qint16 group, const QString &eventKey);
 
 // After a login that found another dongle on a group's address, the model holds what the
-// previous dongle's rows told until each box's own replies are read. The alarm mails of a box
-// (every code but the dongle group's own) wait meanwhile: ComposeAlarmMail keeps their event
-// keys and gives "".
-void holdBoxAlarmMails(qint16 group);
-// The box's texts are read, or will not come: the event keys that waited, oldest first, for
-// the caller to compose now.
-QStringList releaseBoxAlarmMails(qint16 group, qint16 box);
-// The boxes of the group whose mails have waited since before the moment.
-QList<qint16> boxAlarmMailsHeldBefore(qint16 group, const QDateTime &moment);
-bool boxAlarmMailsHeld(qint16 group, qint16 box);
-bool anyAlarmMailsHeld();
-// No box waits (tests).
+// previous dongle's rows told until each device's own text replies are read. The alarm mails
+// of a box (every code but the dongle group's own) wait meanwhile for the box's texts, and a
+// mail that names a PDU or a fan unit (with its circuits, outlets, fans and sensors) also for
+// that unit's: ComposeAlarmMail keeps their event keys and gives "". A hold ends for good 60 s
+// after the login (takeReleasedAlarmMails), whatever has been read by then.
+void holdDeviceAlarmMails(qint16 group);
+
+enum class MailDevice { Box, PDU, FanUnit };
+// Which of a device's texts a reply told. A box and a PDU tell them all in one reply; a fan
+// unit its location and its sensor's location in replies of their own. All also stands for a
+// unit found absent or silent: nothing better will come from it.
+enum class MailTexts : quint8 { Location = 1, SensorLocations = 2, All = 3 };
+// The texts have been read since the login (unit is ignored for a box).
+void alarmMailTextsRead(qint16 group, qint16 box, MailDevice device, qint16 unit,
+                        MailTexts texts = MailTexts::All);
+// The event keys of the group that wait no more, oldest first for each box, for the caller to
+// compose now: those whose devices' texts are read, and all of a box whose hold began before
+// the moment (that hold then ends).
+QStringList takeReleasedAlarmMails(qint16 group, const QDateTime &holdsBegunBefore);
+// The event keys of the group that still wait.
+QStringList heldAlarmMailKeys(qint16 group);
+// A hold is in force somewhere: the reply road asks this first.
+bool anyAlarmMailHold();
+// No hold (tests).
 void resetHeldAlarmMails();
 
 // The configured recipient addresses, rows 0 to 4 in order, joined by the unit separator; ""

@@ -162,7 +162,7 @@ private:
     void openBrowser();
     void resetGroupDevices(qint16 group);
     void queueDailyClockEntries();
-    // Composes the box mails that waited for the box's texts, once they are read.
+    // Composes the mails that waited for their devices' texts, once they are read.
     void releaseHeldAlarmMails(qint16 group, const QString &entry);
     void expireOneTimeSchedules();
 

@@ -33,9 +33,38 @@ QString groupText(qint16 group)
     return QString::number(group);
 }
 
-// How long a box's alarm mails wait for its texts after another dongle logged in: its first
-// reads come within seconds; a box that never answers must not hold its mails for ever.
+// How long alarm mails wait for their devices' texts after another dongle logged in: the
+// first reads come within seconds; a device that never answers must not hold them for ever.
 constexpr qint64 HeldMailSeconds = 60;
+
+// The records of a box that ResetMF resets: the box and its sensors.
+template<class Visit> void forEachBoxRecord(int group, int box, Visit &&visit)
+{
+    visit(mfRecord(group, box));
+    for (int s = 0; s < MFISensorCount; ++s)
+        visit(mfISensorRecord(group, box, s));
+    for (int s = 0; s < MFOSensorCount; ++s)
+        visit(mfOSensorRecord(group, box, s));
+}
+
+// The records that ResetPDU and ResetFanUnit reset for every unit of a box.
+template<class Visit> void forEachUnitRecord(int group, int box, Visit &&visit)
+{
+    for (int u = 0; u < UnitCount; ++u) {
+        visit(pduRecord(group, box, u));
+        for (int c = 0; c < PDUCircuitCount; ++c)
+            visit(pduCircuitRecord(group, box, u, c));
+        for (int o = 0; o < PDUOutletCount; ++o)
+            visit(pduOutletRecord(group, box, u, o));
+        for (int s = 0; s < PDUSensorCount; ++s)
+            visit(pduSensorRecord(group, box, u, s));
+        visit(fanUnitRecord(group, box, u));
+        for (int f = 0; f < FanUnitFanCount; ++f)
+            visit(fanUnitFanRecord(group, box, u, f));
+        for (int s = 0; s < FanUnitSensorCount; ++s)
+            visit(fanUnitSensorRecord(group, box, u, s));
+    }
+}
 
 // An identity field the dongle reported: the model holds "-" or "" while none is known.
 bool knownIdentity(const QString &text)
@@ -98,6 +127,13 @@ bool F_VXT::ToDisable_MF(qint16 group, qint16 box)
 
 void F_VXT::resetGroupDevices(qint16 group)
 {
+    // A write the outage holds for one of these records loses the values it was held for.
+    if (database_.pendingWriteCount() > 0) {
+        for (int b = 0; b < BoxCount; ++b) {
+            forEachBoxRecord(group, b, [&](const auto &record) { database_.recordReset(record); });
+            forEachUnitRecord(group, b, [&](const auto &record) { database_.recordReset(record); });
+        }
+    }
     for (int b = 0; b < BoxCount; ++b) {
         for (int u = 0; u < UnitCount; ++u)
             ResetFanUnit(group, b, u);
@@ -211,14 +247,14 @@ void F_VXT::U_IPD_EventToReturnIPDData(qint16 group)
         IPDongleRecord &dongle = ipDongleRecord(group);
         const IPDGroupRecord &owner = ipdGroupRecord(group);
         const IPDongleRecord saved = dongle;
-        // Another dongle on the address: its boxes' rows still hold what the previous one
-        // told, so their mails wait until the boxes have been read again.
+        // Another dongle on the address: the rows of its boxes and units still hold what the
+        // previous one told, so their mails wait until each has been read again.
         const auto replaced = [](const QString &before, const QString &now) {
             return knownIdentity(before) && knownIdentity(now) && before != now;
         };
         if (replaced(saved.MACAddress, ipd->IPDMACAddress())
             || replaced(saved.SerialNumber, ipd->IPDSerialNumber()))
-            holdBoxAlarmMails(group);
+            holdDeviceAlarmMails(group);
         dongle.GroupID = owner.GroupID;
         dongle.GroupLevel = owner.GroupLevel;
         QStringList changed;
@@ -345,12 +381,17 @@ void F_VXT::U_IPD_EventToGETDatabase(qint16 group)
         U_IPD *ipd = link(group);
         if (!ipd)
             throw Failure(u"91"_s, u"Object variable not set"_s);
+        // What an outage held back reaches the tables before they are read; a record whose
+        // write is still held keeps its values through the resets and the reads.
+        database_.writeKeptRows();
         // Every login reads the devices as a first connection does: after a quiet reconnect
         // another dongle (with other devices) may answer on the address, and nothing the
         // previous one told may stay in the records. A disabled box keeps its unit records
         // until its rows are deleted by them below.
-        for (qint16 b = 0; b < BoxCount; ++b)
-            ResetMF(group, b);
+        database_.resetKeepingHeldRecords([&] {
+            for (qint16 b = 0; b < BoxCount; ++b)
+                ResetMF(group, b);
+        });
         database_.ToGET_MF(group);
         for (qint16 b = 0; b < BoxCount; ++b) {
             step = qint16(100 * (b + 1) + 1);
@@ -363,10 +404,12 @@ void F_VXT::U_IPD_EventToGETDatabase(qint16 group)
                 const QStringList entry {QString(), QString(), u"0x07M"_s, levelText(b), QString(),
                                          QString(), QString(), u"1"_s,     QString()};
                 ipd->ToSETRequestList(b, joinRequestEntry(entry));
-                for (qint16 u = 0; u < UnitCount; ++u) {
-                    ResetPDU(group, b, u);
-                    ResetFanUnit(group, b, u);
-                }
+                database_.resetKeepingHeldRecords([&] {
+                    for (qint16 u = 0; u < UnitCount; ++u) {
+                        ResetPDU(group, b, u);
+                        ResetFanUnit(group, b, u);
+                    }
+                });
                 database_.ToGET_MFISensor(group, b);
                 database_.ToGET_MFOSensor(group, b);
                 database_.ToGET_PDU(group, b);
@@ -470,25 +513,23 @@ void F_VXT::U_IPD_EventToReturnDeviceData(qint16 group, const QString &entry, co
 
 void F_VXT::releaseHeldAlarmMails(qint16 group, const QString &entry)
 {
-    if (!anyAlarmMailsHeld())
+    if (!anyAlarmMailHold())
         return; // the reply road, nearly always
     static const QString source = procedureSource(u"U_IPD_EventToReturnDeviceData");
     QStringList keys;
     runProcedure(source, [&](qint16 &step) {
         step = 1;
-        QList<qint16> boxes
-            = boxAlarmMailsHeldBefore(group, Clock::now().addSecs(-HeldMailSeconds));
         // The box's name, location and sensor locations come in its one text reply; once it
-        // is decoded, or the box gave none, its mails name what it holds now.
+        // is decoded, or the box gave none, its mails name what it holds now. The units'
+        // texts are marked where their replies are decoded.
         const QStringList fields = splitRequestEntry(entry);
         if (entryField(fields, EntryKey) == u"0x06M") {
             bool ok = false;
             const int box = entryField(fields, EntryBox).toInt(&ok);
-            if (ok && boxAlarmMailsHeld(group, qint16(box)) && !boxes.contains(qint16(box)))
-                boxes << qint16(box);
+            if (ok && box >= 0 && box < BoxCount)
+                alarmMailTextsRead(group, qint16(box), MailDevice::Box, 0);
         }
-        for (const qint16 box : std::as_const(boxes))
-            keys << releaseBoxAlarmMails(group, box);
+        keys = takeReleasedAlarmMails(group, Clock::now().addSecs(-HeldMailSeconds));
     });
     // One at a time: a mail that cannot be composed does not take the others with it.
     for (const QString &key : std::as_const(keys))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/alarm_mail.h"
 #include "alerts/manager_objects.h"
 #include "foundation/model_text.h"
 
@@ -80,6 +81,7 @@ struct UnitSilence
     const char *disconnected; // debug line tail of a disconnection
     const char *eventCode;
     const char *keyLetter; // of the entries removed
+    MailDevice mailDevice; // whose held alarm mails a silence lets go
     qint64 interval; // seconds without a reply
     void (U_IPD::*markDisconnected)(qint16 level, qint16 unit, qint16 flag);
     qint16 (*clearReadings)(ManagerObjects &objects, qint16 group, qint16 box, qint16 unit);
@@ -94,7 +96,8 @@ struct SilentUnit
 // A completion of the unit that no reply rule accepted, after its completion key was freed: a
 // unit still searching counts as silent at once, any other once it has not answered for the
 // interval. A silent unit gets its event and mail, its disconnected mark, loses its queued and
-// polling entries and its readings, and the probe goes on the box's loop list.
+// polling entries and its readings, and the probe goes on the box's loop list. Its alarm mails
+// wait no more for its texts after a dongle swap.
 void handleUnitSilence(DeviceReplyEvent &event, const UnitSilence &silence, SilentUnit unit,
                        const QString &probe);
 

@@ -1,5 +1,6 @@
 #include "core/reply_dispatch_branches.h"
 
+#include "alerts/alarm_mail.h"
 #include "decode/fan_unit_status_reply.h"
 #include "decode/fan_unit_text_replies.h"
 #include "decode/silent_devices.h"
@@ -7,6 +8,8 @@
 #include "foundation/device_model.h"
 #include "link/device_request_entry.h"
 #include "link/fan_reply_tables.h"
+
+#include <optional>
 
 namespace vxt {
 
@@ -20,11 +23,14 @@ struct FanRead
     const char16_t *code;
     const char16_t *key;
     FanDecoder decoder;
+    std::optional<MailTexts> texts = {}; // what the alarm mails name of the unit
 };
 
 const FanRead fanReads[] = {
-    {u"<22>", u"0x22F", toAnalyzeData_F22FAGM}, {u"<24>", u"0x24F", toAnalyzeData_F24FAGP},
-    {u"<28>", u"0x28F", toAnalyzeData_F28FALL}, {u"<29>", u"0x29F", toAnalyzeData_F29FAGT},
+    {u"<22>", u"0x22F", toAnalyzeData_F22FAGM},
+    {u"<24>", u"0x24F", toAnalyzeData_F24FAGP},
+    {u"<28>", u"0x28F", toAnalyzeData_F28FALL, MailTexts::Location},
+    {u"<29>", u"0x29F", toAnalyzeData_F29FAGT, MailTexts::SensorLocations},
     {u"<2A>", u"0x31F", toAnalyzeData_F2AFAGI},
 };
 
@@ -90,7 +96,12 @@ bool acceptFanReply(DeviceReplyEvent &event)
             return false;
         QStringList cut;
         GetFanReplyLength(key, event.reply, cut);
-        return read.decoder(event.objects, event.group, event.box, event.entry, cut) == -1;
+        if (read.decoder(event.objects, event.group, event.box, event.entry, cut) != -1)
+            return false;
+        if (read.texts)
+            alarmMailTextsRead(event.group, event.box, MailDevice::FanUnit, event.unit,
+                               *read.texts);
+        return true;
     }
     // The clock setting was taken.
     if (code == u"<0A>")
@@ -123,6 +134,7 @@ void handleFanUnitNoReply(DeviceReplyEvent &event)
                                " is disconnected (Disc_030)",
                                "FU001",
                                "F",
+                               MailDevice::FanUnit,
                                60,
                                &U_IPD::ToSET_FanUnitDisconnected,
                                toAnalyzeData_F00FA00};

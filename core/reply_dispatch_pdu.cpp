@@ -1,5 +1,6 @@
 #include "core/reply_dispatch_branches.h"
 
+#include "alerts/alarm_mail.h"
 #include "decode/older_pdu_decoders.h"
 #include "decode/pdu_protocol_switch.h"
 #include "decode/pdu_removal.h"
@@ -78,10 +79,15 @@ bool acceptOlderPDUReply(DeviceReplyEvent &event)
             queueStatusFollowUps(event);
         return true;
     }
-    if (code == u"<69>")
-        return key == u"0x61W"
-            && toAnalyzeData_H69PH00(objects, event.group, event.box, event.entry, event.reply)
-            == -1;
+    if (code == u"<69>") {
+        if (key != u"0x61W"
+            || toAnalyzeData_H69PH00(objects, event.group, event.box, event.entry, event.reply)
+                != -1)
+            return false;
+        // The settings reply tells the PDU's name, location and sensor locations.
+        alarmMailTextsRead(event.group, event.box, MailDevice::PDU, event.unit);
+        return true;
+    }
     if (code == u"<67>")
         return key == u"0x62W"
             && toAnalyzeData_H67PH00(objects, event.group, event.box, event.entry, event.reply)
@@ -120,6 +126,7 @@ void handlePDUNoReply(DeviceReplyEvent &event)
                                " is  disconnected (Disc_020)",
                                "PP001",
                                "W",
+                               MailDevice::PDU,
                                currentSettings().Debug.debug_set_pdu_disconnect_interval,
                                &U_IPD::ToSET_PDUDisconnected,
                                toAnalyzeData_H00PH00};

@@ -1,5 +1,6 @@
 #include "core/reply_dispatch_branches.h"
 
+#include "alerts/alarm_mail.h"
 #include "decode/w3_data.h"
 #include "decode/w3_reply.h"
 #include "decode/w3_schedule.h"
@@ -153,11 +154,16 @@ bool acceptW3Reply(DeviceReplyEvent &event)
             queueW3Entry(event, QStringLiteral("3T18W"), QString(), QStringLiteral("1"));
         return true;
     }
-    if (key == u"1T19W")
-        return decodable
-            && toUpdateData_H73PDUFn0028_Setting(objects, event.group, event.box, event.entry,
+    if (key == u"1T19W") {
+        if (!decodable
+            || toUpdateData_H73PDUFn0028_Setting(objects, event.group, event.box, event.entry,
                                                  event.reply)
-            == -1;
+                != -1)
+            return false;
+        // The settings read tells the PDU's name, location and sensor locations.
+        alarmMailTextsRead(event.group, event.box, MailDevice::PDU, event.unit);
+        return true;
+    }
     return false;
 }
 

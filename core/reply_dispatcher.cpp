@@ -149,6 +149,8 @@ void handleUnitSilence(DeviceReplyEvent &event, const UnitSilence &silence, Sile
         return;
 
     debugLine(silence.disconnected);
+    // Found silent: its texts will not come, so its held mails go with what is known.
+    alarmMailTextsRead(event.group, event.box, silence.mailDevice, event.unit);
     reportDisconnection(event, unit.prevState,
                         QLatin1String(silence.eventCode) + levelText(event.box)
                             + levelText(event.unit));

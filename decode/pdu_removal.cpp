@@ -1,5 +1,6 @@
 #include "decode/pdu_removal.h"
 
+#include "alerts/alarm_mail.h"
 #include "decode/column_changes.h"
 #include "decode/pdu_identity.h"
 #include "foundation/date_text.h"
@@ -29,6 +30,8 @@ void ToRemove_PDU(ManagerObjects &objects, qint16 group, qint16 box, qint16 pdu)
 {
     runProcedure(procedureSource(u"ToRemove_PDU"), [&](qint16 &step) {
         step = 99;
+        // Absent: its mails held since a dongle swap go with what is known.
+        alarmMailTextsRead(group, box, MailDevice::PDU, pdu);
         U_IPD &link = objects.link(group);
         link.ToSET_PDUDisconnected(box, pdu, 0);
         link.ToDELRequestList(box, pdu, QStringLiteral("W"));

@@ -1,5 +1,6 @@
 #include "decode/silent_devices.h"
 
+#include "alerts/alarm_mail.h"
 #include "decode/column_changes.h"
 #include "decode/decoder_support.h"
 #include "foundation/date_text.h"
@@ -62,6 +63,8 @@ void ToRemove_FanUnit(ManagerObjects &objects, qint16 M_GroupLevel, qint16 M_MFL
 {
     runProcedure(procedureSource(u"ToRemove_FanUnit"), [&](qint16 &step) {
         step = 99;
+        // Absent: its mails held since a dongle swap go with what is known.
+        alarmMailTextsRead(M_GroupLevel, M_MFLevel, MailDevice::FanUnit, M_FanUnitLevel);
         const QString now = nowText();
         U_IPD &link = objects.link(M_GroupLevel);
         link.ToSET_FanUnitDisconnected(M_MFLevel, M_FanUnitLevel, 0);

@@ -92,8 +92,9 @@ bool U_Database::ToSET_IPDongle(qint16 M_GroupLevel, const QStringList &M_FieldC
 
 void U_Database::ToDEL_IPDongle(qint16 M_GroupLevel)
 {
-    quietly(
-        [&] { deleteRows(tb_IPDongle.name, "GroupID"_L1, ipDongleRecord(M_GroupLevel).GroupID); });
+    quietly([&] {
+        deleteDeviceRows(tb_IPDongle.name, "GroupID"_L1, ipDongleRecord(M_GroupLevel).GroupID);
+    });
 }
 
 void U_Database::ToSET_IPDGroupDisconnected()

@@ -115,14 +115,16 @@ bool U_Database::ToSET_MFOSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M
 
 void U_Database::ToDEL_MFISensor(qint16 M_GroupLevel, qint16 M_MFLevel)
 {
-    quietly(
-        [&] { deleteRows(tb_MFISensor.name, "MFID"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFID); });
+    quietly([&] {
+        deleteDeviceRows(tb_MFISensor.name, "MFID"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFID);
+    });
 }
 
 void U_Database::ToDEL_MFOSensor(qint16 M_GroupLevel, qint16 M_MFLevel)
 {
-    quietly(
-        [&] { deleteRows(tb_MFOSensor.name, "MFID"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFID); });
+    quietly([&] {
+        deleteDeviceRows(tb_MFOSensor.name, "MFID"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFID);
+    });
 }
 
 bool U_Database::ToSendCmd_MFISensorTempAlert(qint16 M_GroupLevel, qint16 M_MFLevel,

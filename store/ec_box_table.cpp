@@ -55,7 +55,8 @@ void U_Database::ToDEL_MF(qint16 M_GroupLevel, qint16 M_MFLevel)
     // Each sensor delete fails on its own; the box row goes in any case.
     ToDEL_MFISensor(M_GroupLevel, M_MFLevel);
     ToDEL_MFOSensor(M_GroupLevel, M_MFLevel);
-    quietly([&] { deleteRows(tb_MF.name, "MFID"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFID); });
+    quietly(
+        [&] { deleteDeviceRows(tb_MF.name, "MFID"_L1, mfRecord(M_GroupLevel, M_MFLevel).MFID); });
 }
 
 void U_Database::ToSET_MFDisconnected()

@@ -146,16 +146,16 @@ bool U_Database::ToSET_FanUnitSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint
 void U_Database::ToDEL_FanUnitFan(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel)
 {
     quietly([&] {
-        deleteRows(tb_FanUnitFan.name, "FanUnitID"_L1,
-                   fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel).FanUnitID);
+        deleteDeviceRows(tb_FanUnitFan.name, "FanUnitID"_L1,
+                         fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel).FanUnitID);
     });
 }
 
 void U_Database::ToDEL_FanUnitSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_FanUnitLevel)
 {
     quietly([&] {
-        deleteRows(tb_FanUnitSensor.name, "FanUnitID"_L1,
-                   fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel).FanUnitID);
+        deleteDeviceRows(tb_FanUnitSensor.name, "FanUnitID"_L1,
+                         fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel).FanUnitID);
     });
 }
 
@@ -165,8 +165,8 @@ void U_Database::ToDEL_FanUnit(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_F
     ToDEL_FanUnitFan(M_GroupLevel, M_MFLevel, M_FanUnitLevel);
     ToDEL_FanUnitSensor(M_GroupLevel, M_MFLevel, M_FanUnitLevel);
     quietly([&] {
-        deleteRows(tb_FanUnit.name, "FanUnitID"_L1,
-                   fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel).FanUnitID);
+        deleteDeviceRows(tb_FanUnit.name, "FanUnitID"_L1,
+                         fanUnitRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel).FanUnitID);
     });
 }
 

@@ -70,7 +70,8 @@ bool U_Database::writeKeptRows() noexcept
         keptBytes_ -= keptRows_.front().bytes;
         keptRows_.pop_front();
     }
-    if (!droppedPerTable_.isEmpty()) {
+    // Said once the connection is back, not while rows are still being lost.
+    if (!droppedPerTable_.isEmpty() && connection_ && !connection_->isLost()) {
         QStringList counts;
         for (auto it = droppedPerTable_.cbegin(); it != droppedPerTable_.cend(); ++it)
             counts << it.key() + u' ' + QString::number(it.value());
@@ -90,11 +91,24 @@ bool U_Database::writePendingWrites() noexcept
         PendingWrite &write = first->second;
         WriteStage stage = WriteStage::Begin;
         try {
-            // A record that holds another device now has no values left for this row.
-            if (write.currentKey() == write.key && !write.write(write.columns, stage))
+            if (!write.record) {
+                // A statement refused for good ends as it does when the connection is there.
+                try {
+                    execute(write.sql, write.values);
+                } catch (const DbConnectionLost &) {
+                    throw;
+                } catch (const std::exception &) {
+                    closeRowSet();
+                }
+            } else if (write.currentKey() != write.key) {
+                // The record holds another device now and has no values left for this row.
+                dropPendingWrite(first, u"its record holds another device"_s);
+                continue;
+            } else if (!write.write(write.columns, stage)) {
                 logFailureMessage(databaseSource(write.member), write.steps[int(stage)],
                                   u"row "_s + write.key
                                       + u" not written after the connection was back"_s);
+            }
         } catch (const DbConnectionLost &) {
             closeRowSet();
             return false;
@@ -103,10 +117,99 @@ bool U_Database::writePendingWrites() noexcept
             closeRowSet();
             logFailure(databaseSource(write.member), write.steps[int(stage)], failure);
         }
-        pendingRows_.remove(write.row);
-        pendingWrites_.erase(first);
+        erasePending(first);
     }
     return true;
+}
+
+std::map<quint64, U_Database::PendingWrite>::iterator
+U_Database::erasePending(std::map<quint64, PendingWrite>::iterator at)
+{
+    const PendingWrite &write = at->second;
+    if (const auto row = pendingRows_.constFind(write.row);
+        row != pendingRows_.cend() && *row == at->first)
+        pendingRows_.erase(row);
+    if (write.record) {
+        const auto held = heldRecords_.find(write.record);
+        if (held != heldRecords_.end() && --*held <= 0)
+            heldRecords_.erase(held);
+    }
+    return pendingWrites_.erase(at);
+}
+
+void U_Database::dropPendingWrite(std::map<quint64, PendingWrite>::iterator at, const QString &why)
+{
+    const PendingWrite &write = at->second;
+    logFailureMessage(databaseSource(write.member), 0,
+                      u"row "_s + write.table + u' ' + write.key
+                          + u" held while the connection was gone is dropped: "_s + why);
+    // The device found there next is written as a new one, so that no column keeps a value
+    // of the one before.
+    wholeRecords_.insert(write.record);
+    erasePending(at);
+}
+
+void U_Database::dropHeldWrites(const void *record)
+{
+    for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
+        if (it->second.record == record) {
+            const auto next = std::next(it);
+            dropPendingWrite(it, u"its record was reset"_s);
+            it = next;
+        } else {
+            ++it;
+        }
+    }
+}
+
+void U_Database::changeDeviceRows(QLatin1StringView table, QLatin1StringView column,
+                                  const QString &key, const QString &sql,
+                                  const QVariantList &values) noexcept
+{
+    try {
+        // After what is held, so a row's writes and its delete keep their order.
+        if (writeKeptRows()) {
+            try {
+                execute(sql, values);
+                return;
+            } catch (const DbConnectionLost &) {
+                closeRowSet();
+            }
+        }
+        // The writes of the rows it covers would be undone by it; other writes of the table
+        // are no longer joined by later ones, which come after it.
+        for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
+            PendingWrite &write = it->second;
+            if (!write.record || write.table != table) {
+                ++it;
+            } else if (write.columnValue(column) == key) {
+                it = erasePending(it);
+            } else {
+                if (const auto row = pendingRows_.constFind(write.row);
+                    row != pendingRows_.cend() && *row == it->first)
+                    pendingRows_.erase(row);
+                ++it;
+            }
+        }
+        PendingWrite &change = pendingWrites_[nextPendingWrite_++];
+        change.table = QString(table);
+        change.key = key;
+        change.sql = sql;
+        change.values = values;
+    } catch (const std::exception &) {
+        closeRowSet();
+    }
+}
+
+void U_Database::deleteDeviceRows(QLatin1StringView table, QLatin1StringView column,
+                                  const QString &key) noexcept
+{
+    try {
+        changeDeviceRows(table, column, key,
+                         u"DELETE FROM "_s + quoted(table) + u" WHERE ("_s + quoted(column)
+                             + u" = ?) "_s,
+                         {bindable(key)});
+    } catch (const std::exception &) { }
 }
 
 } // namespace vxt

@@ -212,7 +212,8 @@ void U_Database::ToDEL_MFOutletSchedule(qint16 M_GroupLevel, qint16 M_MFLevel,
             + quoted(tb_MFOutletSchedule.keyColumn) + " = ? "_L1;
         values << bindable(defaults.LastDateModified) << bindable(defaults.ScheduleID);
         // A missing row stays missing.
-        execute(sql, values);
+        changeDeviceRows(tb_MFOutletSchedule.name, tb_MFOutletSchedule.keyColumn,
+                         bindable(defaults.ScheduleID).toString(), sql, values);
     });
 }
 

@@ -134,16 +134,16 @@ bool U_Database::ToSET_PDUSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M
 void U_Database::ToDEL_PDUOutletV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel)
 {
     quietly([&] {
-        deleteRows(tb_PDUOutletV1.name, "PDUID"_L1,
-                   pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
+        deleteDeviceRows(tb_PDUOutletV1.name, "PDUID"_L1,
+                         pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
     });
 }
 
 void U_Database::ToDEL_PDUSensor(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel)
 {
     quietly([&] {
-        deleteRows(tb_PDUSensor.name, "PDUID"_L1,
-                   pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
+        deleteDeviceRows(tb_PDUSensor.name, "PDUID"_L1,
+                         pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
     });
 }
 

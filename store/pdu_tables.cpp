@@ -122,8 +122,8 @@ bool U_Database::ToSET_PDUCircuitV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint1
 void U_Database::ToDEL_PDUCircuitV1(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULevel)
 {
     quietly([&] {
-        deleteRows(tb_PDUCircuitV1.name, "PDUID"_L1,
-                   pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
+        deleteDeviceRows(tb_PDUCircuitV1.name, "PDUID"_L1,
+                         pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
     });
 }
 
@@ -134,7 +134,8 @@ void U_Database::ToDEL_PDU(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_PDULe
     ToDEL_PDUOutletV1(M_GroupLevel, M_MFLevel, M_PDULevel);
     ToDEL_PDUSensor(M_GroupLevel, M_MFLevel, M_PDULevel);
     quietly([&] {
-        deleteRows(tb_PDU.name, "PDUID"_L1, pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
+        deleteDeviceRows(tb_PDU.name, "PDUID"_L1,
+                         pduRecord(M_GroupLevel, M_MFLevel, M_PDULevel).PDUID);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLatin1StringView>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -233,13 +234,16 @@ private:
     // (Config.ini, [DB] KeptRowsMB) is reached.
     qint64 keepLogRow(LogRow &&row);
 
-    // A device-table write that a lost connection held back. The decoder has already taken
-    // it as done, so its change is not found and reported again; it is written once, from
-    // the model record's values, when the connection is back. One per row: a later write
-    // of the same row adds its columns.
+    // A device-table change that a lost connection held back, made in its turn when the
+    // connection is back. A write: the decoder has already taken it as done, so its change is
+    // not found and reported again; it is written once, from the model record's values. One
+    // per row: a later write of the same row adds its columns. A statement (a delete, a reset
+    // to defaults) is made as it was asked for; the writes it covers go with it, and the
+    // writes of its table after it are made after it.
     struct PendingWrite
     {
         QString member; // the writer, for the error log
+        QString table;
         QString row; // table and key, as pendingRows_ knows it
         QString key; // the row's key when it was kept
         QStringList columns;
@@ -248,13 +252,33 @@ private:
         std::function<bool(const QStringList &, WriteStage &)> write;
         // The key the model record holds now.
         std::function<QString()> currentKey;
+        // A column's value in the model record now (null for no column of the table).
+        std::function<QString(QLatin1StringView)> columnValue;
+        // A copy of the record's values now, and what puts them back.
+        std::function<std::function<void()>()> save;
+        void *record = nullptr; // the model record; null for a statement
+        // A held statement and its values.
+        QString sql;
+        QVariantList values;
     };
     template<class Record>
-    void keepWrite(const DeviceTable<Record> &table, const Record &record,
+    void keepWrite(const DeviceTable<Record> &table, Record &record,
                    const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
                    const WriteSteps &steps);
     // Writes the held-back device writes, oldest first; false while the connection is gone.
     bool writePendingWrites() noexcept;
+    // Gives up a held write: one line names its row, and the record's next write is whole.
+    void dropPendingWrite(std::map<quint64, PendingWrite>::iterator at, const QString &why);
+    // A statement on the rows of a device table whose `column` holds `key` (a delete, a reset
+    // to defaults): made after what is held, or held itself while the connection is gone.
+    // Other failures end it quietly.
+    void changeDeviceRows(QLatin1StringView table, QLatin1StringView column, const QString &key,
+                          const QString &sql, const QVariantList &values) noexcept;
+    // "DELETE FROM t WHERE (column = ?) " as such a change.
+    void deleteDeviceRows(QLatin1StringView table, QLatin1StringView column,
+                          const QString &key) noexcept;
+    // Every column of the table but LastDateModified, which each write sets on its own.
+    template<class Record> static QStringList wholeRow(const DeviceTable<Record> &table);
 
 public:
     // Writes the rows kept while the connection was gone, oldest first, then the device
@@ -265,6 +289,27 @@ public:
     // What the kept rows take, as keepLogRow counts it against the bound.
     qint64 keptRowBytes() const { return keptBytes_; }
     qsizetype pendingWriteCount() const { return qsizetype(pendingWrites_.size()); }
+    // A record the model resets for a reason of its own (its group's link lost) while its
+    // write may be held: the write no longer has the values it was held for, so it is dropped
+    // with a line naming its row, and the device next found there is written whole.
+    template<class Record> void recordReset(const Record &record)
+    {
+        if (!heldRecords_.isEmpty() && heldRecords_.contains(&record))
+            dropHeldWrites(&record);
+    }
+    // Runs a reset of model records that the tables are read into again: a record whose write
+    // is held keeps its values, the table's row being older than them.
+    template<class Reset> void resetKeepingHeldRecords(Reset &&reset)
+    {
+        std::vector<std::function<void()>> restore;
+        for (const auto &[order, write] : pendingWrites_) {
+            if (write.save)
+                restore.push_back(write.save());
+        }
+        reset();
+        for (const std::function<void()> &back : restore)
+            back();
+    }
 
 private:
 public:
@@ -352,9 +397,17 @@ private:
     };
     std::deque<KeptRow> keptRows_;
     qint64 keptBytes_ = 0;
-    // Held-back device writes by the order they were first kept, and their rows.
+    void dropHeldWrites(const void *record);
+    // Takes a held change out of the lists; the next one.
+    std::map<quint64, PendingWrite>::iterator
+    erasePending(std::map<quint64, PendingWrite>::iterator at);
+    // Held-back device changes by the order they were first kept, the rows whose writes a
+    // later write joins, and the number of held writes of each record.
     std::map<quint64, PendingWrite> pendingWrites_;
     QHash<QString, quint64> pendingRows_;
+    QHash<const void *, int> heldRecords_;
+    // Records whose next write is whole: their held write was given up.
+    QSet<const void *> wholeRecords_;
     quint64 nextPendingWrite_ = 0;
     // Rows over the bound since the loss, by table, for the one line that counts them.
     QMap<QString, qint64> droppedPerTable_;
@@ -398,6 +451,13 @@ void U_Database::readRows(const DeviceTable<Record> &table, QLatin1StringView le
         if (index < 0 || index >= elementCount)
             throw IndexOutOfRange();
         Record &element = elementAt(index);
+        // A record whose write is held is newer than its row.
+        if (!heldRecords_.isEmpty() && heldRecords_.contains(&element)) {
+            rows.moveNext();
+            continue;
+        }
+        if (!wholeRecords_.isEmpty())
+            wholeRecords_.remove(&element);
         for (std::size_t i = 0; i < places.size(); ++i) {
             const DeviceColumn<Record> &column = table.columns[i];
             if (column.readBack)
@@ -507,14 +567,28 @@ bool U_Database::writeDeviceRow(const DeviceTable<Record> &table, RecordAt &&rec
     writeKeptRows();
     WriteStage stage = WriteStage::Begin;
     try {
+        // A record whose held write was given up holds another device than its row.
+        QStringList whole;
+        if (!wholeRecords_.isEmpty()) {
+            stage = WriteStage::NamedColumns;
+            if (wholeRecords_.contains(&recordAt()))
+                whole = wholeRow(table);
+            stage = WriteStage::Begin;
+        }
+        const QStringList &columns = whole.isEmpty() ? M_FieldChanged : whole;
+        const qint16 count = whole.isEmpty() ? M_FieldNum : qint16(whole.size());
         try {
-            return writeRow(table, recordAt, M_FieldChanged, M_FieldNum, stage);
+            const bool written = writeRow(table, recordAt, columns, count, stage);
+            if (!whole.isEmpty())
+                wholeRecords_.remove(&recordAt());
+            return written;
         } catch (const DbConnectionLost &) {
             // The model keeps the new values and the row follows them on the return: undoing
             // them would have the next reply find and report the same change again.
             closeRowSet();
-            keepWrite(table, recordAt(), M_FieldChanged, M_FieldNum, member,
-                      steps ? *steps : WriteSteps {});
+            Record &record = recordAt();
+            keepWrite(table, record, columns, count, member, steps ? *steps : WriteSteps {});
+            wholeRecords_.remove(&record);
             return true;
         }
     } catch (const std::exception &failure) {
@@ -525,8 +599,18 @@ bool U_Database::writeDeviceRow(const DeviceTable<Record> &table, RecordAt &&rec
     return false;
 }
 
+template<class Record> QStringList U_Database::wholeRow(const DeviceTable<Record> &table)
+{
+    QStringList names;
+    for (const DeviceColumn<Record> &column : table.columns) {
+        if (column.name != QLatin1StringView("LastDateModified"))
+            names << QString(column.name);
+    }
+    return names;
+}
+
 template<class Record>
-void U_Database::keepWrite(const DeviceTable<Record> &table, const Record &record,
+void U_Database::keepWrite(const DeviceTable<Record> &table, Record &record,
                            const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
                            const WriteSteps &steps)
 {
@@ -541,11 +625,13 @@ void U_Database::keepWrite(const DeviceTable<Record> &table, const Record &recor
         // The quiet writers are named after their table ("tb_MF": "ToSET_MF").
         write->member = member.isEmpty() ? QStringLiteral("ToSET_") + QString(table.name).mid(3)
                                          : member.toString();
+        write->table = QString(table.name);
         write->row = row;
         write->key = key;
         write->steps = steps;
         // The model's records stay where they are for the whole run.
-        const Record *at = &record;
+        Record *at = &record;
+        write->record = at;
         write->write = [this, table, at](const QStringList &columns, WriteStage &stage) {
             return writeRow(
                 table, [at]() -> const Record & { return *at; }, columns, qint16(columns.size()),
@@ -554,7 +640,15 @@ void U_Database::keepWrite(const DeviceTable<Record> &table, const Record &recor
         write->currentKey = [table, at] {
             return bindable(table.key(*at)).toString();
         };
+        write->columnValue = [table, at](QLatin1StringView column) {
+            const DeviceColumn<Record> *c = table.find(column);
+            return c ? bindable((*at).*(c->field)).toString() : QString();
+        };
+        write->save = [at] {
+            return std::function<void()>([at, values = *at] { *at = values; });
+        };
         pendingRows_.insert(row, order);
+        ++heldRecords_[at];
     }
     for (qint16 i = 0; i < M_FieldNum; ++i) {
         if (!write->columns.contains(M_FieldChanged.at(i)))

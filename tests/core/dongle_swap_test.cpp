@@ -2,10 +2,13 @@
 // to the new dongle, and every device behind it is read as after a first connection, so the
 // rows and the model end up holding what the new devices tell and nothing of the old ones.
 #include "alerts/alarm_mail.h"
+#include "decode/pdu_removal.h"
+#include "link/device_request_entry.h"
 #include "store/smtp_settings_records.h"
 #include "tests/core/simulated_bus_fixture.h"
 
 #include <QDirIterator>
+#include <functional>
 
 using namespace vxt;
 using namespace vxt::test;
@@ -58,14 +61,18 @@ protected:
         box.level = 0;
         box.thSensors = 1;
         for (const PduAt &at : Pdus)
-            box.pdus.append(PduPlan {at.unit, swapped ? at.after : at.before, Outlets, 2, 0});
+            box.pdus.append(PduPlan {at.unit, swapped ? at.after : at.before, Outlets, 2, 1});
         box.fanUnits = {FanUnitPlan {FanUnit, 2}};
         PopulationSim &sim = population({box});
         BoxState &state = *sim.dongle(0).box(0);
         state.name = tag + " box";
+        state.location = tag + " room";
         state.th[0].temperature = swapped ? 31.5 : 21.5;
         for (PduState &pdu : state.pdus) {
-            pdu.name = tag + " PDU " + QByteArray::number(pdu.plan.unit + 1);
+            const QByteArray number = QByteArray::number(pdu.plan.unit + 1);
+            pdu.name = tag + " PDU " + number;
+            pdu.location = tag + " rack " + number;
+            pdu.sensorLocations = {tag + " inlet", tag + " outlet"};
             pdu.manufacturingCode = tag.left(1) + pdu.manufacturingCode.mid(1);
             pdu.circuitAlarmTenths = circuitAlarmTenths;
             for (int o = 0; o < pdu.outlets.size(); ++o) {
@@ -74,7 +81,18 @@ protected:
             }
         }
         state.fanUnits[0].name = tag + " fans";
+        state.fanUnits[0].location = tag + " top";
+        state.fanUnits[0].sensorLocation = tag + " exhaust";
         return sim;
+    }
+
+    // The population answers as another dongle: another MAC address and serial number.
+    static void giveAnotherIdentity(PopulationSim &sim)
+    {
+        DongleInfo other = sim.dongle(0).sim->info();
+        other.mac = QByteArray::fromHex("001A2B3C4D99");
+        other.serial = "SN0002";
+        sim.dongle(0).sim->setInfo(other);
     }
 
     static QString pduId(int unit) { return QStringLiteral("G01010%1").arg(unit + 1); }
@@ -97,19 +115,28 @@ protected:
         };
         QStringList found;
         found << differs("tb_MF Name", cell("tb_MF", "MFID", "G0101", "Name"), box.name)
+              << differs("tb_MF Location", cell("tb_MF", "MFID", "G0101", "Location"), box.location)
               << differs("tb_MFISensor Reading01",
                          cell("tb_MFISensor", "ISensorID", "G010101", "Reading01"),
                          temperatureText(box.th[0].temperature))
               << differs("FanUnitRecord Name", fanUnitRecord(0, 0, FanUnit).Name,
                          box.fanUnits[0].name)
               << differs("tb_FanUnit Name", cell("tb_FanUnit", "FanUnitID", pduId(FanUnit), "Name"),
-                         box.fanUnits[0].name);
+                         box.fanUnits[0].name)
+              << differs("tb_FanUnit Location",
+                         cell("tb_FanUnit", "FanUnitID", pduId(FanUnit), "Location"),
+                         box.fanUnits[0].location)
+              << differs("FanUnitSensorRecord Location",
+                         fanUnitSensorRecord(0, 0, FanUnit, 0).Location,
+                         box.fanUnits[0].sensorLocation);
         for (const PduAt &at : Pdus) {
             const PduState &pdu = *box.pdu(at.unit);
             const QString unit = QStringLiteral(" of PDU %1").arg(at.unit + 1);
             found << differs("PDURecord Name" + unit, pduRecord(0, 0, at.unit).Name, pdu.name)
                   << differs("tb_PDU Name" + unit, cell("tb_PDU", "PDUID", pduId(at.unit), "Name"),
                              pdu.name)
+                  << differs("tb_PDU Location" + unit,
+                             cell("tb_PDU", "PDUID", pduId(at.unit), "Location"), pdu.location)
                   << differs("tb_PDU ManufacturingCode" + unit,
                              cell("tb_PDU", "PDUID", pduId(at.unit), "ManufacturingCode"),
                              pdu.manufacturingCode.left(8))
@@ -159,8 +186,58 @@ protected:
         return rows.atEnd() ? QString() : table;
     }
 
+    // Alarm mail on, one recipient, the mails written to the cache folder.
+    void openMailCache()
+    {
+        smtpServerRecord().Enable = QStringLiteral("1");
+        smtpServerRecord().Interval = QStringLiteral("600");
+        smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
+        cache = folder.path() + MailCacheSubfolder;
+        ASSERT_TRUE(QDir().mkpath(cache));
+        vxt->mail().toOpenConn(db.connectionString(), QStringLiteral("P"));
+        vxt->mail().setSMTPCache(cache);
+    }
+
+    // Every mail file as it stands.
+    QStringList mailTexts()
+    {
+        QStringList texts;
+        QDirIterator it(cache, {QStringLiteral("*.ini")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                texts << QString::fromLatin1(file.readAll());
+        }
+        return texts;
+    }
+
+    // The first mail with the title that names the device part, else "".
+    QString mailOf(const QString &title, const QString &part)
+    {
+        for (const QString &text : mailTexts())
+            if (text.contains(title) && text.contains(part))
+                return text;
+        return QString();
+    }
+
+    // Waits until the old dongle's devices are read and stored, then takes it away.
+    void readAndTakeAwayTheOldDongle()
+    {
+        before = &taggedPopulation(false, "Old", 90, 160);
+        ASSERT_TRUE(before->start()) << bindFailureMessage(address).toStdString();
+        pollGroup();
+        const QString first = waitForDevicesOf(*before);
+        ASSERT_TRUE(first.isEmpty())
+            << "the first dongle's devices: " << first.toStdString() << "\n"
+            << errorLines().join("\n").toStdString();
+        beforeSwap = mailTexts();
+        before->stop();
+    }
+
     PopulationSim *before = nullptr;
     PopulationSim *after = nullptr;
+    QString cache;
+    QStringList beforeSwap; // the mail files of the old dongle
 };
 
 TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
@@ -211,68 +288,155 @@ TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
     }
 }
 
-// Alarm mail composed right after the swap (the new dongle's box reports a hot sensor in its
-// first status reply, before its texts are read) names the new box, never the previous one.
+// The new dongle's devices report alarms in their first status replies, before their texts
+// are read: every mail waits for the texts of the devices it names (the box, and the PDU or
+// fan unit with its circuits, outlets and sensors), then names the new devices, never the
+// previous ones.
 TEST_F(DongleSwap, MailsAfterTheSwapNameTheNewDevicesOnly)
 {
-    smtpServerRecord().Enable = QStringLiteral("1");
-    smtpServerRecord().Interval = QStringLiteral("600");
-    smtpRecipientRecords()[0].EmailAddress = QStringLiteral("ops@corvane.test");
-    const QString cache = folder.path() + MailCacheSubfolder;
-    ASSERT_TRUE(QDir().mkpath(cache));
-    vxt->mail().toOpenConn(db.connectionString(), QStringLiteral("P"));
-    vxt->mail().setSMTPCache(cache);
-    // Every mail file as it stands, its keys as written.
-    const auto mailTexts = [&] {
-        QStringList texts;
-        QDirIterator it(cache, {QStringLiteral("*.ini")}, QDir::Files);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                texts << QString::fromLatin1(file.readAll());
-        }
-        return texts;
-    };
+    ASSERT_NO_FATAL_FAILURE(openMailCache());
+    ASSERT_NO_FATAL_FAILURE(readAndTakeAwayTheOldDongle());
 
-    before = &taggedPopulation(false, "Old", 90, 160);
-    before->dongle(0).box(0)->location = "Old room";
-    ASSERT_TRUE(before->start()) << bindFailureMessage(address).toStdString();
-    pollGroup();
-    ASSERT_TRUE(
-        waitUntil([&] { return mfRecord(0, 0).Location == QStringLiteral("Old room"); }, Long))
-        << errorLines().join("\n").toStdString();
-    ASSERT_TRUE(
-        waitUntil([&] { return cell("tb_MF", "MFID", "G0101", "Location") == "Old room"; }, Long));
-    const QStringList beforeSwap = mailTexts();
-
-    before->stop();
     after = &taggedPopulation(true, "New", 30, 140);
     BoxState &box = *after->dongle(0).box(0);
-    box.location = "New room";
     box.th[0].temperature = 41.5; // over its alarm
-    DongleInfo other = after->dongle(0).sim->info();
-    other.mac = QByteArray::fromHex("001A2B3C4D99");
-    other.serial = "SN0002";
-    after->dongle(0).sim->setInfo(other);
+    for (PduState &pdu : box.pdus) {
+        pdu.outlets[0].currentTenths = 130; // over its alarm
+        pdu.sensors[0].temperature = 41.5; // reported by the older protocol
+    }
+    box.fanUnits[0].temperature = 50.0; // over its alarm
+    giveAnotherIdentity(*after);
     ASSERT_TRUE(after->start()) << bindFailureMessage(address).toStdString();
 
-    const auto newAlarm = [&] {
-        for (const QString &text : mailTexts())
-            if (text.contains(QLatin1String("TH Sensor temp. alarm")))
-                return text;
-        return QString();
+    struct Expected
+    {
+        const char *device;
+        QString title;
+        QString part; // finds the device's mail
+        QStringList named; // what it must name of the new devices
     };
-    ASSERT_TRUE(waitUntil([&] { return !newAlarm().isEmpty(); }, Long))
-        << "no alarm mail after the swap\n"
-        << errorLines().join("\n").toStdString();
-    EXPECT_TRUE(newAlarm().contains(QLatin1String("Box level 01 (New room)")))
-        << newAlarm().toStdString();
-    for (const QString &text : mailTexts()) {
-        if (beforeSwap.contains(text))
-            continue;
-        EXPECT_FALSE(text.contains(QLatin1String("Old "))) << text.toStdString();
+    const Expected expected[] = {
+        {"box", "TH Sensor temp. alarm", "TH 1 (", {"Box level 01 (New room)"}},
+        {"older PDU",
+         "PDU Outlet amp. alarm",
+         "PDU level 01 (",
+         {"Box level 01 (New room)", "PDU level 01 (New rack 1)"}},
+        {"newer PDU", "PDU Outlet amp. alarm", "PDU level 02 (", {"PDU level 02 (New rack 2)"}},
+        {"PDU now of the newer protocol",
+         "PDU Outlet amp. alarm",
+         "PDU level 03 (",
+         {"PDU level 03 (New rack 3)"}},
+        {"PDU sensor",
+         "TH Sensor temp. alarm",
+         "PDU level 01 (",
+         {"PDU level 01 (New rack 1)", "(New inlet)"}},
+        {"fan unit",
+         "Temp. Sensor temp. alarm",
+         "Fan Unit level 04 (",
+         {"Fan Unit level 04 (New top)", "(New exhaust)"}},
+    };
+    for (const Expected &mail : expected) {
+        ASSERT_TRUE(waitUntil([&] { return !mailOf(mail.title, mail.part).isEmpty(); }, Long))
+            << "no mail of the " << mail.device << " after the swap\n"
+            << mailTexts().join("\n").toStdString() << errorLines().join("\n").toStdString();
+        const QString text = mailOf(mail.title, mail.part);
+        for (const QString &named : mail.named)
+            EXPECT_TRUE(text.contains(named)) << mail.device << ": " << text.toStdString();
     }
-    EXPECT_FALSE(boxAlarmMailsHeld(0, 0)) << "the box's mails still wait";
+    for (const QString &text : mailTexts()) {
+        if (!beforeSwap.contains(text)) {
+            EXPECT_FALSE(text.contains(QLatin1String("Old "))) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(waitUntil([] { return heldAlarmMailKeys(0).isEmpty(); }, Long))
+        << "still waiting: " << heldAlarmMailKeys(0).join(u' ').toStdString();
+}
+
+// After a swap, a PDU's mail that waits for its settings goes as soon as the PDU is found
+// absent or silent, and every one goes a minute after the login; each with what is known.
+TEST_F(DongleSwap, UnitMailsWaitUntilTheUnitIsAbsentOrSilentOrAMinuteHasPassed)
+{
+    ASSERT_NO_FATAL_FAILURE(openMailCache());
+    mfRecord(0, 0).Location = QStringLiteral("New room");
+    for (int unit = 0; unit < 3; ++unit) {
+        PDURecord &pdu = pduRecord(0, 0, unit);
+        pdu.MFID = mfRecord(0, 0).MFID;
+        pdu.PDULevel = QStringLiteral("0%1").arg(unit + 1);
+        pdu.PDUID = pdu.MFID + pdu.PDULevel;
+        pdu.Enable = QStringLiteral("1");
+        pdu.Location = QStringLiteral("Old rack %1").arg(unit + 1);
+    }
+    holdDeviceAlarmMails(0);
+    alarmMailTextsRead(0, 0, MailDevice::Box, 0);
+    const auto key = [](int unit) {
+        return QStringLiteral("PO00200%100").arg(unit, 2, 10, QChar(u'0'));
+    };
+    for (int unit = 0; unit < 3; ++unit)
+        EXPECT_EQ(ComposeAlarmMail(0, key(unit)), QString()) << "PDU " << unit + 1;
+    // A reply of a device that is not configured: the reply road, with nothing else to do.
+    const auto anyReply = [&] {
+        vxt->U_IPD_EventToReturnDeviceData(
+            0,
+            joinRequestEntry(
+                {{}, {}, QStringLiteral("0x07M"), QStringLiteral("05"), {}, {}, {}, {}, {}}),
+            QStringLiteral("-"));
+    };
+    anyReply();
+    EXPECT_EQ(heldAlarmMailKeys(0), (QStringList {key(0), key(1), key(2)}));
+
+    const QString title = QStringLiteral("PDU Outlet amp. alarm");
+    struct Release
+    {
+        const char *how;
+        int unit;
+        std::function<void()> act;
+    };
+    const Release releases[] = {
+        {"found absent", 2,
+         [&] {
+             ToRemove_PDU(vxt->objects(), 0, 0, 2);
+             anyReply();
+         }},
+        // Still searching: its first request without a reply finds it silent.
+        {"found silent", 1,
+         [&] {
+             pduRecord(0, 0, 1).SearchStatus = QStringLiteral("1");
+             vxt->U_IPD_EventToReturnDeviceData(0,
+                                                joinRequestEntry({{},
+                                                                  {},
+                                                                  QStringLiteral("0x60W"),
+                                                                  QStringLiteral("00"),
+                                                                  QStringLiteral("01"),
+                                                                  {},
+                                                                  {},
+                                                                  {},
+                                                                  {}}),
+                                                QStringLiteral("-"));
+         }},
+        {"a minute after the login", 0,
+         [&] {
+             Clock::advance(59 * 1000);
+             anyReply();
+             EXPECT_TRUE(heldAlarmMailKeys(0).contains(key(0))) << "gone before its minute";
+             Clock::advance(2 * 1000);
+             anyReply();
+         }},
+    };
+    for (const Release &release : releases) {
+        const QString level = QStringLiteral("PDU level 0%1 (").arg(release.unit + 1);
+        release.act();
+        const QString mail = mailOf(title, level);
+        EXPECT_FALSE(mail.isEmpty()) << release.how << ": no mail\n"
+                                     << errorLines().join("\n").toStdString();
+        EXPECT_FALSE(heldAlarmMailKeys(0).contains(key(release.unit))) << release.how;
+        for (int other = 0; other < release.unit; ++other)
+            EXPECT_TRUE(heldAlarmMailKeys(0).contains(key(other)))
+                << release.how << " let PDU " << other + 1 << "'s go";
+    }
+    // Its settings never came: the minute's mail names what the rows held.
+    EXPECT_TRUE(
+        mailOf(title, QStringLiteral("PDU level 01 (")).contains(u"PDU level 01 (Old rack 1)"));
+    EXPECT_FALSE(anyAlarmMailHold());
 }
 
 } // namespace

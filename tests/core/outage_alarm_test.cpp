@@ -1,7 +1,7 @@
 // A box whose door opens and whose sensor crosses its alarm threshold while the database
-// server is down: the manager polls it all through the outage, and after the return the
-// tables hold one event per change, one alarm mail, and the device and log rows of the
-// replies.
+// server is down: the manager polls it all through the outage, and after the return (a login
+// before it or after it) the tables hold one event per change, one alarm mail, and the device
+// and log rows of the replies. A group lost in the outage leaves no column of its devices.
 #include "alerts/u_mail.h"
 #include "store/smtp_settings_records.h"
 #include "tests/core/simulated_bus_fixture.h"
@@ -146,13 +146,26 @@ protected:
         return counts;
     }
 
+    QString pduCell(const QString &name)
+    {
+        return column(QStringLiteral("SELECT * FROM \"tb_PDU\" WHERE \"PDUID\" = 'G010101'"), name)
+            .join(u'|');
+    }
+    void changesDuringTheOutage();
+    void expectOneEventPerChangeAndOneMail();
+
     PrivateServer server;
     DbConnection site; // what the web front end reads
     PopulationSim *sim = nullptr;
     QString cache;
+    QMap<QString, int> eventsBefore;
+    QStringList mailRowsBefore;
+    QStringList mailFilesBefore;
 };
 
-TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
+// The box's first scan through, the server stopped, and the door, lamp and sensor changed
+// for the polls of the outage; what the tables held before.
+void OutageAlarm::changesDuringTheOutage()
 {
     pollGroup();
     // The first scan is through: the door is closed and the sensor reads its value.
@@ -166,14 +179,10 @@ TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
         },
         Long))
         << state();
-    const QMap<QString, int> before = events();
-    // The request intake, once a second as after loading: through an outage it is what tries
-    // the server again when no reply has a change to write.
-    vxt->tmr_RequestHandler.start();
-
+    eventsBefore = events();
     // The mail of the dongle's first connection is queued already.
-    const QStringList rowsBefore = mailRows();
-    const QStringList filesBefore = mailFiles();
+    mailRowsBefore = mailRows();
+    mailFilesBefore = mailFiles();
 
     ASSERT_TRUE(server.stop()) << server.reason().toStdString();
     box.doorOpen[0] = true;
@@ -184,13 +193,12 @@ TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
     ASSERT_TRUE(waitUntil([&] { return boxPolls() >= polls + PollsInTheOutage; }, Long));
     EXPECT_EQ(mfISensorRecord(0, 0, 6).SubStatus01, u"1");
     EXPECT_EQ(mfISensorRecord(0, 0, 0).SubStatus01, u"1");
-    // The log timer's rows of the outage.
-    vxt->database().ToSET_MFLog(0, 0);
-    vxt->database().ToSET_DoorLog(0, 0);
+}
 
-    ASSERT_TRUE(server.start()) << server.reason().toStdString();
-    site.open(server.connectionString(QStringLiteral("vxt")));
-    // The polls after the return write what the outage held back.
+// The polls after the return: the tables hold one event per change, one alarm mail, and the
+// device rows of the replies.
+void OutageAlarm::expectOneEventPerChangeAndOneMail()
+{
     ASSERT_TRUE(waitUntil(
         [&] {
             return sensorCell(6, QStringLiteral("SubStatus01")) == u"1"
@@ -202,7 +210,7 @@ TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
     ASSERT_TRUE(waitUntil([&] { return boxPolls() >= back + 2; }, Long));
 
     QMap<QString, int> added = events();
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
+    for (auto it = eventsBefore.cbegin(); it != eventsBefore.cend(); ++it)
         added[it.key()] -= it.value();
     added.removeIf([](const auto &entry) { return entry.value() == 0; });
     QStringList repeated;
@@ -219,19 +227,13 @@ TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
     EXPECT_TRUE(oneLike(QStringLiteral("Lamp on"))) << descriptions.join(u'\n').toStdString();
     EXPECT_EQ(descriptions.size(), 3) << descriptions.join(u'\n').toStdString();
 
-    // The device rows and the log rows of the outage hold the replies' values.
+    // The device rows hold the replies' values.
     EXPECT_EQ(sensorCell(0, QStringLiteral("SubStatus01")), u"1");
     EXPECT_EQ(sensorCell(0, QStringLiteral("Reading01")), u"0400");
     EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MFOSensor\" WHERE \"OSensorID\" = "
                                     "'G010101'"),
                      QStringLiteral("SubStatus")),
               QStringList({"1"}));
-    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_DoorLogGroup01\""),
-                     QStringLiteral("ISensor07_SubStatus01")),
-              QStringList({"1"}));
-    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MFLogGroup01\""),
-                     QStringLiteral("ISensor01_Reading01")),
-              QStringList({"0400"}));
 
     // One mail for the sensor's alarm, its row and its file; every file has its row, once
     // the mail queue has written what it held.
@@ -248,15 +250,106 @@ TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
     const QStringList rows = mailRows();
     const QStringList files = mailFiles();
     QStringList newFiles = files;
-    for (const QString &name : filesBefore)
+    for (const QString &name : mailFilesBefore)
         newFiles.removeAll(name);
     ASSERT_EQ(newFiles.size(), 1) << newFiles.join(u'\n').toStdString();
-    EXPECT_EQ(rows.size(), rowsBefore.size() + 1) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows.size(), mailRowsBefore.size() + 1) << rows.join(u'\n').toStdString();
     QFile mail(cache + newFiles.first());
     ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(mail.readAll()).contains(u"TITLE=TH Sensor temp. alarm"_s));
     for (const QString &name : files)
         EXPECT_EQ(rows.filter(name).size(), 1) << name.toStdString() << " has no row";
+}
+
+TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)
+{
+    // The request intake, once a second as after loading: through an outage it is what tries
+    // the server again when no reply has a change to write.
+    vxt->tmr_RequestHandler.start();
+    ASSERT_NO_FATAL_FAILURE(changesDuringTheOutage());
+    // The log timer's rows of the outage.
+    vxt->database().ToSET_MFLog(0, 0);
+    vxt->database().ToSET_DoorLog(0, 0);
+
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    ASSERT_NO_FATAL_FAILURE(expectOneEventPerChangeAndOneMail());
+    // The log rows of the outage hold the replies' values.
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_DoorLogGroup01\""),
+                     QStringLiteral("ISensor07_SubStatus01")),
+              QStringList({"1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MFLogGroup01\""),
+                     QStringLiteral("ISensor01_Reading01")),
+              QStringList({"0400"}));
+}
+
+TEST_F(OutageAlarm, ALoginsReloadInTheOutageOrRightAfterItKeepsWhatTheOutageHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(changesDuringTheOutage());
+    // A login while the server is still down: the records whose writes are held keep the
+    // replies' values, the others are read again in vain.
+    vxt->U_IPD_EventToGETDatabase(0);
+    EXPECT_EQ(mfISensorRecord(0, 0, 0).SubStatus01, u"1");
+    EXPECT_EQ(mfISensorRecord(0, 0, 6).SubStatus01, u"1");
+
+    // The server back, and a login before anything else reaches the store: its connection
+    // takes its next attempt there.
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    Clock::setFixed(QDateTime::currentDateTime().addMSecs(DbConnection::longestPauseMs + 1000));
+    vxt->U_IPD_EventToGETDatabase(0);
+    Clock::reset();
+    EXPECT_EQ(vxt->database().pendingWriteCount(), 0);
+    EXPECT_EQ(sensorCell(0, QStringLiteral("SubStatus01")), u"1");
+    EXPECT_EQ(mfISensorRecord(0, 0, 0).SubStatus01, u"1");
+    ASSERT_NO_FATAL_FAILURE(expectOneEventPerChangeAndOneMail());
+}
+
+TEST_F(OutageAlarm, AGroupLostInTheOutageDropsItsHeldWritesAndTheDeviceFoundAgainIsWrittenWhole)
+{
+    // A PDU of the box, stored whole before the outage.
+    PDURecord &pdu = pduRecord(0, 0, 0);
+    const auto place = [&] {
+        pdu.PDUID = QStringLiteral("G010101");
+        pdu.MFID = QStringLiteral("G0101");
+        pdu.PDULevel = QStringLiteral("01");
+    };
+    place();
+    pdu.Name = QStringLiteral("previous");
+    pdu.Firmware = QStringLiteral("1.0");
+    pdu.Location = QStringLiteral("previous room");
+    ASSERT_TRUE(vxt->database().ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+    ASSERT_EQ(pduCell(QStringLiteral("Location")), u"previous room");
+    ipdGroupRecord(0).Status = QStringLiteral("1");
+
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    pdu.Firmware = QStringLiteral("1.1");
+    EXPECT_TRUE(vxt->database().ToSET_PDU(0, 0, 0, {QStringLiteral("Firmware")}, 1));
+    EXPECT_EQ(vxt->database().pendingWriteCount(), 1);
+    // The group's link is lost: its records are reset, the rows stay.
+    vxt->U_IPD_EventToReturnIPDGroupConnStatus(0, QStringLiteral("0"));
+    EXPECT_EQ(pdu.PDUID, u"-");
+    // Another PDU is found at the place before the server is back; it reports its name.
+    place();
+    pdu.Name = QStringLiteral("found again");
+    EXPECT_TRUE(vxt->database().ToSET_PDU(0, 0, 0,
+                                          {QStringLiteral("PDUID"), QStringLiteral("MFID"),
+                                           QStringLiteral("PDULevel"), QStringLiteral("Name")},
+                                          4));
+
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    ASSERT_TRUE(waitUntil([&] { return vxt->database().writeKeptRows(); }, Long));
+    // The row is the new PDU's as the model holds it, with no column of the previous one.
+    EXPECT_EQ(pduCell(QStringLiteral("Name")), u"found again");
+    EXPECT_EQ(pduCell(QStringLiteral("Firmware")), pdu.Firmware.toString());
+    EXPECT_EQ(pduCell(QStringLiteral("Location")), pdu.Location.toString());
+    EXPECT_NE(pdu.Location, u"previous room");
+    const QStringList dropped = errorLines().filter(QStringLiteral("tb_PDU G010101"));
+    ASSERT_EQ(dropped.size(), 1) << errorLines().join(u'\n').toStdString();
+    EXPECT_TRUE(dropped[0].contains(QStringLiteral("U_DatabaseERROR_ToSET_PDU")))
+        << dropped[0].toStdString();
+    EXPECT_TRUE(dropped[0].contains(QStringLiteral("reset"))) << dropped[0].toStdString();
 }
 
 } // namespace

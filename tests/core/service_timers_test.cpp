@@ -271,6 +271,35 @@ TEST_F(ServiceTimers, ADeviceLogsAtTheFirstTickStrictlyPastItsInterval)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
 }
 
+TEST_F(ServiceTimers, AClockSetBackBehindTheLastRowLogsOnceTheIntervalLiesBetweenThem)
+{
+    connectedPDU();
+    pduRecord(0, 0, 0).LastLogTime = QStringLiteral("2024/03/07 10:00:00");
+    pduRecord(0, 0, 0).LogInterval = QStringLiteral("3600");
+    systemState().LastKWhLogTime = QStringLiteral("2024/03/07 10:00:00");
+    // The box's last row at 10:00:00, its interval 600 s; the clock set back before it.
+    struct Tick
+    {
+        int minute;
+        int second;
+        bool due;
+    };
+    const Tick ticks[] = {{59, 59, false}, {50, 0, false}, {49, 59, true}};
+    qint64 rows = 0;
+    for (const Tick &tick : ticks) {
+        mfRecord(0, 0).LastLogTime = QStringLiteral("2024/03/07 10:00:00");
+        at(7, 9, tick.minute, tick.second);
+        vxt->tmr_Log_Timer();
+        rows += tick.due;
+        EXPECT_EQ(countOf("tb_MFLogGroup01"), rows) << "09:" << tick.minute << ":" << tick.second;
+        EXPECT_EQ(mfRecord(0, 0).LastLogTime,
+                  tick.due ? Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
+                           : QStringLiteral("2024/03/07 10:00:00"));
+    }
+    EXPECT_EQ(countOf("tb_PDULogGroup01V1"), 0) << "601 s are within the PDU's hour";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join("\n").toStdString();
+}
+
 // The local zone for the length of a test; the one before it comes back after.
 class LocalZone
 {

@@ -31,8 +31,8 @@ protected:
         VXT_REQUIRE_DATABASE(server);
         server.createDatabase(QStringLiteral("vxt"));
         site.open(server.connectionString(QStringLiteral("vxt")));
-        for (const char *table :
-             {"tb_Request", "tb_EventIPDGroup", "tb_SystemEvent", "tb_MF", "tb_PDU"}) {
+        for (const char *table : {"tb_Request", "tb_EventIPDGroup", "tb_SystemEvent", "tb_MF",
+                                  "tb_PDU", "tb_PDUCircuitV1"}) {
             const QString create = test::createStatementOf(QString::fromLatin1(table));
             ASSERT_FALSE(create.isEmpty()) << table;
             site.execute(QString(create).replace(QStringLiteral("{$GID}"), QStringLiteral("01")));
@@ -98,20 +98,29 @@ protected:
             name);
         return values.isEmpty() ? QStringLiteral("<no row>") : values.join(u'|');
     }
-    // Box 1 of group 1, its row in the table.
-    MFRecord &storedBox()
+    // Box `level` (1 by default) of group 1, its row in the table.
+    MFRecord &storedBox(int level = 1)
     {
-        MFRecord &box = mfRecord(0, 0);
-        box.MFID = QStringLiteral("G0101");
+        MFRecord &box = mfRecord(0, level - 1);
         box.GroupID = QStringLiteral("G01");
-        box.MFLevel = QStringLiteral("01");
+        box.MFLevel = QStringLiteral("%1").arg(level, 2, 10, QLatin1Char('0'));
+        box.MFID = box.GroupID + box.MFLevel;
         box.Enable = QStringLiteral("1");
         box.LastDateModified = QStringLiteral("2026/05/04 09:00:00");
-        EXPECT_TRUE(store.ToSET_MF(0, 0, {QStringLiteral("Enable")}, 1));
-        EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0101"),
+        EXPECT_TRUE(store.ToSET_MF(0, qint16(level - 1), {QStringLiteral("Enable")}, 1));
+        EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), box.MFID,
                        QStringLiteral("Enable")),
                   QStringLiteral("1"));
         return box;
+    }
+    // PDU 1 of box 1 ("G010101") in its record, its ids only.
+    PDURecord &placedPDU()
+    {
+        PDURecord &pdu = pduRecord(0, 0, 0);
+        pdu.PDUID = QStringLiteral("G010101");
+        pdu.MFID = QStringLiteral("G0101");
+        pdu.PDULevel = QStringLiteral("01");
+        return pdu;
     }
 
     void insertRequest(const QString &id)
@@ -306,6 +315,97 @@ TEST_F(ConnectionOutage, AWriteTheServerRefusesFailsAndAHeldOneRefusedOnTheRetur
     EXPECT_TRUE(lines[3].contains(QStringLiteral("U_DatabaseERROR_ToSET_PDU")))
         << lines[3].toStdString();
     EXPECT_TRUE(lines[3].contains(QStringLiteral("tb_PDU"))) << lines[3].toStdString();
+}
+
+TEST_F(ConnectionOutage, DeletesOfTheOutageAreMadeOnTheReturnInTurnWithTheRowsWrites)
+{
+    storedBox();
+    MFRecord &disabled = storedBox(2);
+    PDURecord &pdu = placedPDU();
+    pdu.Name = QStringLiteral("before");
+    pdu.Location = QStringLiteral("room 1");
+    EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+    PDUCircuitRecord &circuit = pduCircuitRecord(0, 0, 0, 0);
+    circuit.CircuitID = QStringLiteral("G01010101");
+    circuit.PDUID = pdu.PDUID;
+    circuit.CircuitLevel = QStringLiteral("01");
+    EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
+    ASSERT_EQ(cell(QStringLiteral("tb_PDUCircuitV1"), QStringLiteral("PDUID"),
+                   QStringLiteral("G010101"), QStringLiteral("CircuitID")),
+              u"G01010101");
+
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    // Replies of the outage change the PDU and its circuit.
+    pdu.Name = QStringLiteral("changed");
+    EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+    circuit.LoadAmp = QStringLiteral("2.5");
+    EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
+    // The PDU removed: its rows deleted, its record reset and written again, disabled; the
+    // second box's rows deleted.
+    store.ToDEL_PDU(0, 0, 0);
+    ResetPDU(0, 0, 0);
+    placedPDU().Enable = QStringLiteral("0");
+    EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Enable")}, 1));
+    store.ToDEL_MF(0, 1);
+    EXPECT_EQ(disabled.MFID, u"G0102") << "a delete leaves the model as it is";
+
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    EXPECT_EQ(store.pendingWriteCount(), 0);
+    // The removed PDU's row is the whole reset record the removal wrote after the delete.
+    const QString pduId = QStringLiteral("G010101");
+    EXPECT_EQ(
+        cell(QStringLiteral("tb_PDU"), QStringLiteral("PDUID"), pduId, QStringLiteral("Enable")),
+        u"0");
+    EXPECT_EQ(
+        cell(QStringLiteral("tb_PDU"), QStringLiteral("PDUID"), pduId, QStringLiteral("Name")),
+        pdu.Name.toString());
+    EXPECT_EQ(
+        cell(QStringLiteral("tb_PDU"), QStringLiteral("PDUID"), pduId, QStringLiteral("Location")),
+        pdu.Location.toString());
+    EXPECT_NE(pdu.Location, u"room 1");
+    EXPECT_EQ(cell(QStringLiteral("tb_PDUCircuitV1"), QStringLiteral("PDUID"), pduId,
+                   QStringLiteral("CircuitID")),
+              u"<no row>");
+    EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0102"),
+                   QStringLiteral("MFID")),
+              u"<no row>");
+    EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0101"),
+                   QStringLiteral("Enable")),
+              u"1");
+    EXPECT_EQ(errorLogLines().size(), 2) << errorLogLines().join(u'\n').toStdString();
+}
+
+TEST_F(ConnectionOutage, RowsLostToABoundOfNoneAreCountedInOneLineAfterTheReturn)
+{
+    currentSettings().DB.KeptRowsMB = 0;
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    for (int i = 0; i < 12; ++i) {
+        store.ToSET_DeviceEvent(0, eventText(QStringLiteral("outage %1").arg(i)));
+        if (i % 3 == 0)
+            store.ToSET_SystemEvent(eventText(QStringLiteral("system %1").arg(i)));
+    }
+    EXPECT_EQ(store.keptRowCount(), 0);
+    // Only the loss is told while it lasts.
+    EXPECT_EQ(errorLogLines().size(), 1) << errorLogLines().join(u'\n').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    store.ToSET_DeviceEvent(0, eventText(QStringLiteral("after")));
+    QStringList queue;
+    for (int tick = 0; tick < 3; ++tick)
+        store.ToGET_UserRequest(queue);
+    store.ToSET_SystemEvent(eventText(QStringLiteral("system after")));
+
+    const QStringList lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("connection back"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("U_DatabaseERROR_writeKeptRows")))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(
+        "over the bound of 0 MB of kept rows: tb_EventIPDGroup01 12, tb_SystemEvent 4")))
+        << lines[2].toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_EventIPDGroup01\""),
+                     QStringLiteral("Description")),
+              QStringList({"after"}));
 }
 
 } // namespace

@@ -665,8 +665,13 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
             status += present ? humidityText(pdu.sensors[size_t(s)].humidity) : "---";
         }
         status += QByteArray(17 + 16 + 17 + 16, '-');
-        status += nibble(0);
-        status += nibble(0);
+        // Each sensor's reading states: bit 2 is the temperature alarm.
+        for (int s = 0; s < 2; ++s) {
+            const ThSensorState &sensor = pdu.sensors[size_t(s)];
+            const bool alarm
+                = s < pdu.plan.sensors && sensor.temperature >= sensor.temperatureAlarm;
+            status += nibble(alarm ? 1 << 2 : 0);
+        }
         status += pdu.plan.sensors > 0 ? "3" : "0";
         status += nibble(0);
         QList<QByteArray> bodies = {status};
@@ -699,8 +704,8 @@ SimResponse PopulationSim::olderPduResponse(DongleState &dongle, PduState &pdu,
         const QByteArray model
             = QByteArray("SIM-PDU-").append(QByteArray::number(outletCount)).leftJustified(32, ' ');
         QByteArray settings = text16("FW 1.4") + text16(pdu.name) + text16(pdu.location) + "0"
-            + "0000" + text16("") + pdu.groupLabel.left(3).leftJustified(3, '0') + text16("Inlet")
-            + text16("Outlet side");
+            + "0000" + text16("") + pdu.groupLabel.left(3).leftJustified(3, '0')
+            + text16(pdu.sensorLocations[0]) + text16(pdu.sensorLocations[1]);
         for (int c = 0; c < 2; ++c)
             settings += c < pdu.plan.circuits ? currentText(pdu.circuitAlarmTenths) + "120000160"
                                               : QByteArray(12, '-');

@@ -65,6 +65,7 @@ struct PduState
     QList<ReadingStamp> circuitPeakStamps; // one per circuit
     QList<ReadingStamp> circuitEnergyStamps;
     std::array<ThSensorState, 2> sensors;
+    std::array<QByteArray, 2> sensorLocations = {"Inlet", "Outlet side"};
     int circuitCurrentTenths(int circuit) const;
 };
 
