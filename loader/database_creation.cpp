@@ -4,7 +4,9 @@
 #include "foundation/sql_quoting.h"
 #include "loader/database_probe.h"
 #include "loader/loader_config.h"
+#include "loader/product_role_rights.h"
 #include "platform/db_connection.h"
+#include "schema/progress_label.h"
 #include "setup/loader_boundary.h"
 
 namespace vxt::loader {
@@ -22,7 +24,7 @@ QString modeOf(const QString &mode)
 
 QStringList roleAndDatabaseStatements(const QString &databaseName, const QString &role,
                                       const QString &rolePassword, const QString &mode,
-                                      const QString &quote)
+                                      const QString &quote, bool dropCreateRole)
 {
     const QString database = sqlQuotedIdentifier(databaseName, quote);
     const QString quotedRole = sqlQuotedIdentifier(role, quote);
@@ -33,8 +35,11 @@ QStringList roleAndDatabaseStatements(const QString &databaseName, const QString
         statements << QStringLiteral("DROP ROLE IF EXISTS ") + quotedRole + QLatin1Char(';');
         statements << QStringLiteral("CREATE ROLE ") + quotedRole
                 + QStringLiteral(" LOGIN PASSWORD ") + sqlTextLiteral(rolePassword)
-                + QStringLiteral("  CREATEDB CREATEROLE NOREPLICATION;");
-    } else if (m == QLatin1String("update")) {
+                + QStringLiteral("  CREATEDB NOCREATEROLE NOREPLICATION;");
+    } else if (dropCreateRole) {
+        statements << dropCreateRoleStatement(role, quote);
+    }
+    if (m == QLatin1String("update")) {
         statements << QStringLiteral("ALTER ROLE ") + quotedRole + QStringLiteral(" WITH PASSWORD ")
                 + sqlTextLiteral(rolePassword) + QLatin1Char(';');
     }
@@ -70,15 +75,26 @@ QString myDBSchema(const QString &host, const QString &connectDatabase, const QS
         const QString quote = connection.identifierQuote();
         step = 5;
         const QString m = modeOf(mode);
+        // A role found on the server: the set-up's verification refused one with more rights
+        // than the product's, or one with CREATEROLE that logs in with no password it knows;
+        // what is left of CREATEROLE is an earlier set-up's, and goes.
+        bool dropCreateRole = false;
+        if (m != QLatin1String("new")) {
+            const ProductRoleVerdict verdict = checkProductRole(
+                connection, role, [] { return true; },
+                QStringLiteral("[DB] UserName of ") + configPath);
+            if (!verdict.refusal.isEmpty())
+                throw Failure(QStringLiteral("5"), verdict.refusal);
+            dropCreateRole = verdict.dropCreateRole;
+        }
         const QStringList statements
-            = roleAndDatabaseStatements(databaseName, role, rolePassword, m, quote);
-        // The step of each statement, in the order of the list.
-        const QList<qint16> steps = m == QLatin1String("new") ? QList<qint16> {6, 7, 8, 9}
-            : m == QLatin1String("update")                    ? QList<qint16> {6, 7, 7}
-                                                              : QList<qint16> {6, 7};
+            = roleAndDatabaseStatements(databaseName, role, rolePassword, m, quote, dropCreateRole);
         for (qsizetype i = 0; i < statements.size(); ++i) {
-            step = steps.at(i);
+            // 6 the first drop; the role's statements and, but in "new", the creation 7.
+            step = i == 0 ? 6 : m == QLatin1String("new") ? 6 + i : 7;
             connection.execute(statements.at(i));
+            if (dropCreateRole && i == 1)
+                showProgressCaption(dropCreateRoleLine(role));
         }
         step = 10;
         connection.close();

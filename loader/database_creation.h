@@ -8,8 +8,10 @@ namespace vxt::loader {
 
 // The product's login role and database, made as the administrator on the database
 // "postgres". The mode comes from the verification: "new" (role dropped and created anew),
-// "update" (the existing role gets the configured password), "inuse" (the role stays as it
-// is); the database is dropped and created in every mode.
+// "update" (the existing role gets the configured password), "inuse" (the role keeps its
+// password); the database is dropped and created in every mode. The role gets no right beyond
+// LOGIN and CREATEDB: an existing one loses the CREATEROLE an earlier set-up gave it, and one
+// with more is refused before any statement runs.
 
 // The [DB] and [DATABASE_CFG] values of the record element; on failure what the run made is
 // dropped again (the database; the role too in the mode "new") and the result is false.
@@ -28,8 +30,10 @@ QString myDBSchema_DropExisting(const QString &host, const QString &connectDatab
                                 const QString &role, bool dropRole, const QString &configPath);
 
 // The statements of one mode, in the order they run; quote is the server's identifier quote.
+// dropCreateRole (modes "update" and "inuse"): the existing role's CREATEROLE is taken away
+// first.
 QStringList roleAndDatabaseStatements(const QString &databaseName, const QString &role,
                                       const QString &rolePassword, const QString &mode,
-                                      const QString &quote);
+                                      const QString &quote, bool dropCreateRole = false);
 
 } // namespace vxt::loader

@@ -15,6 +15,7 @@
 #include "loader/loader_paths.h"
 #include "loader/manager_tables.h"
 #include "loader/product_profile.h"
+#include "loader/product_role_rights.h"
 #include "loader/service_discovery.h"
 #include "loader/settings_saving.h"
 #include "platform/db_connection.h"
@@ -100,6 +101,67 @@ private:
 public:
     ReasonPrompt reasons;
 };
+
+// The connection template of the record, the default when it names none.
+QString connectionTemplateOf(const LoaderConfigRecord &r)
+{
+    return r.DbConnectionTemplate.isEmpty() ? DefaultConnectionTemplate : r.DbConnectionTemplate;
+}
+
+// The superuser's login on the maintenance database, as the boxes of the window give it.
+QString superuserConnection(const SetupFormState &s, const QString &connectionTemplate)
+{
+    return BuildConnectionString(connectionTemplate, QStringLiteral("localhost"), s.Text[6],
+                                 QStringLiteral("postgres"), s.Text[5], s.Text[3]);
+}
+
+// Whether the existing role of Text8 may stay the product's ("use this role", "update its
+// password", "Use existing"): it may have no right beyond the product's. A refusal is shown
+// with its reason and changes nothing. takeCreateRoleAway (the apply): the CREATEROLE an
+// earlier set-up left goes, on the connection that found it.
+bool existingRoleMayServe(const SetupFormState &s, const QString &config, const QString &superuser,
+                          const QString &connectionTemplate, bool takeCreateRoleAway = false)
+{
+    const QString &role = s.Text[8];
+    QString refusal;
+    QString failing = QStringLiteral(" cannot be read: ");
+    try {
+        DbConnection connection;
+        connection.open(superuser);
+        const auto logsInKnown = [&] {
+            const auto works = [&](const QString &password) {
+                return roleLogsIn(connectionTemplate, QStringLiteral("localhost"), s.Text[6], role,
+                                  password);
+            };
+            if (works(s.Text[9]))
+                return true;
+            const auto kept = readConfigKey(QStringLiteral("DB"), QStringLiteral("UserPassword"),
+                                            config, ConfigPasswordBufferSize);
+            const QString keptPassword = kept ? ScrambleText2(kept->trimmed(), 2) : QString();
+            return !keptPassword.isEmpty() && keptPassword != s.Text[9] && works(keptPassword);
+        };
+        // The caption ends in " :".
+        QString box = s.Label43;
+        while (box.endsWith(QLatin1Char(':')) || box.endsWith(QLatin1Char(' ')))
+            box.chop(1);
+        const ProductRoleVerdict verdict = checkProductRole(
+            connection, role, logsInKnown, QStringLiteral("the box \"") + box + QLatin1Char('"'));
+        refusal = verdict.refusal;
+        if (refusal.isEmpty() && verdict.dropCreateRole && takeCreateRoleAway) {
+            failing = QStringLiteral(" cannot be changed: ");
+            connection.execute(dropCreateRoleStatement(role, connection.identifierQuote()));
+            showProgressCaption(dropCreateRoleLine(role));
+        }
+        connection.close();
+    } catch (const Failure &error) {
+        refusal = QStringLiteral("the rights of the role ") + role + failing + error.description();
+    }
+    if (refusal.isEmpty())
+        return true;
+    // Nothing was changed: the window stays open for another role.
+    showLoaderMessage(refusal);
+    return false;
+}
 
 } // namespace
 
@@ -452,6 +514,15 @@ bool SetupWizard::DoSave()
         const auto stepStarts = [&] {
             scope.reasons.last.clear();
         };
+        if (!state_.createNew) {
+            // The role is checked again on the connection that changes it, before its password
+            // is kept: what is left of an earlier set-up's CREATEROLE goes.
+            const QString connectionTemplate = connectionTemplateOf(r);
+            if (!existingRoleMayServe(state_, config,
+                                      superuserConnection(state_, connectionTemplate),
+                                      connectionTemplate, true))
+                throw Failure(QStringLiteral("0"), scope.reasons.last);
+        }
         require(Save_Setting(config, index_, t[1], t[2], t[6], t[7], t[8], t[9], t[4], t[6], t[5],
                              t[3]),
                 50, QStringLiteral("the settings could not be written to ") + config);
@@ -620,9 +691,7 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
             } else {
                 s.result = {ResultMark::Failure, ResultMark::Failure};
             }
-            const QString connectionTemplate = r.DbConnectionTemplate.isEmpty()
-                ? DefaultConnectionTemplate
-                : r.DbConnectionTemplate;
+            const QString connectionTemplate = connectionTemplateOf(r);
             const auto refused = [&](const QString &connection, const QString &reason) {
                 s.TextRed[5] = s.TextRed[3] = true;
                 showLoaderMessage(QStringLiteral("db_connection_str=")
@@ -650,18 +719,13 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
                     dbService = true;
                 } else if (!reason.isEmpty()) {
                     loginTried = true;
-                    refused(BuildConnectionString(connectionTemplate, QStringLiteral("localhost"),
-                                                  s.Text[6], QStringLiteral("postgres"), s.Text[5],
-                                                  s.Text[3]),
-                            reason);
+                    refused(superuserConnection(s, connectionTemplate), reason);
                 }
             }
             setHeadings(V, W);
             caption(QStringLiteral("Verifying PostgreSQL connectivity ... "));
             if (dbService) {
-                S = BuildConnectionString(connectionTemplate, QStringLiteral("localhost"),
-                                          s.Text[6], QStringLiteral("postgres"), s.Text[5],
-                                          s.Text[3]);
+                S = superuserConnection(s, connectionTemplate);
                 if (S.isEmpty()) {
                     s.TextRed[5] = s.TextRed[3] = true;
                     login = false;
@@ -709,8 +773,10 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
                             r.DatabaseInitialMode
                                 = update ? QStringLiteral("update") : QStringLiteral("inuse");
                         }
-                        s.TextRed[7] = s.TextRed[8] = false;
-                        product = true;
+                        s.TextRed[7] = false;
+                        product = r.DatabaseInitialMode == QLatin1String("new")
+                            || existingRoleMayServe(s, r.ConfigFilePath, S, connectionTemplate);
+                        s.TextRed[8] = !product;
                     } else if (found == 2) {
                         const bool drop
                             = prompt().ask(LoaderCaption,
@@ -731,8 +797,12 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
                     const QString T
                         = BuildConnectionString(connectionTemplate, QStringLiteral("localhost"),
                                                 s.Text[6], s.Text[7], s.Text[8], s.Text[9]);
-                    product = !T.isEmpty() && DoVerify_db_schemaFrom_connectionStr(T);
-                    s.TextRed[7] = s.TextRed[8] = s.TextRed[9] = !product;
+                    const bool logsIn = !T.isEmpty() && DoVerify_db_schemaFrom_connectionStr(T);
+                    s.TextRed[7] = s.TextRed[9] = !logsIn;
+                    // Its password goes into Config.ini as well.
+                    product = logsIn
+                        && existingRoleMayServe(s, r.ConfigFilePath, S, connectionTemplate);
+                    s.TextRed[8] = !product;
                 }
             } else {
                 s.TextRed[7] = s.TextRed[8] = s.TextRed[9] = false;

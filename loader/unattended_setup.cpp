@@ -6,6 +6,7 @@
 #include "loader/loader_config.h"
 #include "loader/loader_config_file.h"
 #include "loader/product_profile.h"
+#include "loader/product_role_rights.h"
 #include "loader/settings_saving.h"
 #include "loader/setup_wizard.h"
 #include "platform/db_connection.h"
@@ -19,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 namespace vxt::loader {
 
@@ -63,35 +65,43 @@ QString single(DbConnection &connection, const QString &sql, const QString &colu
     return value;
 }
 
-QString characterName(QChar c)
+// The text's code points: a pair of surrogates is one character, a lone one stands for itself.
+QList<char32_t> codePoints(const QString &text)
 {
-    if (c.unicode() == 0)
+    QList<char32_t> points;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            points << QChar::surrogateToUcs4(c, text.at(i + 1));
+            ++i;
+        } else {
+            points << c.unicode();
+        }
+    }
+    return points;
+}
+
+QString characterName(char32_t c)
+{
+    if (c == 0)
         return QStringLiteral("a NUL character");
-    if (c.unicode() == '\r')
+    if (c == '\r')
         return QStringLiteral("a carriage return");
-    if (c.unicode() == '\n')
+    if (c == '\n')
         return QStringLiteral("a line feed");
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-        return QStringLiteral("the control character %1").arg(int(c.unicode()));
-    return QStringLiteral("\"") + c
-        + QStringLiteral("\" (U+%1)").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    if (c < 0x20 || c == 0x7F)
+        return QStringLiteral("the control character %1").arg(uint(c));
+    return QStringLiteral("\"") + QString::fromUcs4(&c, 1)
+        + QStringLiteral("\" (U+%1)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 // A control character cannot stand inside a Config.ini value.
 QString controlCharacterIn(const QString &text)
 {
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+    for (const char32_t c : codePoints(text))
+        if (c < 0x20 || c == 0x7F)
             return characterName(c);
     return {};
-}
-
-// Whether the role logs in with the password where the manager will reach the server.
-bool logsIn(const LoaderConfigRecord &r, const QString &role, const QString &password)
-{
-    const QString connection = BuildConnectionString(r.DbConnectionTemplate, r.DbHost, r.DbPort,
-                                                     QStringLiteral("postgres"), role, password);
-    return !connection.isEmpty() && DoVerify_db_schemaFrom_connectionStr(connection);
 }
 
 } // namespace
@@ -99,16 +109,17 @@ bool logsIn(const LoaderConfigRecord &r, const QString &role, const QString &pas
 QString rolePasswordProblem(const QString &password)
 {
     const QString what = QStringLiteral("the role's password");
-    if (password.size() > MaxRolePasswordLength)
+    const QList<char32_t> characters = codePoints(password);
+    if (characters.size() > MaxRolePasswordLength)
         return what
             + QStringLiteral(" is %1 characters long; Config.ini keeps at most %2")
-                  .arg(password.size())
+                  .arg(characters.size())
                   .arg(MaxRolePasswordLength);
     if (const QString control = controlCharacterIn(password); !control.isEmpty())
         return what + QStringLiteral(" holds ") + control
             + QStringLiteral(", which Config.ini cannot keep");
-    for (const QChar c : password)
-        if (c.unicode() > 0xFF)
+    for (const char32_t c : characters)
+        if (c > 0xFF)
             return what + QStringLiteral(" holds the character ") + characterName(c)
                 + QStringLiteral("; Config.ini keeps characters up to U+00FF only");
     return {};
@@ -296,35 +307,31 @@ bool UnattendedSetup::apply()
                QStringLiteral("s"))
         != QLatin1String("true"))
         return fail(name + QStringLiteral(" is not a superuser of the database server"));
-    // The product role's password is given to no role with more rights than the product's.
-    {
-        DbRowSet rows = connection.query(
-            QStringLiteral("SELECT rolsuper::text AS s, rolreplication::text AS r, "
-                           "rolbypassrls::text AS b, (rolname = current_user)::text AS c FROM "
-                           "pg_roles WHERE rolname = ?"),
-            {role});
-        QString refused;
-        if (!rows.atEnd()) {
-            const auto is = [&rows](const char *column) {
-                return rows.value(QLatin1String(column)) == QLatin1String("true");
+    const bool given = !answers_.rolePassword.isEmpty();
+    // Which of the passwords the set-up knows the existing role logs in with, found once: the
+    // one kept in Config.ini first, then the one given. Empty words: neither.
+    std::optional<std::pair<QString, QString>> known;
+    const auto knownLogin = [&]() -> const std::pair<QString, QString> & {
+        if (!known) {
+            const auto works = [&r, &role](const QString &password) {
+                return roleLogsIn(r.DbConnectionTemplate, r.DbHost, r.DbPort, role, password);
             };
-            if (is("c"))
-                refused = QStringLiteral(" is the role the set-up connects as");
-            else if (is("s"))
-                refused = QStringLiteral(" is a superuser");
-            else if (is("r"))
-                refused = QStringLiteral(" may replicate (REPLICATION)");
-            else if (is("b"))
-                refused = QStringLiteral(" bypasses row security (BYPASSRLS)");
+            known.emplace();
+            if (!keptPassword.isEmpty() && works(keptPassword))
+                known.emplace(keptPassword, QStringLiteral("the password kept in ") + config);
+            else if (given && answers_.rolePassword != keptPassword && works(answers_.rolePassword))
+                known.emplace(answers_.rolePassword,
+                              QStringLiteral("the password of --password-file"));
         }
-        rows.close();
-        if (!refused.isEmpty())
-            return fail(QStringLiteral("the role ") + role + refused
-                        + QStringLiteral(": the set-up never gives the product's password to a "
-                                         "role with more rights than the product's; name another "
-                                         "in [DB] UserName of ")
-                        + config);
-    }
+        return *known;
+    };
+    // The product role's password is given to no role with more rights than the product's,
+    // whatever the options.
+    const ProductRoleVerdict verdict = checkProductRole(
+        connection, role, [&] { return !knownLogin().second.isEmpty(); },
+        QStringLiteral("[DB] UserName of ") + config);
+    if (!verdict.refusal.isEmpty())
+        return fail(verdict.refusal);
     const QString version = single(connection, QStringLiteral("SHOW server_version_num"),
                                    QStringLiteral("server_version_num"));
     const QString configFile
@@ -351,7 +358,6 @@ bool UnattendedSetup::apply()
          + QStringLiteral(", programs ") + withSlash(t[4]) + QStringLiteral("bin/, configuration ")
          + configFile);
 
-    const bool given = !answers_.rolePassword.isEmpty();
     t[9] = given ? answers_.rolePassword : generatedPassword();
 
     QString databases, roles;
@@ -365,18 +371,14 @@ bool UnattendedSetup::apply()
     if (found == 1) {
         // A role this run did not make may serve another installation: it is used as it is
         // when it logs in, and changed only when the command line says so.
-        QString works;
-        if (!keptPassword.isEmpty() && logsIn(r, role, keptPassword)) {
-            t[9] = keptPassword;
-            works = QStringLiteral("the password kept in ") + config;
-        } else if (given && answers_.rolePassword != keptPassword
-                   && logsIn(r, role, answers_.rolePassword)) {
-            works = QStringLiteral("the password of --password-file");
-        }
+        const auto &[password, works] = knownLogin();
         if (!works.isEmpty()) {
+            t[9] = password;
             r.DatabaseInitialMode = QStringLiteral("inuse");
             say_(QStringLiteral("The role ") + role + QStringLiteral(" exists and logs in with ")
-                 + works + QStringLiteral(": it stays as it is"));
+                 + works
+                 + (verdict.dropCreateRole ? QStringLiteral(": it keeps its password")
+                                           : QStringLiteral(": it stays as it is")));
         } else if (answers_.resetRolePassword) {
             r.DatabaseInitialMode = QStringLiteral("update");
             say_(QStringLiteral("The role ") + role

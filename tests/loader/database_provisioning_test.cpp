@@ -4,6 +4,8 @@
 #include "loader/database_probe.h"
 #include "loader/default_rows.h"
 #include "loader/manager_tables.h"
+#include "loader/product_role_rights.h"
+#include "schema/progress_label.h"
 #include "tests/loader/provisioning_fixture.h"
 #include "tests/support/private_server.h"
 
@@ -117,30 +119,32 @@ TEST(RoleAndDatabaseStatements, EachModeRunsItsStatementsInOrder)
         "CREATE DATABASE \"db_VXT-03\" WITH OWNER = \"vxt-03\" TEMPLATE = template0 ENCODING = "
         "'UTF8' TABLESPACE = pg_default LC_COLLATE = 'C' LC_CTYPE = 'C' CONNECTION LIMIT = -1;");
     const QString drop = QStringLiteral("DROP DATABASE IF EXISTS \"db_VXT-03\";");
+    const QString dropRole = QStringLiteral("DROP ROLE IF EXISTS \"vxt-03\";");
+    const QString createRole = QStringLiteral(
+        "CREATE ROLE \"vxt-03\" LOGIN PASSWORD 'p''w'  CREATEDB NOCREATEROLE NOREPLICATION;");
+    const QString noCreateRole = QStringLiteral("ALTER ROLE \"vxt-03\" NOCREATEROLE;");
+    const QString password = QStringLiteral("ALTER ROLE \"vxt-03\" WITH PASSWORD 'p''w';");
     const struct
     {
         QString mode;
+        bool dropCreateRole;
         QStringList expected;
     } cases[] = {
-        {QString(),
-         {drop, QStringLiteral("DROP ROLE IF EXISTS \"vxt-03\";"),
-          QStringLiteral("CREATE ROLE \"vxt-03\" LOGIN PASSWORD 'p''w'  CREATEDB CREATEROLE "
-                         "NOREPLICATION;"),
-          create}},
-        {QStringLiteral("odd"),
-         {drop, QStringLiteral("DROP ROLE IF EXISTS \"vxt-03\";"),
-          QStringLiteral("CREATE ROLE \"vxt-03\" LOGIN PASSWORD 'p''w'  CREATEDB CREATEROLE "
-                         "NOREPLICATION;"),
-          create}},
-        {QStringLiteral("update"),
-         {drop, QStringLiteral("ALTER ROLE \"vxt-03\" WITH PASSWORD 'p''w';"), create}},
-        {QStringLiteral("inuse"), {drop, create}},
+        {QString(), false, {drop, dropRole, createRole, create}},
+        {QStringLiteral("odd"), false, {drop, dropRole, createRole, create}},
+        // A new role has no CREATEROLE to take away.
+        {QStringLiteral("new"), true, {drop, dropRole, createRole, create}},
+        {QStringLiteral("update"), false, {drop, password, create}},
+        {QStringLiteral("update"), true, {drop, noCreateRole, password, create}},
+        {QStringLiteral("inuse"), false, {drop, create}},
+        {QStringLiteral("inuse"), true, {drop, noCreateRole, create}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(roleAndDatabaseStatements(QStringLiteral("db_VXT-03"), QStringLiteral("vxt-03"),
-                                            QStringLiteral("p'w"), c.mode, QStringLiteral("\"")),
+                                            QStringLiteral("p'w"), c.mode, QStringLiteral("\""),
+                                            c.dropCreateRole),
                   c.expected)
-            << c.mode.toStdString();
+            << c.mode.toStdString() << c.dropCreateRole;
 }
 
 TEST_F(Provisioning, NewRoleAndDatabaseKeepQuotesHyphensAndCapitals)
@@ -163,7 +167,7 @@ TEST_F(Provisioning, NewRoleAndDatabaseKeepQuotesHyphensAndCapitals)
     EXPECT_EQ(single(QStringLiteral("SELECT rolcreatedb::text || rolcreaterole::text || "
                                     "rolreplication::text AS f FROM pg_roles WHERE rolname = ")
                      + sqlTextLiteral(role)),
-              QStringLiteral("truetruefalse"));
+              QStringLiteral("truefalsefalse"));
     // The role logs into its database with the password as given.
     EXPECT_TRUE(DoVerify_db_schemaFrom_connectionStr(
         roleString(database, role, QStringLiteral("it's; pw"))));
@@ -308,4 +312,152 @@ TEST_F(Provisioning, AFailedCreationLeavesWhatItsModeFoundBefore)
                 << c.mode.toStdString();
     }
     holder.close();
+}
+
+// The product's password reaches whatever the role is or may become with SET ROLE.
+TEST_F(Provisioning, AnExistingRoleWithRightsBeyondTheProductsIsRefused)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    const auto role = [this](const QString &base, const QString &options) {
+        const QString name = unique(base);
+        admin.execute(QStringLiteral("CREATE ROLE %1 %2").arg(sqlQuotedIdentifier(name), options));
+        roles << name;
+        return name;
+    };
+    const auto grant = [this](const QString &granted, const QString &to) {
+        admin.execute(QStringLiteral("GRANT %1 TO %2")
+                          .arg(sqlQuotedIdentifier(granted), sqlQuotedIdentifier(to)));
+    };
+    const QString super = role(QStringLiteral("su"), QStringLiteral("SUPERUSER NOLOGIN"));
+    const QString admins = role(QStringLiteral("admins"), QStringLiteral("CREATEROLE NOLOGIN"));
+    const QString middle = role(QStringLiteral("middle"), QStringLiteral("NOLOGIN"));
+    grant(admins, middle);
+    const QString plain = role(QStringLiteral("plain"), QStringLiteral("LOGIN CREATEDB"));
+    const QString ownCreateRole = role(QStringLiteral("own"), QStringLiteral("LOGIN CREATEROLE"));
+    const QString ofSuper = role(QStringLiteral("of-su"), QStringLiteral("LOGIN"));
+    grant(super, ofSuper);
+    const QString throughMiddle = role(QStringLiteral("via"), QStringLiteral("LOGIN"));
+    grant(middle, throughMiddle);
+    const QString programs = role(QStringLiteral("exec"), QStringLiteral("LOGIN"));
+    grant(QStringLiteral("pg_execute_server_program"), programs);
+    // SET ROLE needs no INHERIT.
+    const QString reader = role(QStringLiteral("read"), QStringLiteral("LOGIN NOINHERIT"));
+    grant(QStringLiteral("pg_read_server_files"), reader);
+    const QString both = role(QStringLiteral("both"), QStringLiteral("LOGIN CREATEROLE"));
+    grant(QStringLiteral("pg_write_server_files"), both);
+    const QString replicator = role(QStringLiteral("repl"), QStringLiteral("LOGIN REPLICATION"));
+
+    const auto q = [](const QString &name) {
+        return sqlQuotedIdentifier(name);
+    };
+    const struct
+    {
+        QString role;
+        bool logsInKnown;
+        bool passes;
+        bool dropCreateRole;
+        QStringList said; // parts of the refusal
+    } cases[] = {
+        {plain, false, true, false, {}},
+        {QStringLiteral("no-such-role"), false, true, false, {}},
+        {ownCreateRole, true, true, true, {}},
+        {ownCreateRole,
+         false,
+         false,
+         false,
+         {QStringLiteral(" has CREATEROLE "), QStringLiteral("logs in with neither"),
+          QStringLiteral("ALTER ROLE ") + q(ownCreateRole) + QStringLiteral(" NOCREATEROLE;")}},
+        {ofSuper,
+         true,
+         false,
+         false,
+         {QStringLiteral("is a member of \"") + super + QStringLiteral("\" (a superuser):"),
+          QStringLiteral("REVOKE ") + q(super) + QStringLiteral(" FROM ") + q(ofSuper)
+              + QLatin1Char(';')}},
+        {throughMiddle,
+         true,
+         false,
+         false,
+         {QStringLiteral("is a member of \"") + admins
+              + QStringLiteral("\" (which has CREATEROLE):"),
+          QStringLiteral("REVOKE ") + q(middle) + QStringLiteral(" FROM ") + q(throughMiddle)
+              + QLatin1Char(';')}},
+        {programs,
+         true,
+         false,
+         false,
+         {QStringLiteral("\"pg_execute_server_program\" (which runs programs on the database "
+                         "server)"),
+          QStringLiteral("REVOKE \"pg_execute_server_program\" FROM ") + q(programs)}},
+        {reader,
+         true,
+         false,
+         false,
+         {QStringLiteral("\"pg_read_server_files\" (which reads files on the database server)")}},
+        // Its own CREATEROLE is not the only right beyond the product's.
+        {both,
+         true,
+         false,
+         false,
+         {QStringLiteral("\"pg_write_server_files\" (which writes files on the database "
+                         "server)")}},
+        {replicator, true, false, false, {QStringLiteral("may replicate (REPLICATION)")}},
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.role.toStdString() + (c.logsInKnown ? " known" : " unknown");
+        const ProductRoleVerdict verdict = checkProductRole(
+            admin, c.role, [&c] { return c.logsInKnown; }, QStringLiteral("[DB] UserName of X"));
+        EXPECT_EQ(verdict.refusal.isEmpty(), c.passes) << name << verdict.refusal.toStdString();
+        EXPECT_EQ(verdict.dropCreateRole, c.dropCreateRole) << name;
+        for (const QString &part : c.said)
+            EXPECT_TRUE(verdict.refusal.contains(part))
+                << name << "\n"
+                << verdict.refusal.toStdString() << "\nlacks " << part.toStdString();
+        // The way out names where another role goes.
+        EXPECT_EQ(verdict.refusal.contains(QStringLiteral(" in [DB] UserName of X")), !c.passes)
+            << name;
+    }
+
+    // The creation takes an earlier set-up's CREATEROLE away and says so, and refuses a member
+    // of a superuser before any statement runs.
+    QStringList captions;
+    ProgressLabel() = [&captions](const QString &text) {
+        captions << text;
+    };
+    const auto flags = [this](const QString &name) {
+        DbRowSet rows = admin.query(
+            QStringLiteral("SELECT rolcreaterole::text || ':' || coalesce(rolpassword, '') AS f "
+                           "FROM pg_authid WHERE rolname = ?"),
+            {name});
+        return rows.atEnd() ? QStringLiteral("<none>") : rows.value(QStringLiteral("f"));
+    };
+    const QString database = unique(QStringLiteral("db_own"));
+    databases << database;
+    useProductDatabase(database, ownCreateRole, QStringLiteral("pw"));
+    activeConfig().DatabaseInitialMode = QStringLiteral("inuse");
+    ASSERT_TRUE(CreateDatabaseAndRole(0))
+        << (prompt.shown.isEmpty() ? QString() : prompt.shown.first().text).toStdString();
+    EXPECT_TRUE(flags(ownCreateRole).startsWith(QStringLiteral("false:")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("The role ") + ownCreateRole
+                                  + QStringLiteral(" had CREATEROLE, which the product never "
+                                                   "uses: it is taken away (ALTER ROLE ")
+                                  + q(ownCreateRole) + QStringLiteral(" NOCREATEROLE;)")))
+        << captions.join(QLatin1Char('|')).toStdString();
+
+    const QString refusedDatabase = unique(QStringLiteral("db_of_su"));
+    databases << refusedDatabase;
+    const QString before = flags(ofSuper);
+    useProductDatabase(refusedDatabase, ofSuper, QStringLiteral("pw"));
+    activeConfig().DatabaseInitialMode = QStringLiteral("update");
+    prompt.shown.clear();
+    EXPECT_FALSE(CreateDatabaseAndRole(0));
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown.first().text.contains(QStringLiteral("(a superuser)")))
+        << prompt.shown.first().text.toStdString();
+    EXPECT_TRUE(prompt.shown.first().text.contains(QStringLiteral("error_code = 5,(")));
+    EXPECT_EQ(flags(ofSuper), before);
+    EXPECT_EQ(single(QStringLiteral("SELECT count(*) AS n FROM pg_database WHERE datname = ")
+                     + sqlTextLiteral(refusedDatabase)),
+              QStringLiteral("0"));
+    ProgressLabel() = nullptr;
 }

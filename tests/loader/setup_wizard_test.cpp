@@ -2,6 +2,7 @@
 #include "loader/database_probe.h"
 #include "loader/loader_config_file.h"
 #include "loader/manager_tables.h"
+#include "loader/product_role_rights.h"
 #include "loader/setup_wizard.h"
 #include "platform/component_installer.h"
 #include "schema/progress_label.h"
@@ -210,6 +211,123 @@ TEST_F(SetupWizardTest, AnExistingRoleAsksHowToTreatIt)
     }
 }
 
+TEST_F(SetupWizardTest, AnExistingRoleWithMoreRightsThanTheProductsIsNotTakenOn)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    auto &s = wizard->state();
+    const QString newDatabase = s.Text[7];
+    const QString role = sqlQuotedIdentifier(s.Text[8]);
+    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'other-pw'").arg(role));
+    const QString super = unique(QStringLiteral("su"));
+    admin.execute(
+        QStringLiteral("CREATE ROLE %1 SUPERUSER NOLOGIN").arg(sqlQuotedIdentifier(super)));
+    roles << super;
+    const auto digest = [this, &s] {
+        DbRowSet rows = admin.query(
+            QStringLiteral("SELECT rolcreaterole::text || rolpassword AS d FROM pg_authid WHERE "
+                           "rolname = ?"),
+            {s.Text[8]});
+        return rows.atEnd() ? QString() : rows.value(QStringLiteral("d"));
+    };
+    // "Create new" finds the role and asks; "Use existing" takes the database and the role as
+    // they are, the role logging in with the password entered.
+    const auto road = [&](bool createNew) {
+        s.createNew = createNew;
+        s.Text[7] = createNew ? newDatabase : probe.name();
+        s.Text[9] = createNew ? QStringLiteral("role'pw") : QStringLiteral("other-pw");
+    };
+    using A = Prompt::Answer;
+    const QString executes = QStringLiteral("\"pg_execute_server_program\" (which runs programs "
+                                            "on the database server)");
+    const struct
+    {
+        bool createNew;
+        QString grant, revoke;
+        QList<A> answers; // "use this role" or "update its password"
+        QString reason;
+    } cases[] = {
+        {true,
+         QStringLiteral("GRANT pg_execute_server_program TO ") + role,
+         QStringLiteral("REVOKE pg_execute_server_program FROM ") + role,
+         {A::No, A::No},
+         executes},
+        {true,
+         QStringLiteral("GRANT %1 TO %2").arg(sqlQuotedIdentifier(super), role),
+         QStringLiteral("REVOKE %1 FROM %2").arg(sqlQuotedIdentifier(super), role),
+         {A::No, A::Yes},
+         QStringLiteral("is a member of \"") + super + QStringLiteral("\" (a superuser)")},
+        // Neither the password entered nor the one kept logs it in: not the system's own.
+        {true,
+         QStringLiteral("ALTER ROLE %1 CREATEROLE").arg(role),
+         QStringLiteral("ALTER ROLE %1 NOCREATEROLE").arg(role),
+         {A::No, A::Yes},
+         QStringLiteral("has CREATEROLE")},
+        {false,
+         QStringLiteral("GRANT pg_execute_server_program TO ") + role,
+         QStringLiteral("REVOKE pg_execute_server_program FROM ") + role,
+         {},
+         executes},
+    };
+    const QByteArray configBefore = read(config());
+    for (const auto &c : cases) {
+        road(c.createNew);
+        admin.execute(c.grant);
+        const QString before = digest();
+        prompt.shown.clear();
+        prompt.answers = c.answers;
+        EXPECT_FALSE(wizard->VerifyConfiguration(config(), 0, 0)) << c.reason.toStdString();
+        EXPECT_TRUE(s.TextRed[8]);
+        ASSERT_EQ(prompt.shown.size(), c.answers.size() + 1)
+            << shownTexts().join(QLatin1Char('|')).toStdString();
+        const QString refusal = prompt.shown.last().text;
+        EXPECT_TRUE(refusal.contains(c.reason)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("name another role in the box \"VXT-03 "
+                                                    "database user\"")))
+            << refusal.toStdString();
+        // The apply looks again before it writes anything.
+        if (!c.createNew) {
+            EXPECT_FALSE(wizard->DoSave());
+            EXPECT_TRUE(
+                shownTexts().contains(QStringLiteral("ERROR_DoSave error_code=99: ") + refusal))
+                << shownTexts().join(QLatin1Char('|')).toStdString();
+        }
+        // Nothing changed: the role, the server's databases, Config.ini.
+        EXPECT_EQ(digest(), before);
+        QString databaseList, roleList;
+        EXPECT_EQ(DoGet_dbname_and_role(test::connectionStringFor(QStringLiteral("postgres")),
+                                        newDatabase, s.Text[8], databaseList, roleList),
+                  1);
+        EXPECT_EQ(read(config()), configBefore);
+        admin.execute(c.revoke);
+    }
+    // The role an earlier set-up made logs in with the password entered: it is taken on, and
+    // loses its CREATEROLE when the role and the database are made, or, in "Use existing",
+    // as the apply's first step.
+    admin.execute(QStringLiteral("ALTER ROLE %1 CREATEROLE PASSWORD 'role''pw'").arg(role));
+    road(true);
+    prompt.shown.clear();
+    prompt.answers = {A::No, A::No};
+    EXPECT_TRUE(wizard->VerifyConfiguration(config(), 0, 0))
+        << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(s.TextRed[8]);
+    EXPECT_EQ(prompt.shown.size(), 2);
+
+    road(false);
+    s.Text[9] = QStringLiteral("role'pw");
+    prompt.shown.clear();
+    wizard->cmdApply_Click();
+    waitForUnload();
+    ASSERT_EQ(unloads, 1);
+    EXPECT_TRUE(wizard->SetupResultFlag()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(digest().startsWith(QStringLiteral("false")));
+    const qsizetype line = captions.indexOf(dropCreateRoleLine(s.Text[8]));
+    ASSERT_GE(line, 0) << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(captions.at(line - 1), QStringLiteral("Saving configuration ... "));
+    EXPECT_EQ(captions.count(dropCreateRoleLine(s.Text[8])), 1);
+    EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("1"));
+}
+
 TEST_F(SetupWizardTest, AnExistingDatabaseWithoutRoleFailsUnlessDropped)
 {
     VXT_REQUIRE_DATABASE(probe);
@@ -219,14 +337,15 @@ TEST_F(SetupWizardTest, AnExistingDatabaseWithoutRoleFailsUnlessDropped)
     EXPECT_FALSE(wizard->state().TextRed[7]);
     EXPECT_TRUE(wizard->state().TextRed[8]);
     // Both there: red, no question; "Use existing" with a login that works passes.
-    wizard->state().Text[8] = env("PGUSER", "postgres");
+    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'role''pw'")
+                      .arg(sqlQuotedIdentifier(wizard->state().Text[8])));
     prompt.shown.clear();
     EXPECT_FALSE(wizard->VerifyConfiguration(config(), 0, 0));
     EXPECT_TRUE(prompt.shown.isEmpty());
     EXPECT_TRUE(wizard->state().TextRed[7] && wizard->state().TextRed[8]);
     wizard->state().createNew = false;
-    wizard->state().Text[9] = env("PGPASSWORD", "");
-    EXPECT_TRUE(wizard->VerifyConfiguration(config(), 0, 0));
+    EXPECT_TRUE(wizard->VerifyConfiguration(config(), 0, 0))
+        << shownTexts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(SetupWizardTest, ApplyOfAnotherProfileCreatesItsSchemaAndMarksSetupComplete)
@@ -255,6 +374,12 @@ TEST_F(SetupWizardTest, ApplyOfAnotherProfileCreatesItsSchemaAndMarksSetupComple
     product.open(BuildConnectionString(DefaultConnectionTemplate, activeConfig().DbHost,
                                        activeConfig().DbPort, s.Text[7], s.Text[8], s.Text[9]));
     EXPECT_EQ(product.tables().size(), 569);
+    DbRowSet createRole = product.query(
+        QStringLiteral("SELECT rolcreaterole::text AS c FROM pg_roles WHERE rolname = ?"),
+        {s.Text[8]});
+    ASSERT_FALSE(createRole.atEnd());
+    EXPECT_EQ(createRole.value(QStringLiteral("c")), QStringLiteral("false"));
+    createRole.close();
     DbRowSet rows = product.query(
         QStringLiteral("SELECT \"Value\" FROM \"tb_SystemStatus\" WHERE \"Idx\" = 'Model'"));
     ASSERT_FALSE(rows.atEnd());
@@ -298,8 +423,8 @@ TEST_F(SetupWizardTest, UseExistingOnlyTestsTheTables)
     auto &s = wizard->state();
     s.createNew = false;
     s.Text[7] = probe.name();
-    s.Text[8] = env("PGUSER", "postgres");
-    s.Text[9] = env("PGPASSWORD", "");
+    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'role''pw'")
+                      .arg(sqlQuotedIdentifier(s.Text[8])));
     EXPECT_TRUE(wizard->DoSave()) << shownTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("1"));
     EXPECT_FALSE(captions.contains(QStringLiteral("Creating new database schema and role ... ")));

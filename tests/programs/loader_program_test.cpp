@@ -78,12 +78,33 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-// The server's roles with their password digests and its databases.
+// Config.ini without its access time, which every start records.
+QString configText(const QString &path)
+{
+    QStringList lines = QString::fromLatin1(fileBytes(path)).split(QLatin1Char('\n'));
+    lines.removeIf(
+        [](const QString &line) { return line.startsWith(QLatin1String("last_access=")); });
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What the set-up writes of Config.ini: its [DB] section and Setup (each start of the loader
+// brings the other sections up to date).
+QString setupSettings(const QString &path)
+{
+    QString text
+        = QStringLiteral("Setup=") + iniValue(path, QStringLiteral("VXT"), QStringLiteral("Setup"));
+    for (const char *key : {"Host", "Port", "DatabaseName", "UserName", "UserPassword"})
+        text += QLatin1Char(' ') + QLatin1String(key) + QLatin1Char('=')
+            + iniValue(path, QStringLiteral("DB"), QLatin1String(key));
+    return text;
+}
+
+// The server's roles with their password digests and CREATEROLE, and its databases.
 QString serverState(DbConnection &admin)
 {
     return column(admin,
-                  QStringLiteral("SELECT rolname || ':' || coalesce(rolpassword, '') AS r FROM "
-                                 "pg_authid ORDER BY rolname"),
+                  QStringLiteral("SELECT rolname || ':' || coalesce(rolpassword, '') || ':' "
+                                 "|| rolcreaterole::text AS r FROM pg_authid ORDER BY rolname"),
                   QStringLiteral("r"))
                .join(QLatin1Char(','))
         + QLatin1Char('|')
@@ -119,11 +140,7 @@ QString snapshot(PrivateServer &server, const QString &database, const QString &
                        QStringLiteral("r"))
                     .join(QLatin1Char(';'));
     product.close();
-    // Every start records its access time: that line is the one a run changes.
-    QStringList lines = QString::fromLatin1(fileBytes(config)).split(QLatin1Char('\n'));
-    lines.removeIf(
-        [](const QString &line) { return line.startsWith(QLatin1String("last_access=")); });
-    return text + lines.join(QLatin1Char('\n'));
+    return text + configText(config);
 }
 
 class LoaderProgram : public ::testing::Test
@@ -149,6 +166,17 @@ protected:
             Loader,
             QStringList {QStringLiteral("--unattended"), QStringLiteral("--home"), home} + extra,
             env, 300000);
+    }
+    // The server switched to password logins: admin connected as its superuser, and the
+    // environment of a set-up that logs in the same way.
+    QProcessEnvironment passwordLogins(DbConnection &admin, const QString &superuserPassword)
+    {
+        EXPECT_TRUE(server.askForPasswords(superuserPassword));
+        admin.open(server.loginString(QStringLiteral("postgres"), QStringLiteral("postgres"),
+                                      superuserPassword));
+        QProcessEnvironment env = programEnvironment(QStringLiteral("127.0.0.1"), server.port());
+        env.insert(QStringLiteral("PGPASSWORD"), superuserPassword);
+        return env;
     }
     ProgramFolder folder;
     PrivateServer server;
@@ -223,6 +251,12 @@ TEST_F(LoaderProgram, SetsUpAnEmptyServerAndASecondRunChangesNothing)
                                     "WHERE datname = current_database()"),
                      QStringLiteral("o")),
               QStringList {role});
+    EXPECT_EQ(column(product,
+                     QStringLiteral("SELECT rolcreaterole::text || rolcreatedb::text AS f FROM "
+                                    "pg_roles WHERE rolname = '%1'")
+                         .arg(role),
+                     QStringLiteral("f")),
+              QStringList {QStringLiteral("falsetrue")});
     product.close();
 
     const QString before = snapshot(server, database, config());
@@ -309,13 +343,8 @@ TEST_F(LoaderProgram, WithoutADisplayOnlyTheUnattendedSetUpRuns)
 TEST_F(LoaderProgram, ASecondSetUpNeverTakesOverTheRoleOfTheFirst)
 {
     ASSERT_TRUE(server.available()) << server.reason().toStdString();
-    const QString superuserPassword = QStringLiteral("su-Secret-1");
-    ASSERT_TRUE(server.askForPasswords(superuserPassword));
     DbConnection admin;
-    admin.open(server.loginString(QStringLiteral("postgres"), QStringLiteral("postgres"),
-                                  superuserPassword));
-    QProcessEnvironment env = programEnvironment(QStringLiteral("127.0.0.1"), server.port());
-    env.insert(QStringLiteral("PGPASSWORD"), superuserPassword);
+    const QProcessEnvironment env = passwordLogins(admin, QStringLiteral("su-Secret-1"));
     const QString role = QStringLiteral("vxt-03");
     // The longest passwords fit Config.ini's readers, and the characters the connection
     // string must brace go through.
@@ -411,6 +440,14 @@ TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)
     admin.execute(QStringLiteral("CREATE ROLE other_super SUPERUSER LOGIN"));
     admin.execute(QStringLiteral("CREATE ROLE replicator REPLICATION LOGIN"));
     admin.execute(QStringLiteral("CREATE ROLE row_bypass BYPASSRLS LOGIN"));
+    // Roles whose password gives more through SET ROLE.
+    admin.execute(QStringLiteral("CREATE ROLE of_super LOGIN"));
+    admin.execute(QStringLiteral("GRANT postgres TO of_super"));
+    admin.execute(QStringLiteral("CREATE ROLE role_admins CREATEROLE NOLOGIN"));
+    admin.execute(QStringLiteral("CREATE ROLE of_admins LOGIN"));
+    admin.execute(QStringLiteral("GRANT role_admins TO of_admins"));
+    admin.execute(QStringLiteral("CREATE ROLE runs_programs LOGIN"));
+    admin.execute(QStringLiteral("GRANT pg_execute_server_program TO runs_programs"));
     const QString before = serverState(admin);
     const QByteArray longPassword(LongestRolePassword + 1, 'p');
     const struct
@@ -427,6 +464,22 @@ TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)
         {{{"UserName", "replicator"}}, nullptr, 0, false, "may replicate (REPLICATION)"},
         {{{"UserName", "row_bypass"}}, nullptr, 0, false, "bypasses row security (BYPASSRLS)"},
         {{{"UserName", "pg_monitor"}}, nullptr, 0, true, "is a reserved role"},
+        {{{"UserName", "of_super"}},
+         nullptr,
+         0,
+         true,
+         "of_super is a member of \"postgres\" (a superuser)"},
+        {{{"UserName", "of_super"}}, nullptr, 0, false, "REVOKE \"postgres\" FROM \"of_super\";"},
+        {{{"UserName", "of_admins"}},
+         nullptr,
+         0,
+         true,
+         "is a member of \"role_admins\" (which has CREATEROLE)"},
+        {{{"UserName", "runs_programs"}},
+         nullptr,
+         0,
+         true,
+         "\"pg_execute_server_program\" (which runs programs on the database server)"},
         {{{"DatabaseName", "db;x"}}, nullptr, 0, false, "holds \";\", which the connection"},
         {{{"DatabaseName", "{db}"}}, nullptr, 0, false, "holds \"{\""},
         {{{"UserName", "vxt=03"}}, nullptr, 0, false, "role name ([DB] UserName) \"vxt=03\" holds"},
@@ -438,6 +491,12 @@ TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)
          -1,
          false,
          "holds the character \"\xe2\x82\xac\" (U+20AC)"},
+        // A character beyond U+FFFF is named whole, not by half its surrogate pair.
+        {{},
+         "pw\xf0\x9f\x98\x80\n",
+         -1,
+         false,
+         "holds the character \"\xf0\x9f\x98\x80\" (U+1F600);"},
         {{}, "pass\0word\n", 10, false, "holds a NUL character"},
         {{}, longPassword.constData(), longPassword.size(), false, "characters long"},
     };
@@ -453,13 +512,61 @@ TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)
         }
         if (c.reset)
             extra << QStringLiteral("--reset-role-password");
+        const QString configBefore = setupSettings(config());
         const ProgramRun run = unattended(extra);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 1) << c.reason << "\n" << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << run.err.toStdString();
         EXPECT_EQ(serverState(admin).toStdString(), before.toStdString()) << c.reason;
         EXPECT_NE(iniValue(config(), QStringLiteral("VXT"), QStringLiteral("Setup")), u"1");
+        EXPECT_EQ(setupSettings(config()).toStdString(), configBefore.toStdString()) << c.reason;
     }
+}
+
+TEST_F(LoaderProgram, OnlyTheSystemsOwnEarlierRoleKeepsServingWithoutItsCreateRole)
+{
+    ASSERT_TRUE(server.available()) << server.reason().toStdString();
+    DbConnection admin;
+    const QProcessEnvironment env = passwordLogins(admin, QStringLiteral("su-Secret-2"));
+    // As an earlier set-up made it.
+    admin.execute(QStringLiteral(
+        "CREATE ROLE \"vxt-03\" LOGIN PASSWORD 'earlier-pw' CREATEDB CREATEROLE NOREPLICATION"));
+    const QString wrongFile = folder.file(QStringLiteral("wrong.pw"));
+    writeFile(wrongFile, "not-its-password\n");
+
+    // Neither the password kept nor the one given logs it in: another's role, refused whatever
+    // the options.
+    configWith(config(), {{"UserPassword", ScrambleText(QStringLiteral("kept-pw"), 2).toLatin1()}});
+    const QString before = serverState(admin);
+    const QString configBefore = setupSettings(config());
+    const ProgramRun refused = unattendedAt(
+        home(),
+        {QStringLiteral("--password-file"), wrongFile, QStringLiteral("--reset-role-password")},
+        env);
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("the role vxt-03 has CREATEROLE")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("ALTER ROLE \"vxt-03\" NOCREATEROLE;")));
+    EXPECT_EQ(serverState(admin).toStdString(), before.toStdString());
+    EXPECT_EQ(setupSettings(config()).toStdString(), configBefore.toStdString());
+
+    // The program folder of the set-up that made it keeps its password: the role is taken on
+    // and loses CREATEROLE.
+    configWith(config(),
+               {{"UserPassword", ScrambleText(QStringLiteral("earlier-pw"), 2).toLatin1()}});
+    const ProgramRun own = unattendedAt(home(), {}, env);
+    ASSERT_TRUE(own.finished);
+    EXPECT_EQ(own.exitCode, 0) << own.out.toStdString() << own.err.toStdString();
+    EXPECT_TRUE(own.out.contains(QLatin1String(
+        "The role vxt-03 had CREATEROLE, which the product never uses: it is taken away")))
+        << own.out.toStdString();
+    EXPECT_EQ(column(admin,
+                     QStringLiteral("SELECT rolcreaterole::text || rolcreatedb::text AS f FROM "
+                                    "pg_roles WHERE rolname = 'vxt-03'"),
+                     QStringLiteral("f")),
+              QStringList {QStringLiteral("falsetrue")});
+    EXPECT_TRUE(server.logsIn(QStringLiteral("vxt-03"), QStringLiteral("earlier-pw")));
 }
 
 TEST_F(LoaderProgram, TheManagerReachesTheServerTheWayTheSetUpDidUnlessThroughASocket)
