@@ -1,7 +1,9 @@
 #include "foundation/settings_record.h"
 
 #include "foundation/ini_text_file.h"
+#include "foundation/logs.h"
 #include "foundation/number_text.h"
+#include "foundation/procedure_boundary.h"
 #include "foundation/process_state.h"
 #include "foundation/scrambler.h"
 #include "platform/prompt.h"
@@ -230,13 +232,21 @@ bool DoRead_DB_CFG(const QString &configFilePath, qint16 element)
     }
     db.ConnectionTemplate = connectionTemplate->trimmed();
     db.DatabaseTypeLetter = QStringLiteral("P");
-    // A whole number of megabytes; anything else keeps the default.
+    // A whole number of megabytes; anything else keeps the default, and says so.
     db.KeptRowsMB = DBConnectionSettings().KeptRowsMB;
     if (const auto keptRows = readKey(DBSection, QStringLiteral("KeptRowsMB"), path)) {
         bool ok = false;
         const qint32 megabytes = keptRows->trimmed().toInt(&ok);
         if (ok && megabytes >= 0)
             db.KeptRowsMB = megabytes;
+        else
+            LogError(procedureSource(u"DoRead_DB_CFG"), 7,
+                     QStringLiteral("Config.ini [DB] KeptRowsMB=") + keptRows->trimmed()
+                         + QStringLiteral(" is not a whole number of megabytes from 0 to %1: "
+                                          "KeptRowsMB=%2 applies")
+                               .arg(std::numeric_limits<qint32>::max())
+                               .arg(db.KeptRowsMB),
+                     true, true, LinePriority::Warning);
     }
     db.OdbcConnectionString = BuildConnectionString(db.ConnectionTemplate, db.Host, db.Port,
                                                     db.DatabaseName, db.UserName, db.UserPassword);

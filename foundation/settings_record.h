@@ -57,7 +57,8 @@ struct DBConnectionSettings
     QString DatabaseTypeLetter;
     QString OdbcConnectionString;
     // KeptRowsMB: megabytes of log and event rows the store keeps, over all tables, while the
-    // connection is gone.
+    // connection is gone. A value that is no whole number from 0 up keeps 256, with a warning
+    // line naming both.
     qint32 KeptRowsMB = 256;
 };
 

@@ -8,11 +8,16 @@
 #include <QList>
 #include <QMutex>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <list>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vxt {
 
@@ -29,16 +34,116 @@ struct IniText
     QList<Line> lines;
 };
 
-// The file's lines; a file that cannot be opened or read fails.
-IniText readIni(const QString &path)
+// What a file that is not a regular one is, for the failure's text.
+QString kindOf(mode_t mode)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("70"), QStringLiteral("Permission denied: %1").arg(path));
-    const QString content = fromSingleByte(file.readAll());
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("57"), QStringLiteral("Device I/O error: %1").arg(path));
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
 
+// Refuses what the reader does not read: anything but a regular file, or one above the bound.
+void requireReadable(const struct stat &status, const QString &path)
+{
+    if (!S_ISREG(status.st_mode))
+        throw Failure(
+            QStringLiteral("70"),
+            QStringLiteral("%1 is %2, not a regular file").arg(path, kindOf(status.st_mode)));
+    if (status.st_size > ProfileFileLimit)
+        throw Failure(QStringLiteral("7"), QStringLiteral("%1 is larger than 1 MiB").arg(path));
+}
+
+[[noreturn]] void failRead(const QString &path, int error)
+{
+    throw Failure(QStringLiteral("70"),
+                  QStringLiteral("cannot read %1: %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : fd_(fd) { }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The bytes of the file the descriptor holds, with its status before and after the read.
+QByteArray readDescriptor(int fd, const QString &path, struct stat &before, struct stat &after)
+{
+    // The descriptor is what is read: a file put in the path's place meanwhile is not.
+    if (::fstat(fd, &before) != 0)
+        failRead(path, errno);
+    requireReadable(before, path);
+    // One byte more than the bound tells a file that grew past it after the fstat.
+    QByteArray bytes(qsizetype(before.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > ProfileFileLimit)
+                throw Failure(QStringLiteral("7"),
+                              QStringLiteral("%1 is larger than 1 MiB").arg(path));
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, ProfileFileLimit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failRead(path, errno);
+        }
+        filled += n;
+    }
+    bytes.truncate(filled);
+    if (::fstat(fd, &after) != 0)
+        failRead(path, errno);
+    return bytes;
+}
+
+std::optional<QByteArray> readFile(const QString &path, struct stat &before, struct stat &after)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return std::nullopt;
+    // Before the open: opening a device can do something of its own.
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        failRead(path, errno);
+    }
+    requireReadable(status, path);
+    // Without O_NONBLOCK a FIFO put in the path's place would hold the open until a writer came.
+    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        failRead(path, errno);
+    }
+    return readDescriptor(fd.get(), path, before, after);
+}
+
+IniText parse(const QByteArray &bytes)
+{
+    const QString content = fromSingleByte(bytes);
     IniText ini;
     qsizetype start = 0;
     while (start < content.size()) {
@@ -85,17 +190,22 @@ qint64 nanoseconds(const timespec &t)
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-enum class FileKind { Missing, Folder, File };
+std::atomic<qint64> fileTimeStep {0};
 
-FileKind identityOf(const QByteArray &name, FileIdentity &identity)
+timespec seenTime(const timespec &t)
 {
-    struct stat status = {};
-    if (name.isEmpty() || ::stat(name.constData(), &status) != 0)
-        return FileKind::Missing;
-    if (S_ISDIR(status.st_mode))
-        return FileKind::Folder;
-    identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-    return FileKind::File;
+    const qint64 step = fileTimeStep.load();
+    if (step <= 0)
+        return t;
+    const qint64 ns = nanoseconds(t);
+    const qint64 rounded = ns - ((ns % step) + step) % step;
+    return timespec {time_t(rounded / 1000000000), long(rounded % 1000000000)};
+}
+
+FileIdentity identityOf(const struct stat &status)
+{
+    return {status.st_dev, status.st_ino, status.st_size, seenTime(status.st_mtim),
+            seenTime(status.st_ctim)};
 }
 
 // The parsed files read last, each with the identity it was read at. The file times come
@@ -122,44 +232,46 @@ void forget(const QString &path)
     cache.remove_if([&path](const CachedFile &file) { return file.path == path; });
 }
 
+// The content kept for the path when its file is still the one it was read from.
+std::shared_ptr<const IniText> kept(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    QMutexLocker lock(&cacheMutex);
+    const auto it = std::find_if(cache.begin(), cache.end(),
+                                 [&path](const CachedFile &file) { return file.path == path; });
+    if (it == cache.end())
+        return nullptr;
+    if (::stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && it->identity == identityOf(status)) {
+        cache.splice(cache.begin(), cache, it);
+        return cache.front().ini;
+    }
+    cache.erase(it);
+    return nullptr;
+}
+
 // Gives nothing when the file is missing. A file whose identity is the one of its last read
 // is not read again.
 std::shared_ptr<const IniText> load(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    FileIdentity before;
-    switch (identityOf(name, before)) {
-    case FileKind::Missing:
-        forget(path);
-        return nullptr;
-    case FileKind::Folder:
-        throw Failure(QStringLiteral("70"), QStringLiteral("Permission denied: %1").arg(path));
-    case FileKind::File:
-        break;
-    }
-    {
-        QMutexLocker lock(&cacheMutex);
-        for (auto it = cache.begin(); it != cache.end(); ++it) {
-            if (it->path != path)
-                continue;
-            if (it->identity == before) {
-                cache.splice(cache.begin(), cache, it);
-                return cache.front().ini;
-            }
-            cache.erase(it);
-            break;
-        }
-        ++loads;
-    }
+    if (auto ini = kept(path))
+        return ini;
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    auto ini = std::make_shared<const IniText>(readIni(path));
-    FileIdentity after;
-    const qint64 newest = std::max(nanoseconds(before.modified), nanoseconds(before.changed));
-    if (identityOf(name, after) == FileKind::File && after == before
-        && nanoseconds(now) - newest >= SettledNs) {
-        QMutexLocker lock(&cacheMutex);
-        cache.push_front({path, before, ini});
+    struct stat before = {};
+    struct stat after = {};
+    const std::optional<QByteArray> bytes = readFile(path, before, after);
+    if (!bytes)
+        return nullptr;
+    auto ini = std::make_shared<const IniText>(parse(*bytes));
+    const FileIdentity identity = identityOf(before);
+    const qint64 newest = std::max(nanoseconds(identity.modified), nanoseconds(identity.changed));
+    QMutexLocker lock(&cacheMutex);
+    ++loads;
+    if (identityOf(after) == identity && nanoseconds(now) - newest >= SettledNs) {
+        cache.remove_if([&path](const CachedFile &file) { return file.path == path; });
+        cache.push_front({path, identity, ini});
         if (cache.size() > CachedFiles)
             cache.pop_back();
     }
@@ -339,6 +451,20 @@ quint64 profileFileReads()
 {
     QMutexLocker lock(&cacheMutex);
     return loads;
+}
+
+void setProfileFileTimeStep(qint64 nanoseconds)
+{
+    fileTimeStep.store(nanoseconds);
+    QMutexLocker lock(&cacheMutex);
+    cache.clear();
+}
+
+std::optional<QByteArray> readProfileFile(const QString &path)
+{
+    struct stat before = {};
+    struct stat after = {};
+    return readFile(path, before, after);
 }
 
 } // namespace vxt

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace vxt {
 
@@ -14,6 +16,16 @@ namespace vxt {
 // A file is read again only when it changed since its last read (its inode, size, and
 // modification and change times to the nanosecond tell), so a file polled every second costs
 // one stat while it stays as it is. The last few files read are kept parsed.
+
+// Only a regular file (or a symbolic link to one) of at most ProfileFileLimit bytes is read,
+// opened without waiting: a FIFO, a device, a folder or a larger file is refused with a
+// vxt::Failure whose description names the file and what it is, so a file put in the way can
+// neither hold the reader up nor fill the memory. The bound is far above any INI file the
+// system reads (the schema template is about 60 KB).
+constexpr qint64 ProfileFileLimit = 1024 * 1024;
+
+// The file's bytes as the reader takes them (the rules above); nothing when it is missing.
+std::optional<QByteArray> readProfileFile(const QString &path);
 
 // Copies the key's value, or the default when the file, section or key is missing, into
 // value, cut to size - 1 characters (nothing when size is 0), and gives the count of
@@ -38,5 +50,9 @@ bool deletePrivateProfileSection(const QString &section, const QString &path);
 
 // The times an INI file was read from disk, for tests and benchmarks.
 quint64 profileFileReads();
+
+// Tests: the change check sees the file times rounded down to this step, as on a file system
+// with coarse times; 0 (the default) takes them as they are.
+void setProfileFileTimeStep(qint64 nanoseconds);
 
 } // namespace vxt

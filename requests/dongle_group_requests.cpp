@@ -6,6 +6,7 @@
 #include "foundation/encryption.h"
 #include "foundation/ini_text_file.h"
 #include "foundation/procedure_boundary.h"
+#include "foundation/process_state.h"
 #include "foundation/settings_record.h"
 #include "foundation/validators.h"
 #include "requests/request_core_services.h"
@@ -84,14 +85,31 @@ struct EnabledGroupChange
 
 } // namespace
 
+namespace {
+
+// The value of the last read of Config.ini that could be made: a file that cannot be read
+// for a while (a FIFO or a device in its place) leaves the site's own value in force.
+QString &lastReadCommandPassword()
+{
+    static QString value = ShippedDefaultCmdPw;
+    return value;
+}
+
+const bool lastReadCommandPasswordReset
+    = registerProcessReset([] { lastReadCommandPassword() = ShippedDefaultCmdPw; });
+
+} // namespace
+
 QString DefaultCommandPassword()
 {
     const QString path = currentSettings().ConfigFilePath;
     if (path.isEmpty())
         return ShippedDefaultCmdPw;
     QString value;
-    toGETIniFile(DefaultCmdPwSection, DefaultCmdPwKey, value, path, 255);
-    return isEightDigits(value) ? value : ShippedDefaultCmdPw;
+    if (toGETIniFile(DefaultCmdPwSection, DefaultCmdPwKey, value, path, 255).isEmpty())
+        return lastReadCommandPassword();
+    lastReadCommandPassword() = isEightDigits(value) ? value : ShippedDefaultCmdPw;
+    return lastReadCommandPassword();
 }
 
 void PSET01(ManagerObjects &objects, const QString &, const QString &UserID,

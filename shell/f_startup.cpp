@@ -7,6 +7,7 @@
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "platform/failure.h"
+#include "platform/profile_string.h"
 #include "platform/prompt.h"
 
 #include <QCoreApplication>
@@ -15,9 +16,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vxt {
 
@@ -44,7 +44,8 @@ bool hasSectionLine(const QByteArray &content)
 
 // Why a Config.ini that is there cannot serve; empty when it can, or when it is missing (the
 // set-up makes it). An unreadable, empty or garbled file would otherwise read as a set-up that
-// never ran.
+// never ran. It is read as the settings reads read it: a FIFO, a device or a file too large
+// for them is refused at once.
 QString configFileObstacle(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -53,33 +54,16 @@ QString configFileObstacle(const QString &path)
     };
     if (::lstat(name.constData(), &entry) != 0 && errno == ENOENT)
         return {};
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + systemReason(errno);
-    QByteArray content;
-    int error = 0;
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0)
-        error = errno;
-    else if (S_ISDIR(status.st_mode))
-        error = EISDIR;
-    char buffer[8192];
-    while (error == 0) {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno != EINTR)
-                error = errno;
-            continue;
-        }
-        content.append(buffer, n);
+    std::optional<QByteArray> read;
+    try {
+        read = readProfileFile(path);
+    } catch (const Failure &failure) {
+        return failure.description();
     }
-    ::close(fd);
-    if (error != 0)
-        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + systemReason(error);
+    // There, yet missing to a read: a link that leads nowhere.
+    if (!read)
+        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + systemReason(ENOENT);
+    const QByteArray &content = *read;
     if (content.trimmed().isEmpty())
         return path + QStringLiteral(" is empty");
     if (content.contains('\0'))

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vxt {
 
@@ -21,14 +22,16 @@ constexpr qint32 LongBalloonMs = 30000;
 constexpr qint32 ShortBalloonMs = 5000;
 const QString DebugSection = QStringLiteral("DEBUG_CFG");
 
-// A disconnect interval as the configuration gives it: 60 when the key is missing, empty,
-// unreadable, not a number or outside what the 16-bit field holds.
-qint16 readDisconnectInterval(const QString &key, const QString &configPath)
+// A disconnect interval as the configuration gives it: 60 when the key is missing, empty, not
+// a number or outside what the 16-bit field holds; nothing when the file cannot be read, with
+// the failure kept.
+std::optional<qint16> readDisconnectInterval(const QString &key, const QString &configPath,
+                                             QString &failure)
 {
     QString value;
-    QString failure;
-    const QString read = toGETIniFile(DebugSection, key, value, configPath, 256, &failure);
-    if (read.isEmpty() || value == IniMissingValue || value.isEmpty())
+    if (toGETIniFile(DebugSection, key, value, configPath, 256, &failure).isEmpty())
+        return std::nullopt;
+    if (value == IniMissingValue || value.isEmpty())
         return 60;
     // This setting has never taken digit groups.
     return numberTextInt16(value, DigitGroups::Rejected).value_or(60);
@@ -146,23 +149,45 @@ void frm_About::checkCloseAppNow()
     const QString &path = settings.ConfigFilePath;
     DebugSettings &debug = settings.Debug;
 
-    const qint16 mfInterval
-        = readDisconnectInterval(QStringLiteral("debug_set_mf_disconnect_interval"), path);
-    if (debug.debug_set_mf_disconnect_interval != mfInterval)
-        debug.debug_set_mf_disconnect_interval = mfInterval;
-    const qint16 pduInterval
-        = readDisconnectInterval(QStringLiteral("debug_set_pdu_disconnect_interval"), path);
-    if (debug.debug_set_pdu_disconnect_interval != pduInterval)
-        debug.debug_set_pdu_disconnect_interval = pduInterval;
+    // A file that cannot be read (a FIFO or a device put in its place, a huge file) leaves the
+    // intervals read last as they are, and no close.
+    QString failure;
+    if (const auto mfInterval = readDisconnectInterval(
+            QStringLiteral("debug_set_mf_disconnect_interval"), path, failure)) {
+        if (debug.debug_set_mf_disconnect_interval != *mfInterval)
+            debug.debug_set_mf_disconnect_interval = *mfInterval;
+    }
+    if (const auto pduInterval = readDisconnectInterval(
+            QStringLiteral("debug_set_pdu_disconnect_interval"), path, failure)) {
+        if (debug.debug_set_pdu_disconnect_interval != *pduInterval)
+            debug.debug_set_pdu_disconnect_interval = *pduInterval;
+    }
 
     QString value;
     const QString read
-        = toGETIniFile(DebugSection, QStringLiteral("close_app_now"), value, path, 256);
+        = toGETIniFile(DebugSection, QStringLiteral("close_app_now"), value, path, 256, &failure);
+    noteConfigFailure(failure);
     if (read.isEmpty() || value != QStringLiteral("1"))
         return;
     LogTrack(QStringLiteral("checkCloseAppNow"), 1, QStringLiteral("close_app_now is 1"));
     toSETIniFile(DebugSection, QStringLiteral("close_app_now"), QStringLiteral("0"), path);
     systemState().UnloadAllFlag = -1;
+}
+
+void frm_About::noteConfigFailure(const QString &failure)
+{
+    if (failure.isEmpty()) {
+        configFailing_ = false;
+        return;
+    }
+    // Said when the file turns unusable, not on every tick while it stays so.
+    if (configFailing_)
+        return;
+    configFailing_ = true;
+    const qsizetype afterNumber = failure.indexOf(QStringLiteral(", "));
+    const QString reason = afterNumber < 0 ? failure : failure.mid(afterNumber + 2);
+    LogError(procedureSource(u"checkCloseAppNow"), 1,
+             reason + QStringLiteral(": the settings read before stay in use"), false, true);
 }
 
 void frm_About::closeWindow()

@@ -27,7 +27,8 @@ public:
     void SystemTrayClicked(const QString &key);
     void showBallonTips(const QString &message, bool longBalloon);
 
-    // The close switch.
+    // The close switch. While Config.ini cannot be read, the settings read last stay and one
+    // error line says so, when the file turns unusable.
     void Timer1_Timer();
     void checkCloseAppNow();
 
@@ -48,6 +49,8 @@ private:
     MainWindowHost &mainWindow_;
     F_SystemTray::IconFactory iconFactory_;
     std::unique_ptr<F_SystemTray> LG_frm_SystemTray;
+    void noteConfigFailure(const QString &failure);
+    bool configFailing_ = false;
 };
 
 } // namespace vxt

@@ -1,6 +1,8 @@
 #include "store/synchronous_commit.h"
 
 #include "foundation/ini_text_file.h"
+#include "foundation/logs.h"
+#include "foundation/procedure_boundary.h"
 
 namespace vxt {
 
@@ -9,13 +11,23 @@ QString storeSynchronousCommit(const QString &configFilePath)
     QString value;
     toGETIniFile(QStringLiteral("DB"), QStringLiteral("SynchronousCommit"), value, configFilePath,
                  256);
-    value = value.trimmed().toLower();
+    const QString found = value.trimmed();
+    value = found.toLower();
     if (value.isEmpty() || value == IniMissingValue.toLower())
         return QStringLiteral("off");
     static const QStringList known {QStringLiteral("on"), QStringLiteral("off"),
                                     QStringLiteral("local"), QStringLiteral("remote_write"),
                                     QStringLiteral("remote_apply")};
-    return known.contains(value) ? value : QStringLiteral("on");
+    if (known.contains(value))
+        return value;
+    // Any other value waits for the disk; the warning tells a misspelt level from a chosen one.
+    const QString taken = QStringLiteral("on");
+    LogError(databaseSource(u"toOpenConn"), 0,
+             QStringLiteral("Config.ini [DB] SynchronousCommit=") + found
+                 + QStringLiteral(" is not one of ") + known.join(QStringLiteral(", "))
+                 + QStringLiteral(": SynchronousCommit=") + taken + QStringLiteral(" applies"),
+             true, true, LinePriority::Warning);
+    return taken;
 }
 
 DurableCommits::~DurableCommits()

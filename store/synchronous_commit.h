@@ -15,7 +15,8 @@ inline const QString SynchronousCommit = QStringLiteral("synchronous_commit");
 // "#NULL" or empty gives "off": a server crash can then lose the commits of about the last
 // 0.6 s (three times the server's wal_writer_delay), each whole, never part of one; the data
 // stays consistent. "on", "off", "local", "remote_write" and "remote_apply" (any letter case,
-// blanks around them allowed) are taken as they are; any other value gives "on".
+// blanks around them allowed) are taken as they are; any other value gives "on", with a
+// warning line in the error log naming the value found and the value taken.
 QString storeSynchronousCommit(const QString &configFilePath);
 
 // Commits that wait for the disk on the connection for as long as the object lives, from the

@@ -1,3 +1,4 @@
+#include "foundation/logs.h"
 #include "foundation/scrambler.h"
 #include "foundation/settings_record.h"
 #include "platform/db_connection.h"
@@ -205,27 +206,48 @@ TEST_F(SettingsTest, DatabaseSettingsFailureShowsTheStep)
     EXPECT_TRUE(settingsRecords()[0].DB.Host.isEmpty());
 }
 
+// A value that cannot be taken keeps the default, and one warning per read names both.
 TEST_F(SettingsTest, KeptRowsBoundIsAWholeNumberOfMegabytes)
 {
     const struct
     {
         const char *ini;
         qint32 expected;
+        const char *found; // the value a warning names; nullptr: no warning
     } cases[] = {
-        {"", 256},
-        {"[DB]\r\nKeptRowsMB=#NULL\r\n", 256},
-        {"[DB]\r\nKeptRowsMB= 64 \r\n", 64},
-        {"[DB]\r\nKeptRowsMB=0\r\n", 0},
-        {"[DB]\r\nKeptRowsMB=-5\r\n", 256},
-        {"[DB]\r\nKeptRowsMB=1.5\r\n", 256},
-        {"[DB]\r\nKeptRowsMB=lots\r\n", 256},
+        {"", 256, nullptr},
+        {"[DB]\r\nKeptRowsMB=#NULL\r\n", 256, nullptr},
+        {"[DB]\r\nKeptRowsMB= 64 \r\n", 64, nullptr},
+        {"[DB]\r\nKeptRowsMB=0\r\n", 0, nullptr},
+        {"[DB]\r\nKeptRowsMB=-5\r\n", 256, "-5"},
+        {"[DB]\r\nKeptRowsMB=1.5\r\n", 256, "1.5"},
+        {"[DB]\r\nKeptRowsMB=lots\r\n", 256, "lots"},
+        {"[DB]\r\nKeptRowsMB=2147483648\r\n", 256, "2147483648"},
     };
+    QList<std::pair<LinePriority, QString>> heard;
+    setLogEcho([&heard](LinePriority weight, const QString &line) {
+        heard.append({weight, line});
+    });
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini);
+        heard.clear();
         // A value read before does not stay when the key goes.
         settingsRecords()[0].DB.KeptRowsMB = 7;
-        EXPECT_TRUE(DoRead_DB_CFG(config(c.ini), 0)) << c.ini;
-        EXPECT_EQ(settingsRecords()[0].DB.KeptRowsMB, c.expected) << c.ini;
+        EXPECT_TRUE(DoRead_DB_CFG(config(c.ini), 0));
+        EXPECT_EQ(settingsRecords()[0].DB.KeptRowsMB, c.expected);
+        if (!c.found) {
+            EXPECT_TRUE(heard.isEmpty()) << heard.value(0).second.toStdString();
+            continue;
+        }
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_EQ(heard[0].first, LinePriority::Warning);
+        EXPECT_TRUE(heard[0].second.endsWith(
+            QStringLiteral("Config.ini [DB] KeptRowsMB=%1 is not a whole number of megabytes "
+                           "from 0 to 2147483647: KeptRowsMB=256 applies")
+                .arg(QLatin1String(c.found))))
+            << heard[0].second.toStdString();
     }
+    setLogEcho({});
 }
 
 TEST_F(SettingsTest, VersionInfo)

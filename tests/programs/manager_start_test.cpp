@@ -13,6 +13,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vxt::test {
@@ -140,8 +141,38 @@ TEST_F(ManagerStart, EachObstacleSaysItsOwnReasonLast)
          [](ManagerStart &t) { QDir().mkpath(t.folder.file(QStringLiteral("Config.ini"))); },
          {},
          7,
-         QStringLiteral("VXT: cannot read ") + folder.file(QStringLiteral("Config.ini"))
-             + QStringLiteral(": Is a directory")},
+         QStringLiteral("VXT: ") + folder.file(QStringLiteral("Config.ini"))
+             + QStringLiteral(" is a folder, not a regular file")},
+        // Neither waits for a writer nor reads without end.
+        {"a FIFO for Config.ini",
+         [](ManagerStart &t) {
+             ASSERT_EQ(
+                 ::mkfifo(QFile::encodeName(t.folder.file(QStringLiteral("Config.ini"))), 0600), 0);
+         },
+         {},
+         7,
+         QStringLiteral("VXT: ") + folder.file(QStringLiteral("Config.ini"))
+             + QStringLiteral(" is a FIFO, not a regular file")},
+        {"Config.ini a link to /dev/zero",
+         [](ManagerStart &t) {
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"),
+                                     t.folder.file(QStringLiteral("Config.ini"))));
+         },
+         {},
+         7,
+         QStringLiteral("VXT: ") + folder.file(QStringLiteral("Config.ini"))
+             + QStringLiteral(" is a character device, not a regular file")},
+        {"a Config.ini of 300 MB",
+         [](ManagerStart &t) {
+             QFile file(t.folder.file(QStringLiteral("Config.ini")));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[VXT]\r\nSetup=1\r\n");
+             ASSERT_TRUE(file.resize(300 * 1024 * 1024)); // sparse: no disk taken
+         },
+         {},
+         7,
+         QStringLiteral("VXT: ") + folder.file(QStringLiteral("Config.ini"))
+             + QStringLiteral(" is larger than 1 MiB")},
         {"empty Config.ini",
          [](ManagerStart &t) { t.writeFile(QStringLiteral("Config.ini"), " \r\n"); },
          {},
@@ -185,7 +216,7 @@ TEST_F(ManagerStart, EachObstacleSaysItsOwnReasonLast)
         SCOPED_TRACE(c.name);
         QDir(home()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(home()));
-        c.make(*this);
+        ASSERT_NO_FATAL_FAILURE(c.make(*this));
         const QString at = c.homeArgument.isEmpty() ? home() : c.homeArgument;
         const ProgramRun run = runManager({QStringLiteral("--home"), at});
         ASSERT_TRUE(run.finished);

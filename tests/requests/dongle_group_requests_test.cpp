@@ -5,6 +5,9 @@
 #include "tests/requests/recording_core.h"
 #include "tests/requests/requests_fixture.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 namespace vxt {
 namespace {
 
@@ -174,6 +177,14 @@ TEST_F(DongleGroupRequests, TheDefaultCommandPasswordIsASettingOfEightDigits)
     }
 
     toSETIniFile("VXT", "DefaultCmdPw", "87654321", config);
+    EXPECT_EQ(DefaultCommandPassword(), "87654321");
+    // A Config.ini that cannot be read for a while leaves the value read last in force.
+    const QString kept = config + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(config, kept));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(config).constData(), 0600), 0);
+    EXPECT_EQ(DefaultCommandPassword(), "87654321");
+    ASSERT_TRUE(QFile::remove(config));
+    ASSERT_TRUE(QFile::rename(kept, config));
     enableGroup();
     request(PSET06, "SET06", {"1", "x"});
     request(PSET05, "SET05", {"0"});

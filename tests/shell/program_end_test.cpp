@@ -2,6 +2,8 @@
 #include "shell/frm_about.h"
 #include "tests/shell/shell_fixture.h"
 
+#include <sys/stat.h>
+
 namespace vxt {
 namespace {
 
@@ -180,6 +182,56 @@ TEST_F(CloseSwitchTest, DisconnectIntervalsAreRefreshed)
     about->checkCloseAppNow();
     EXPECT_EQ(currentSettings().Debug.debug_set_pdu_disconnect_interval, 60);
     EXPECT_EQ(systemState().UnloadAllFlag, 0);
+}
+
+// A Config.ini that turns unusable leaves the intervals read last and no close; one error line
+// says so when it turns, the next one only once it served again and broke again.
+TEST_F(CloseSwitchTest, AnUnusableConfigKeepsTheIntervalsReadLastAndIsSaidOnce)
+{
+    logToFiles();
+    const auto said = [this] {
+        return logLines(QStringLiteral("Error"))
+            .filter(QStringLiteral(": the settings read before stay in use"));
+    };
+    const auto intervals = [] {
+        const DebugSettings &debug = currentSettings().Debug;
+        return std::pair<int, int>(debug.debug_set_mf_disconnect_interval,
+                                   debug.debug_set_pdu_disconnect_interval);
+    };
+    const auto configure = [this](const QByteArray &mf, const QByteArray &pdu) {
+        QFile::remove(config());
+        writeFile(QStringLiteral("Config.ini"),
+                  "[DEBUG_CFG]\r\ndebug_set_mf_disconnect_interval=" + mf
+                      + "\r\ndebug_set_pdu_disconnect_interval=" + pdu + "\r\nclose_app_now=1\r\n");
+    };
+    configure("90", "120");
+    ASSERT_TRUE(QFile::rename(config(), folder.file(QStringLiteral("Config.good"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(config()).constData(), 0600), 0);
+    currentSettings().Debug.debug_set_mf_disconnect_interval = 90;
+    currentSettings().Debug.debug_set_pdu_disconnect_interval = 120;
+    for (int tick = 0; tick < 3; ++tick)
+        about->checkCloseAppNow();
+    EXPECT_EQ(intervals(), std::make_pair(90, 120));
+    EXPECT_EQ(systemState().UnloadAllFlag, 0);
+    ASSERT_EQ(said().size(), 1) << said().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(said()[0].contains(config() + QStringLiteral(" is a FIFO, not a regular file")))
+        << said()[0].toStdString();
+
+    configure("30", "40");
+    about->checkCloseAppNow();
+    EXPECT_EQ(intervals(), std::make_pair(30, 40));
+    EXPECT_EQ(systemState().UnloadAllFlag, -1) << "the file serves again";
+    systemState().UnloadAllFlag = 0;
+    EXPECT_EQ(said().size(), 1);
+
+    ASSERT_TRUE(QFile::remove(config()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), config()));
+    for (int tick = 0; tick < 2; ++tick)
+        about->checkCloseAppNow();
+    EXPECT_EQ(intervals(), std::make_pair(30, 40));
+    ASSERT_EQ(said().size(), 2);
+    EXPECT_TRUE(said()[1].contains(config() + QStringLiteral(" is a character device")))
+        << said()[1].toStdString();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "foundation/logs.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
 #include "store/synchronous_commit.h"
@@ -231,6 +232,7 @@ TEST_F(RequestQueue, ClearingDeletesWaitingAndTakenRowsAndAClosedStoreFailsQuiet
     EXPECT_EQ(requestCell("R3", "Status"), "1");
 }
 
+// A value that is not one of the levels takes "on", and one warning per read names both.
 TEST(StoreSynchronousCommit, ConfigValues)
 {
     test::ProgramFolder folder;
@@ -240,25 +242,45 @@ TEST(StoreSynchronousCommit, ConfigValues)
     {
         const char *line;
         const char *expected;
+        bool warned;
     } cases[] = {
-        {"Host=localhost", "off"}, // no key
-        {"SynchronousCommit=#NULL", "off"},
-        {"SynchronousCommit=", "off"},
-        {"SynchronousCommit= OFF ", "off"},
-        {"synchronouscommit=on", "on"},
-        {"SynchronousCommit=Local", "local"},
-        {"SynchronousCommit=remote_write", "remote_write"},
-        {"SynchronousCommit=remote_apply", "remote_apply"},
-        {"SynchronousCommit=maybe", "on"},
-        {"SynchronousCommit=off'; SELECT 1; --", "on"},
+        {"Host=localhost", "off", false}, // no key
+        {"SynchronousCommit=#NULL", "off", false},
+        {"SynchronousCommit=", "off", false},
+        {"SynchronousCommit= OFF ", "off", false},
+        {"synchronouscommit=on", "on", false},
+        {"SynchronousCommit=Local", "local", false},
+        {"SynchronousCommit=remote_write", "remote_write", false},
+        {"SynchronousCommit=remote_apply", "remote_apply", false},
+        {"SynchronousCommit=maybe", "on", true},
+        {"SynchronousCommit=off'; SELECT 1; --", "on", true},
     };
+    QList<std::pair<LinePriority, QString>> heard;
+    setLogEcho([&heard](LinePriority weight, const QString &line) {
+        heard.append({weight, line});
+    });
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        heard.clear();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray("[DB]\r\n") + c.line + "\r\n");
         file.close();
-        EXPECT_EQ(storeSynchronousCommit(path), QLatin1String(c.expected)) << c.line;
+        EXPECT_EQ(storeSynchronousCommit(path), QLatin1String(c.expected));
+        if (!c.warned) {
+            EXPECT_TRUE(heard.isEmpty()) << heard.value(0).second.toStdString();
+            continue;
+        }
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_EQ(heard[0].first, LinePriority::Warning);
+        const QString found = QString::fromLatin1(c.line).section(QLatin1Char('='), 1).trimmed();
+        EXPECT_TRUE(heard[0].second.endsWith(
+            QStringLiteral("Config.ini [DB] SynchronousCommit=") + found
+            + QStringLiteral(" is not one of on, off, local, remote_write, remote_apply: "
+                             "SynchronousCommit=on applies")))
+            << heard[0].second.toStdString();
     }
+    setLogEcho({});
 }
 
 // The store's connection commits as Config.ini says, and the request queue's own writes wait
