@@ -1,8 +1,13 @@
 #include "platform/instance_lock.h"
 
+#include <QFile>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vxt {
 
@@ -11,6 +16,42 @@ namespace {
 bool processRuns(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("uid ") + QString::number(uid);
+}
+
+// Quoted for a shell line that an administrator copies.
+QString shellQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// A stale lock is taken over by opening it for writing, which a lock file of another user
+// (a run as root) refuses: say whose it is and how to clear it.
+QString ownerHint(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid == ::geteuid())
+        return {};
+    const QString owner = userName(status.st_uid);
+    return QStringLiteral(": it belongs to ") + owner
+        + QStringLiteral(", and a stale lock gives way only to a run of the user that owns it; "
+                         "remove it as ")
+        + (status.st_uid == 0 ? QStringLiteral("root") : owner + QStringLiteral(" or as root"))
+        + QStringLiteral(" (sudo rm -- ") + shellQuoted(path) + QStringLiteral(")");
 }
 
 } // namespace
@@ -43,7 +84,8 @@ bool InstanceLock::acquire()
         }
         failure_ = QStringLiteral("the lock ") + path_
             + QStringLiteral(" is in the way: it is no lock of a running process and cannot be "
-                             "removed");
+                             "removed")
+            + ownerHint(path_);
         return false;
     }
     failure_ = QStringLiteral("the lock ") + path_

@@ -260,16 +260,20 @@ RunEnd run(int &argc, char *argv[], const QString &home, const QString &exeFolde
 // step ends the program.
 int main(int argc, char *argv[])
 {
+    // The whole line is read before any of it is acted on: a wrong one is refused whatever
+    // else it holds.
     QStringList arguments;
+    bool help = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            std::fputs(Usage, stdout);
-            return ExitDone;
+            help = true;
+            continue;
         }
         if (argument == "--version") {
-            std::fputs(versionText().toLocal8Bit().constData(), stdout);
-            return ExitDone;
+            version = true;
+            continue;
         }
         if (argument == "--home" && i + 1 < argc && argv[i + 1][0] != '\0') {
             arguments << QStringLiteral("--home") << QString::fromLocal8Bit(argv[++i]);
@@ -279,6 +283,14 @@ int main(int argc, char *argv[])
             QStringLiteral("VXT: ") + QString::fromLocal8Bit(argument)
                 + QStringLiteral(": unknown option or missing value (see VXT --help)"));
         return ExitUsage;
+    }
+    if (help) {
+        std::fputs(Usage, stdout);
+        return ExitDone;
+    }
+    if (version) {
+        std::fputs(versionText().toLocal8Bit().constData(), stdout);
+        return ExitDone;
     }
     qInstallMessageHandler(qtMessage);
     vxt::Clock::keepTimeZoneForTheRun();

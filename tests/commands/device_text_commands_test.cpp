@@ -4,6 +4,7 @@
 #include "commands/outlet_setting_commands.h"
 #include "commands/pdu_basic_commands.h"
 #include "commands/pdu_sensor_commands.h"
+#include "foundation/frame_notation.h"
 #include "link/entry_frame.h"
 #include "tests/commands/command_fixture.h"
 
@@ -98,5 +99,44 @@ TEST(DeviceText, LongTextsAreConvertedAsShortOnesAre)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(deviceText(c.text, c.form), c.kept);
+    }
+}
+
+// A token at each of the last four places of a 4,096-character piece, and at the first place
+// of the next, comes whole into one piece: the long text reads as the same text decoded whole.
+// The fill before the token is dropped by the filter, so the token leads what the device gets.
+TEST(DeviceText, ATokenNearAPieceEndIsDecodedAsInTheWholeText)
+{
+    const QString tail = lettersOf(40) + QString(40000, u'x');
+    struct Case
+    {
+        const char *what;
+        QList<qsizetype> tokensAt;
+    };
+    const Case cases[] = {
+        {"4 before the end", {4092}},
+        {"3 before the end", {4093}},
+        {"2 before the end", {4094}},
+        {"1 before the end", {4095}},
+        {"first of the next piece", {4096}},
+        // The second piece is counted from where the first one was cut.
+        {"3 before the end of two pieces", {4093, 4093 + 4093}},
+        {"3 before the end, then 4 before the next", {4093, 4093 + 4092}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString head;
+        for (const qsizetype at : c.tokensAt) {
+            head += QString(at - head.size(), u'#');
+            head += QStringLiteral("<4D>");
+        }
+        const QString text = head + tail;
+        ASSERT_GE(text.size(), kMixTextLimit);
+        // Short of the converters' limit the same text is decoded whole; the tail past it
+        // only adds letters beyond the device's 16 characters.
+        const QString whole
+            = KeepPrintableChars(MixTextToPlainText(head + tail.left(100))).left(DeviceTextLength);
+        ASSERT_EQ(whole, (QString(c.tokensAt.size(), u'M') + lettersOf(40)).left(DeviceTextLength));
+        EXPECT_EQ(deviceText(text, DeviceTextForm::Decoded), whole);
     }
 }

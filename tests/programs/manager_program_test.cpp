@@ -8,10 +8,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vxt::test {
 namespace {
@@ -68,6 +70,46 @@ TEST_F(ManagerProgram, HeadlessWithSetUpIncompleteSaysHowToSetUp)
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.err.contains(QLatin1String("--unattended --home ") + home()))
         << run.err.toStdString();
+}
+
+// A wrong command line is refused whatever else it holds, by both programs alike: nothing
+// is printed on stdout and nothing is made in the program folder.
+TEST(ProgramCommandLine, AWrongLineIsRefusedWhateverElseItHolds)
+{
+    ProgramFolder folder;
+    const QString home = folder.path().chopped(1);
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        const char *out; // for 0
+    } cases[] = {
+        {{QStringLiteral("--version"), QStringLiteral("--bogus")}, 2, nullptr},
+        {{QStringLiteral("--bogus"), QStringLiteral("--version")}, 2, nullptr},
+        {{QStringLiteral("--help"), QStringLiteral("--bogus")}, 2, nullptr},
+        {{QStringLiteral("--version"), QStringLiteral("--home")}, 2, nullptr},
+        {{QStringLiteral("--version")}, 0, "Ver. "},
+        {{QStringLiteral("--help")}, 0, "--home DIR"},
+    };
+    for (const QString &program : {Manager, Loader}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE((QFileInfo(program).fileName() + QLatin1Char(' ')
+                          + c.arguments.join(QLatin1Char(' ')))
+                             .toStdString());
+            const ProgramRun run
+                = runProgram(program, QStringList {QStringLiteral("--home"), home} + c.arguments,
+                             programEnvironment({}, 0), 60000);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+            if (c.exitCode == 0) {
+                EXPECT_TRUE(run.out.contains(QLatin1String(c.out))) << run.out.toStdString();
+            } else {
+                EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+                EXPECT_TRUE(run.err.contains(QLatin1String("--help"))) << run.err.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(QDir(home).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(ManagerProgram, AnUnreachableServerEndsTheStartWithItsReason)
@@ -127,6 +169,61 @@ TEST_F(ManagerProgram, ASecondSignalEndsAtOnce)
     ASSERT_TRUE(manager.waitForFinished(60000));
     EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(manager.exitCode(), 128 + SIGINT);
+}
+
+// Config.ini turned into a FIFO while the manager runs: its reads each second go on without
+// waiting, one error line says that the settings read before stay, and a good file put back
+// is read again at the next tick.
+TEST_F(ManagerProgram, AConfigTurnedIntoAFifoIsSaidOnceAndTheManagerGoesOn)
+{
+    setUpOnServer();
+    QProcess manager;
+    ASSERT_NO_FATAL_FAILURE(startRunning(manager));
+    const QString config = folder.file(QStringLiteral("Config.ini"));
+    QByteArray text;
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        text = file.readAll();
+    }
+    ASSERT_TRUE(text.contains("close_app_now=0"));
+    ASSERT_TRUE(QFile::remove(config));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(config).constData(), 0600), 0);
+
+    QString err;
+    const auto collect = [&] {
+        manager.waitForReadyRead(100);
+        err += QString::fromLocal8Bit(manager.readAllStandardError());
+    };
+    const QString said = config
+        + QStringLiteral(" is a FIFO, not a regular file: the settings read before stay in use");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            collect();
+            return err.contains(said);
+        },
+        60000))
+        << err.toStdString();
+    // The ticks that follow while it stays so say nothing more.
+    for (QDeadlineTimer ticks(3000); !ticks.hasExpired();)
+        collect();
+
+    // A good file with the close switch on, put in place in one step.
+    text.replace("close_app_now=0", "close_app_now=1");
+    const QString next = folder.file(QStringLiteral("Config.new"));
+    {
+        QFile file(next);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(config).constData()),
+              0);
+    ASSERT_TRUE(manager.waitForFinished(120000)) << "the close switch was not read";
+    EXPECT_EQ(manager.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(manager.exitCode(), 0);
+    err += QString::fromLocal8Bit(manager.readAllStandardError());
+    EXPECT_EQ(err.count(said), 1) << err.toStdString();
+    EXPECT_EQ(serviceValue(), u"0");
 }
 
 // SIGTERM while a mail is being sent to a server that answers slowly: the stop lets that mail
