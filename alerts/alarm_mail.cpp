@@ -422,10 +422,10 @@ void holdDeviceAlarmMails(qint16 group)
     for (qint16 box = 0; box < BoxCount; ++box) {
         HeldMails &held = heldMails()[int(group) * BoxCount + box];
         // Mails still waiting from an earlier login wait on, for this dongle's texts.
-        QList<HeldMail> waiting = std::move(held.mails);
-        held = HeldMails();
         held.since = now;
-        held.mails = std::move(waiting);
+        held.boxTexts = 0;
+        held.pduTexts.fill(0);
+        held.fanUnitTexts.fill(0);
     }
 }
 
@@ -470,9 +470,14 @@ QStringList heldAlarmMailKeys(qint16 group)
     return keys;
 }
 
-bool anyAlarmMailHold()
+bool alarmMailHoldIn(qint16 group)
 {
-    return !heldMails().isEmpty();
+    if (heldMails().isEmpty())
+        return false;
+    for (qint16 box = 0; box < BoxCount; ++box)
+        if (holdOf(group, box))
+            return true;
+    return false;
 }
 
 void resetHeldAlarmMails()
@@ -499,9 +504,9 @@ QString ComposeAlarmMail(qint16 group, const QString &eventKey)
     const MailCode &code = *found;
     if (code.family != Family::Group) {
         if (HeldMails *held = holdOf(group, qint16(key.box))) {
-            const HeldMail mail {eventKey, unitDevice(code.family), key.unit};
-            if (stillWaits(*held, mail)) {
-                held->mails << mail;
+            const HeldMail waiting {eventKey, unitDevice(code.family), key.unit};
+            if (stillWaits(*held, waiting)) {
+                held->mails << waiting;
                 return QString();
             }
         }

@@ -37,8 +37,9 @@ void alarmMailTextsRead(qint16 group, qint16 box, MailDevice device, qint16 unit
 QStringList takeReleasedAlarmMails(qint16 group, const QDateTime &holdsBegunBefore);
 // The event keys of the group that still wait.
 QStringList heldAlarmMailKeys(qint16 group);
-// A hold is in force somewhere: the reply road asks this first.
-bool anyAlarmMailHold();
+// A hold is in force on the group: the reply road and the once-a-second end of holds ask
+// this first.
+bool alarmMailHoldIn(qint16 group);
 // No hold (tests).
 void resetHeldAlarmMails();
 

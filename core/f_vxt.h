@@ -162,8 +162,11 @@ private:
     void openBrowser();
     void resetGroupDevices(qint16 group);
     void queueDailyClockEntries();
-    // Composes the mails that waited for their devices' texts, once they are read.
+    // Marks the box's texts read by a reply of the group, then composes what that lets go.
     void releaseHeldAlarmMails(qint16 group, const QString &entry);
+    // Composes the group's mails that wait no more: their devices' texts are read, or their
+    // hold began a minute ago. The reply road and the log tick call it.
+    void composeReleasedAlarmMails(qint16 group);
     void expireOneTimeSchedules();
 
     // Set while a tick of Timer1 runs: the steps let events run, and a tick delivered then

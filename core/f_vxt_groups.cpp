@@ -37,35 +37,6 @@ QString groupText(qint16 group)
 // first reads come within seconds; a device that never answers must not hold them for ever.
 constexpr qint64 HeldMailSeconds = 60;
 
-// The records of a box that ResetMF resets: the box and its sensors.
-template<class Visit> void forEachBoxRecord(int group, int box, Visit &&visit)
-{
-    visit(mfRecord(group, box));
-    for (int s = 0; s < MFISensorCount; ++s)
-        visit(mfISensorRecord(group, box, s));
-    for (int s = 0; s < MFOSensorCount; ++s)
-        visit(mfOSensorRecord(group, box, s));
-}
-
-// The records that ResetPDU and ResetFanUnit reset for every unit of a box.
-template<class Visit> void forEachUnitRecord(int group, int box, Visit &&visit)
-{
-    for (int u = 0; u < UnitCount; ++u) {
-        visit(pduRecord(group, box, u));
-        for (int c = 0; c < PDUCircuitCount; ++c)
-            visit(pduCircuitRecord(group, box, u, c));
-        for (int o = 0; o < PDUOutletCount; ++o)
-            visit(pduOutletRecord(group, box, u, o));
-        for (int s = 0; s < PDUSensorCount; ++s)
-            visit(pduSensorRecord(group, box, u, s));
-        visit(fanUnitRecord(group, box, u));
-        for (int f = 0; f < FanUnitFanCount; ++f)
-            visit(fanUnitFanRecord(group, box, u, f));
-        for (int s = 0; s < FanUnitSensorCount; ++s)
-            visit(fanUnitSensorRecord(group, box, u, s));
-    }
-}
-
 // An identity field the dongle reported: the model holds "-" or "" while none is known.
 bool knownIdentity(const QString &text)
 {
@@ -127,13 +98,6 @@ bool F_VXT::ToDisable_MF(qint16 group, qint16 box)
 
 void F_VXT::resetGroupDevices(qint16 group)
 {
-    // A write the outage holds for one of these records loses the values it was held for.
-    if (database_.pendingWriteCount() > 0) {
-        for (int b = 0; b < BoxCount; ++b) {
-            forEachBoxRecord(group, b, [&](const auto &record) { database_.recordReset(record); });
-            forEachUnitRecord(group, b, [&](const auto &record) { database_.recordReset(record); });
-        }
-    }
     for (int b = 0; b < BoxCount; ++b) {
         for (int u = 0; u < UnitCount; ++u)
             ResetFanUnit(group, b, u);
@@ -141,6 +105,8 @@ void F_VXT::resetGroupDevices(qint16 group)
             ResetPDU(group, b, u);
         ResetMF(group, b);
     }
+    // A write the outage holds for one of these records lost the values it was held for.
+    database_.dropHeldWritesOfResetRecords();
 }
 
 void F_VXT::U_IPD_EventTimerCompleted(qint16 group, qint16 mode)
@@ -513,22 +479,26 @@ void F_VXT::U_IPD_EventToReturnDeviceData(qint16 group, const QString &entry, co
 
 void F_VXT::releaseHeldAlarmMails(qint16 group, const QString &entry)
 {
-    if (!anyAlarmMailHold())
+    if (!alarmMailHoldIn(group))
         return; // the reply road, nearly always
+    // The box's name, location and sensor locations come in its one text reply; once it is
+    // decoded, or the box gave none, its mails name what it holds now. The units' texts are
+    // marked where their replies are decoded.
+    if (entryFieldView(entry, EntryKey) == u"0x06M") {
+        bool ok = false;
+        const int box = entryFieldView(entry, EntryBox).toInt(&ok);
+        if (ok && box >= 0 && box < BoxCount)
+            alarmMailTextsRead(group, qint16(box), MailDevice::Box, 0);
+    }
+    composeReleasedAlarmMails(group);
+}
+
+void F_VXT::composeReleasedAlarmMails(qint16 group)
+{
     static const QString source = procedureSource(u"U_IPD_EventToReturnDeviceData");
     QStringList keys;
     runProcedure(source, [&](qint16 &step) {
         step = 1;
-        // The box's name, location and sensor locations come in its one text reply; once it
-        // is decoded, or the box gave none, its mails name what it holds now. The units'
-        // texts are marked where their replies are decoded.
-        const QStringList fields = splitRequestEntry(entry);
-        if (entryField(fields, EntryKey) == u"0x06M") {
-            bool ok = false;
-            const int box = entryField(fields, EntryBox).toInt(&ok);
-            if (ok && box >= 0 && box < BoxCount)
-                alarmMailTextsRead(group, qint16(box), MailDevice::Box, 0);
-        }
         keys = takeReleasedAlarmMails(group, Clock::now().addSecs(-HeldMailSeconds));
     });
     // One at a time: a mail that cannot be composed does not take the others with it.

@@ -1,5 +1,6 @@
 #include "core/f_vxt.h"
 
+#include "alerts/alarm_mail.h"
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
 #include "foundation/kwh_counters.h"
@@ -332,6 +333,10 @@ void F_VXT::tmr_Log_Timer()
         return;
     }
     BusyFlag busy(LogBusy);
+    // A dongle that went silent after a swap sends no reply that could end its group's hold.
+    for (qint16 g = 0; g < GroupCount; ++g)
+        if (alarmMailHoldIn(g))
+            composeReleasedAlarmMails(g);
     qint16 step = 0;
     int x0 = 0, x1 = 0, x2 = 0, x3 = 0;
     try {

@@ -279,12 +279,13 @@ qint16 toUpdateData_H73PDUFn0028_D_Sensor(ManagerObjects &objects, qint16 group,
         step = 14;
         // Before the identity reply the outlet class is not known; the settings read that
         // follows the identity reply brings the sensor's texts then.
-        const std::optional<qint16> outlets = w3KnownCount(OutletCount(unit));
-        if (appeared && outlets) {
-            const QString value = OutletLayoutCode(unit) + w3OutletClassText(*outlets);
-            const QString request
-                = followUpEntry(QStringLiteral("1T19W"), box, pdu, value, QStringLiteral("2"));
-            objects.link(group).ToSETRequestList(box, request);
+        if (appeared) {
+            if (const std::optional<qint16> outlets = w3KnownCount(OutletCount(unit))) {
+                const QString value = OutletLayoutCode(unit) + w3OutletClassText(*outlets);
+                const QString request
+                    = followUpEntry(QStringLiteral("1T19W"), box, pdu, value, QStringLiteral("2"));
+                objects.link(group).ToSETRequestList(box, request);
+            }
         }
         step = 0;
         return qint16(-1);

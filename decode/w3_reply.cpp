@@ -51,6 +51,17 @@ template<typename Part> void forEachPart(QStringView text, char16_t digit, Part 
     part(text.sliced(start));
 }
 
+// A model text read on the stack: the decoders read a PDU's counts for every record.
+template<typename Read> auto readModelText(const ModelText &text, Read &&read)
+{
+    constexpr qsizetype Capacity = 32;
+    QChar characters[Capacity];
+    const qsizetype n = text.copyTo(characters, Capacity);
+    if (n > Capacity)
+        return read(QStringView(text.toString()));
+    return read(QStringView(characters, n));
+}
+
 } // namespace
 
 QList<QStringView> toSplit_H73PDUDataFields(const QString &reply)
@@ -139,18 +150,15 @@ qint16 w3Number(const QString &text)
 
 qint16 w3Number(const ModelText &text)
 {
-    // The decoders read a PDU's outlet count for every outlet record: read on the stack.
-    constexpr qsizetype Capacity = 32;
-    QChar characters[Capacity];
-    const qsizetype n = text.copyTo(characters, Capacity);
-    if (n > Capacity)
-        return w3Number(text.toString());
-    return w3Number(QStringView(characters, n));
+    return readModelText(text, [](QStringView view) { return w3Number(view); });
 }
 
 std::optional<qint16> w3KnownCount(const ModelText &count)
 {
-    return numberTextInt16(count.toString());
+    return readModelText(count, [](QStringView view) -> std::optional<qint16> {
+        const std::optional<double> value = numberText(view);
+        return value ? roundedInt16(*value) : std::nullopt;
+    });
 }
 
 QString w3OutletClassText(qint16 outletCount)

@@ -89,11 +89,13 @@ QString myDBSchema(const QString &host, const QString &connectDatabase, const QS
         }
         const QStringList statements
             = roleAndDatabaseStatements(databaseName, role, rolePassword, m, quote, dropCreateRole);
+        const QString dropCreateRoleText = dropCreateRoleStatement(role, quote);
         for (qsizetype i = 0; i < statements.size(); ++i) {
-            // 6 the first drop; the role's statements and, but in "new", the creation 7.
+            // 6 the database's drop; in "new" 7 the role's drop, 8 its creation and 9 the
+            // database's creation; otherwise 7 for each statement after the drop.
             step = i == 0 ? 6 : m == QLatin1String("new") ? 6 + i : 7;
             connection.execute(statements.at(i));
-            if (dropCreateRole && i == 1)
+            if (dropCreateRole && statements.at(i) == dropCreateRoleText)
                 showProgressCaption(dropCreateRoleLine(role));
         }
         step = 10;

@@ -1,8 +1,10 @@
 #include "loader/product_role_rights.h"
 
+#include "foundation/scrambler.h"
 #include "foundation/settings_record.h"
 #include "foundation/sql_quoting.h"
 #include "loader/database_probe.h"
+#include "setup/loader_files.h"
 
 #include <QStringList>
 
@@ -18,11 +20,6 @@ const QString PowerfulRoles
 const QString NeverMore
     = QStringLiteral("the set-up never gives the product's password to a role with more rights "
                      "than the product's");
-
-QString quoted(const QString &name)
-{
-    return sqlQuotedIdentifier(name);
-}
 
 QString rightOf(const QString &name, bool super, bool createRole)
 {
@@ -117,7 +114,7 @@ ProductRoleVerdict checkProductRole(DbConnection &superuser, const QString &role
                 + PowerfulRoles + QStringLiteral(") ORDER BY g.rolname"),
             {role});
         for (; !rows.atEnd(); rows.moveNext())
-            grants << quoted(rows.value(QStringLiteral("n")));
+            grants << sqlQuotedIdentifier(rows.value(QStringLiteral("n")));
         rows.close();
         verdict.refusal = QStringLiteral("the role ") + role + QStringLiteral(" is a member of ")
             + reached.join(QStringLiteral(", of "))
@@ -126,7 +123,7 @@ ProductRoleVerdict checkProductRole(DbConnection &superuser, const QString &role
             + NeverMore
             + wayOut(where,
                      QStringLiteral("REVOKE ") + grants.join(QStringLiteral(", "))
-                         + QStringLiteral(" FROM ") + quoted(role) + QLatin1Char(';'));
+                         + QStringLiteral(" FROM ") + sqlQuotedIdentifier(role) + QLatin1Char(';'));
         return verdict;
     }
 
@@ -155,6 +152,13 @@ QString dropCreateRoleLine(const QString &role)
     return QStringLiteral("The role ") + role
         + QStringLiteral(" had CREATEROLE, which the product never uses: it is taken away (")
         + dropCreateRoleStatement(role) + QLatin1Char(')');
+}
+
+QString keptRolePassword(const QString &configPath)
+{
+    const auto stored = readConfigKey(QStringLiteral("DB"), QStringLiteral("UserPassword"),
+                                      configPath, ConfigPasswordBufferSize);
+    return stored ? ScrambleText2(stored->trimmed(), 2) : QString();
 }
 
 bool roleLogsIn(const QString &connectionTemplate, const QString &host, const QString &port,

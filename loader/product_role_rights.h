@@ -35,6 +35,10 @@ QString dropCreateRoleStatement(const QString &role, const QString &quote = QStr
 // The line that says it is taken away.
 QString dropCreateRoleLine(const QString &role);
 
+// The product role's password that Config.ini keeps ([DB] UserPassword, unscrambled); empty
+// when there is none.
+QString keptRolePassword(const QString &configPath);
+
 // Whether the role logs in with the password to the maintenance database, the way the manager
 // will reach the server.
 bool roleLogsIn(const QString &connectionTemplate, const QString &host, const QString &port,

@@ -135,9 +135,7 @@ bool existingRoleMayServe(const SetupFormState &s, const QString &config, const 
             };
             if (works(s.Text[9]))
                 return true;
-            const auto kept = readConfigKey(QStringLiteral("DB"), QStringLiteral("UserPassword"),
-                                            config, ConfigPasswordBufferSize);
-            const QString keptPassword = kept ? ScrambleText2(kept->trimmed(), 2) : QString();
+            const QString keptPassword = keptRolePassword(config);
             return !keptPassword.isEmpty() && keptPassword != s.Text[9] && works(keptPassword);
         };
         // The caption ends in " :".

@@ -1,6 +1,5 @@
 #include "loader/unattended_setup.h"
 
-#include "foundation/scrambler.h"
 #include "foundation/settings_record.h"
 #include "loader/database_probe.h"
 #include "loader/loader_config.h"
@@ -12,7 +11,6 @@
 #include "platform/db_connection.h"
 #include "platform/postgresql_clusters.h"
 #include "schema/progress_label.h"
-#include "setup/loader_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,10 +236,7 @@ bool UnattendedSetup::apply()
     if (!DoRead_DB_CFG(config, 0))
         return fail(QStringLiteral("cannot read the [DB] settings of ") + config);
     // The password an earlier run of this folder kept, tried before the one given.
-    QString keptPassword;
-    if (const auto stored = readConfigKey(QStringLiteral("DB"), QStringLiteral("UserPassword"),
-                                          config, ConfigPasswordBufferSize))
-        keptPassword = ScrambleText2(stored->trimmed(), 2);
+    const QString keptPassword = keptRolePassword(config);
     SetupWizard wizard(0);
     // One line per step: the captions of each single table are left out.
     ProgressLabel() = [this](const QString &caption) {

@@ -235,15 +235,15 @@ void forget(const QString &path)
 // The content kept for the path when its file is still the one it was read from.
 std::shared_ptr<const IniText> kept(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
     struct stat status = {};
+    const bool regular
+        = ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
     QMutexLocker lock(&cacheMutex);
     const auto it = std::find_if(cache.begin(), cache.end(),
                                  [&path](const CachedFile &file) { return file.path == path; });
     if (it == cache.end())
         return nullptr;
-    if (::stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode)
-        && it->identity == identityOf(status)) {
+    if (regular && it->identity == identityOf(status)) {
         cache.splice(cache.begin(), cache, it);
         return cache.front().ini;
     }

@@ -83,10 +83,6 @@ struct EnabledGroupChange
     std::function<void(U_IPD &)> afterStore;
 };
 
-} // namespace
-
-namespace {
-
 // The value of the last read of Config.ini that could be made: a file that cannot be read
 // for a while (a FIFO or a device in its place) leaves the site's own value in force.
 QString &lastReadCommandPassword()

@@ -1,5 +1,5 @@
 // What the store holds while the connection is gone: the log and event rows of the outage,
-// within one bound for the whole process, and the device-table writes it held back, which
+// within one bound for the whole process, and the device-table changes it held back, which
 // no bound drops.
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
@@ -149,16 +149,13 @@ void U_Database::dropPendingWrite(std::map<quint64, PendingWrite>::iterator at, 
     erasePending(at);
 }
 
-void U_Database::dropHeldWrites(const void *record)
+void U_Database::dropHeldWritesOfResetRecords()
 {
     for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
-        if (it->second.record == record) {
-            const auto next = std::next(it);
+        const auto next = std::next(it);
+        if (it->second.record && it->second.currentKey() != it->second.key)
             dropPendingWrite(it, u"its record was reset"_s);
-            it = next;
-        } else {
-            ++it;
-        }
+        it = next;
     }
 }
 
@@ -176,12 +173,15 @@ void U_Database::changeDeviceRows(QLatin1StringView table, QLatin1StringView col
                 closeRowSet();
             }
         }
-        // The writes of the rows it covers would be undone by it; other writes of the table
-        // are no longer joined by later ones, which come after it.
+        // The writes of the rows it covers would be undone by it, and an earlier same
+        // statement is repeated by it; other writes of the table are no longer joined by
+        // later ones, which come after it.
         for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
             PendingWrite &write = it->second;
-            if (!write.record || write.table != table) {
+            if (write.table != table) {
                 ++it;
+            } else if (!write.record) {
+                it = write.key == key && write.sql == sql ? erasePending(it) : std::next(it);
             } else if (write.columnValue(column) == key) {
                 it = erasePending(it);
             } else {
@@ -202,14 +202,9 @@ void U_Database::changeDeviceRows(QLatin1StringView table, QLatin1StringView col
 }
 
 void U_Database::deleteDeviceRows(QLatin1StringView table, QLatin1StringView column,
-                                  const QString &key) noexcept
+                                  const QString &key)
 {
-    try {
-        changeDeviceRows(table, column, key,
-                         u"DELETE FROM "_s + quoted(table) + u" WHERE ("_s + quoted(column)
-                             + u" = ?) "_s,
-                         {bindable(key)});
-    } catch (const std::exception &) { }
+    changeDeviceRows(table, column, key, deleteStatement(table, column), {bindable(key)});
 }
 
 } // namespace vxt

@@ -152,12 +152,16 @@ QString U_Database::markingStatement(QLatin1StringView table,
     return sql + QLatin1Char(' ');
 }
 
+QString U_Database::deleteStatement(QLatin1StringView table, QLatin1StringView keyColumn) const
+{
+    return QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE (")
+        + quoted(keyColumn) + QStringLiteral(" = ?) ");
+}
+
 qint64 U_Database::deleteRows(QLatin1StringView table, QLatin1StringView keyColumn,
                               const QString &key)
 {
-    return execute(QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE (")
-                       + quoted(keyColumn) + QStringLiteral(" = ?) "),
-                   {bindable(key)});
+    return execute(deleteStatement(table, keyColumn), {bindable(key)});
 }
 
 qint64 U_Database::updateColumn(QLatin1StringView table, QLatin1StringView column,

@@ -246,14 +246,15 @@ private:
         QString table;
         QString row; // table and key, as pendingRows_ knows it
         QString key; // the row's key when it was kept
+        QLatin1StringView keyColumn; // the table's, for currentKey
         QStringList columns;
         WriteSteps steps; // the writer's logged step of each stage (quiet writers: 0)
         // The common write of the columns from the model record; throws as it does.
         std::function<bool(const QStringList &, WriteStage &)> write;
-        // The key the model record holds now.
-        std::function<QString()> currentKey;
         // A column's value in the model record now (null for no column of the table).
         std::function<QString(QLatin1StringView)> columnValue;
+        // The key the model record holds now.
+        QString currentKey() const { return columnValue(keyColumn); }
         // A copy of the record's values now, and what puts them back.
         std::function<std::function<void()>()> save;
         void *record = nullptr; // the model record; null for a statement
@@ -265,7 +266,7 @@ private:
     void keepWrite(const DeviceTable<Record> &table, Record &record,
                    const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
                    const WriteSteps &steps);
-    // Writes the held-back device writes, oldest first; false while the connection is gone.
+    // Makes the held-back device changes, oldest first; false while the connection is gone.
     bool writePendingWrites() noexcept;
     // Gives up a held write: one line names its row, and the record's next write is whole.
     void dropPendingWrite(std::map<quint64, PendingWrite>::iterator at, const QString &why);
@@ -274,29 +275,25 @@ private:
     // Other failures end it quietly.
     void changeDeviceRows(QLatin1StringView table, QLatin1StringView column, const QString &key,
                           const QString &sql, const QVariantList &values) noexcept;
-    // "DELETE FROM t WHERE (column = ?) " as such a change.
-    void deleteDeviceRows(QLatin1StringView table, QLatin1StringView column,
-                          const QString &key) noexcept;
+    // deleteStatement as such a change; only building the statement can throw.
+    void deleteDeviceRows(QLatin1StringView table, QLatin1StringView column, const QString &key);
     // Every column of the table but LastDateModified, which each write sets on its own.
     template<class Record> static QStringList wholeRow(const DeviceTable<Record> &table);
 
 public:
     // Writes the rows kept while the connection was gone, oldest first, then the device
-    // writes it held back: every kept row was taken before the model's present values that
+    // changes it held back: every kept row was taken before the model's present values that
     // those writes carry. True when none is left; false while the connection is still gone.
     bool writeKeptRows() noexcept;
     qsizetype keptRowCount() const { return keptRows_.size(); }
     // What the kept rows take, as keepLogRow counts it against the bound.
     qint64 keptRowBytes() const { return keptBytes_; }
     qsizetype pendingWriteCount() const { return qsizetype(pendingWrites_.size()); }
-    // A record the model resets for a reason of its own (its group's link lost) while its
-    // write may be held: the write no longer has the values it was held for, so it is dropped
-    // with a line naming its row, and the device next found there is written whole.
-    template<class Record> void recordReset(const Record &record)
-    {
-        if (!heldRecords_.isEmpty() && heldRecords_.contains(&record))
-            dropHeldWrites(&record);
-    }
+    // Called right after the model resets records for a reason of its own (their group's
+    // link lost): a held write whose record no longer holds its key (a reset record's is "-")
+    // has lost the values it was held for, so it is dropped with a line naming its row, and
+    // the device next found there is written whole.
+    void dropHeldWritesOfResetRecords();
     // Runs a reset of model records that the tables are read into again: a record whose write
     // is held keeps its values, the table's row being older than them.
     template<class Reset> void resetKeepingHeldRecords(Reset &&reset)
@@ -341,7 +338,9 @@ private:
     // "UPDATE t SET a = '0', b = '0' ", the start-up marking of every row.
     QString markingStatement(QLatin1StringView table,
                              std::initializer_list<QLatin1StringView> columns) const;
-    // "DELETE FROM t WHERE (key = ?) "; the count of deleted rows.
+    // "DELETE FROM t WHERE (key = ?) ".
+    QString deleteStatement(QLatin1StringView table, QLatin1StringView keyColumn) const;
+    // That statement run; the count of deleted rows.
     qint64 deleteRows(QLatin1StringView table, QLatin1StringView keyColumn, const QString &key);
     // "UPDATE t SET column = ? WHERE key = ? "; the count of changed rows.
     qint64 updateColumn(QLatin1StringView table, QLatin1StringView column, const QString &value,
@@ -379,7 +378,7 @@ private:
     bool writeRowLogged(const DeviceTable<Record> &table, RecordAt &&recordAt,
                         const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
                         const WriteSteps &steps) noexcept;
-    // Both of them, after the rows and writes held back before; no steps: nothing logged.
+    // Both of them, after the rows and changes held back before; no steps: nothing logged.
     template<class Record, class RecordAt>
     bool writeDeviceRow(const DeviceTable<Record> &table, RecordAt &&recordAt,
                         const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
@@ -397,7 +396,6 @@ private:
     };
     std::deque<KeptRow> keptRows_;
     qint64 keptBytes_ = 0;
-    void dropHeldWrites(const void *record);
     // Takes a held change out of the lists; the next one.
     std::map<quint64, PendingWrite>::iterator
     erasePending(std::map<quint64, PendingWrite>::iterator at);
@@ -628,6 +626,7 @@ void U_Database::keepWrite(const DeviceTable<Record> &table, Record &record,
         write->table = QString(table.name);
         write->row = row;
         write->key = key;
+        write->keyColumn = table.keyColumn;
         write->steps = steps;
         // The model's records stay where they are for the whole run.
         Record *at = &record;
@@ -636,9 +635,6 @@ void U_Database::keepWrite(const DeviceTable<Record> &table, Record &record,
             return writeRow(
                 table, [at]() -> const Record & { return *at; }, columns, qint16(columns.size()),
                 stage);
-        };
-        write->currentKey = [table, at] {
-            return bindable(table.key(*at)).toString();
         };
         write->columnValue = [table, at](QLatin1StringView column) {
             const DeviceColumn<Record> *c = table.find(column);

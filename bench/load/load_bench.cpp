@@ -10,7 +10,7 @@
 // with ALTER SYSTEM, so the run needs a superuser; the server's own setting comes back at
 // the end). pgbench's reference is taken in each state, right before and right after its
 // poll window: the machine's speed moves over minutes, and their mean follows the window. A
-// third pgbench run right after the window inserts at the window's request rate, sleeping
+// third pgbench run, after the second, inserts at the window's request rate, sleeping
 // between its inserts as the manager sleeps between its requests.
 //
 // The simulated dongles and the relay that counts the database round trips and the time spent
@@ -1131,7 +1131,7 @@ bool LoadRun::run(QTextStream &out)
     row(
         QStringLiteral("  pgbench at the manager's request rate (ms)"),
         [&](const Phase &p) { return pgbenchCpu(p.paced); }, QStringLiteral("-"),
-        QStringLiteral("client CPU per insert, 10 s right after"));
+        QStringLiteral("client CPU per insert, 10 s after the second"));
     row(
         QStringLiteral("      of it user / system (ms)"),
         [&](const Phase &p) { return pgbenchSplit(p.paced); }, QStringLiteral("-"),

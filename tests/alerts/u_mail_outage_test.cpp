@@ -256,7 +256,7 @@ TEST_F(MailOutage, ARowTheServerTookAsTheConnectionWentIsWrittenOnce)
         U_Mail object;
         ASSERT_NO_FATAL_FAILURE(openThroughRelay(object, relay));
         if (c.keptThroughAnOutage)
-            relay.refuse();
+            ASSERT_TRUE(relay.refuse());
         else
             relay.cutAfterStatement(insert);
         const QString path = test::queueMailTitled(object, title);
@@ -297,7 +297,7 @@ TEST_F(MailOutage, MailsPastTheCapOfKeptRowsLoseTheirFilesAndAreToldInOneLine)
     int mails = 0;
     // Queues mails through an outage, two of them kept; the paths of the kept ones.
     const auto outage = [&](U_Mail &object, test::DatabaseRelay &relay, int count) {
-        relay.refuse();
+        EXPECT_TRUE(relay.refuse());
         QStringList kept;
         for (int i = 0; i < count; ++i) {
             const QString path = test::queueMailTitled(object, QString::number(++mails));

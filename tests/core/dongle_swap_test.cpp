@@ -211,11 +211,11 @@ protected:
         return texts;
     }
 
-    // The first mail with the title that names the device part, else "".
+    // The first mail since the swap with the title that names the device part, else "".
     QString mailOf(const QString &title, const QString &part)
     {
         for (const QString &text : mailTexts())
-            if (text.contains(title) && text.contains(part))
+            if (!beforeSwap.contains(text) && text.contains(title) && text.contains(part))
                 return text;
         return QString();
     }
@@ -237,7 +237,7 @@ protected:
     PopulationSim *before = nullptr;
     PopulationSim *after = nullptr;
     QString cache;
-    QStringList beforeSwap; // the mail files of the old dongle
+    QStringList beforeSwap; // the mail files from before the last swap
 };
 
 TEST_F(DongleSwap, ADongleReplacedInTheMiddleOfAPduReadHasEveryDeviceReadAgain)
@@ -353,7 +353,8 @@ TEST_F(DongleSwap, MailsAfterTheSwapNameTheNewDevicesOnly)
 }
 
 // After a swap, a PDU's mail that waits for its settings goes as soon as the PDU is found
-// absent or silent, and every one goes a minute after the login; each with what is known.
+// absent or silent, and every one goes a minute after the login, by a reply or, when the new
+// dongle never answers, by the log tick; each with what is known.
 TEST_F(DongleSwap, UnitMailsWaitUntilTheUnitIsAbsentOrSilentOrAMinuteHasPassed)
 {
     ASSERT_NO_FATAL_FAILURE(openMailCache());
@@ -436,7 +437,22 @@ TEST_F(DongleSwap, UnitMailsWaitUntilTheUnitIsAbsentOrSilentOrAMinuteHasPassed)
     // Its settings never came: the minute's mail names what the rows held.
     EXPECT_TRUE(
         mailOf(title, QStringLiteral("PDU level 01 (")).contains(u"PDU level 01 (Old rack 1)"));
-    EXPECT_FALSE(anyAlarmMailHold());
+    EXPECT_FALSE(alarmMailHoldIn(0));
+
+    // Another swap, past the mail interval, and not one reply after it.
+    Clock::advance(601 * 1000);
+    beforeSwap = mailTexts();
+    holdDeviceAlarmMails(0);
+    EXPECT_EQ(ComposeAlarmMail(0, key(0)), QString());
+    Clock::advance(59 * 1000);
+    vxt->tmr_Log_Timer();
+    EXPECT_EQ(heldAlarmMailKeys(0), QStringList {key(0)}) << "gone before its minute";
+    Clock::advance(2 * 1000);
+    vxt->tmr_Log_Timer();
+    const QString silentMail = mailOf(title, QStringLiteral("PDU level 01 ("));
+    EXPECT_TRUE(silentMail.contains(u"Box level 01 (New room)")) << silentMail.toStdString();
+    EXPECT_TRUE(silentMail.contains(u"PDU level 01 (Old rack 1)")) << silentMail.toStdString();
+    EXPECT_FALSE(alarmMailHoldIn(0)) << "the hold outlived its minute";
 }
 
 } // namespace

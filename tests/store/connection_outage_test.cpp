@@ -347,6 +347,9 @@ TEST_F(ConnectionOutage, DeletesOfTheOutageAreMadeOnTheReturnInTurnWithTheRowsWr
     placedPDU().Enable = QStringLiteral("0");
     EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Enable")}, 1));
     store.ToDEL_MF(0, 1);
+    const qsizetype held = store.pendingWriteCount();
+    store.ToDEL_MF(0, 1);
+    EXPECT_EQ(store.pendingWriteCount(), held) << "a repeated delete is held once";
     EXPECT_EQ(disabled.MFID, u"G0102") << "a delete leaves the model as it is";
 
     ASSERT_NO_FATAL_FAILURE(serverBack());

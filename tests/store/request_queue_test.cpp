@@ -5,6 +5,7 @@
 #include "tests/store/store_fixture.h"
 #include "tests/support/program_folder.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <atomic>
 #include <thread>
@@ -259,6 +260,8 @@ TEST(StoreSynchronousCommit, ConfigValues)
     setLogEcho([&heard](LinePriority weight, const QString &line) {
         heard.append({weight, line});
     });
+    // A failed ASSERT leaves the test early; the echo must not outlive `heard`.
+    const auto stopEcho = qScopeGuard([] { setLogEcho({}); });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         heard.clear();
@@ -280,7 +283,6 @@ TEST(StoreSynchronousCommit, ConfigValues)
                              "SynchronousCommit=on applies")))
             << heard[0].second.toStdString();
     }
-    setLogEcho({});
 }
 
 // The store's connection commits as Config.ini says, and the request queue's own writes wait

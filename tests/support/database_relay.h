@@ -76,15 +76,15 @@ public:
         std::lock_guard lock(mutex_);
         return cutDone_;
     }
-    // The server out of reach: every connection cut (done on return), and each new one
-    // closed at once.
-    void refuse()
+    // The server out of reach: every connection cut, and each new one closed at once. True
+    // once the relay has done it.
+    [[nodiscard]] bool refuse()
     {
         std::unique_lock lock(mutex_);
         refusing_ = true;
         refused_ = false;
         wake();
-        refusedSeen_.wait_for(lock, std::chrono::seconds(60), [this] { return refused_; });
+        return refusedSeen_.wait_for(lock, std::chrono::seconds(60), [this] { return refused_; });
     }
     void accept() { refusing_ = false; }
 
@@ -186,9 +186,12 @@ private:
                     return;
                 }
             } else if (type == 'Z') {
+                // Said before the cut: the driver wakes at the cut and the test asks at once.
+                {
+                    std::lock_guard lock(mutex_);
+                    cutDone_ = true;
+                }
                 cut(link);
-                std::lock_guard lock(mutex_);
-                cutDone_ = true;
                 return;
             }
         }
