@@ -164,8 +164,32 @@ struct Transcript
         if (inAuthExchange && !line.startsWith(QLatin1String("334")))
             inAuthExchange = false;
         keep(QStringLiteral("< ") + line);
+        // A refusal is followed by the reply to QUIT: the refusal is what ended the send.
+        if (line.startsWith(QLatin1Char('4')) || line.startsWith(QLatin1Char('5')))
+            lastRefusal = line.left(TranscriptLineLength);
     }
+
+    QString lastRefusal;
 };
+
+// What ended a failed transfer, for the error line: a refusing reply in the server's words,
+// else how the session ended on our side.
+QString causeOf(CURLcode outcome, long replyCode, const QString &refusal, const QString &curlText)
+{
+    if (replyCode >= 400)
+        return QStringLiteral("the server replied: ")
+            + (refusal.isEmpty() ? QString::number(replyCode) : refusal);
+    switch (outcome) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("timed out: ") + curlText;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("the connection closed: ") + curlText;
+    default:
+        return curlText;
+    }
+}
 
 int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
@@ -272,6 +296,7 @@ bool SmtpMailer::logsIn() const
 
 int SmtpMailer::send(const SmtpMessage &message)
 {
+    failureCause_.clear();
     firstDiagnostic_.clear();
     secondDiagnostic_.clear();
     lastReplyCode_ = 0;
@@ -280,14 +305,10 @@ int SmtpMailer::send(const SmtpMessage &message)
 
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!easy || !url) {
-        firstDiagnostic_ = QStringLiteral("libcurl could not start a transfer");
-        return 0;
-    }
-    if (port_ <= 0) {
-        firstDiagnostic_ = QStringLiteral("port out of range: ") + QString::number(port_);
-        return 0;
-    }
+    if (!easy || !url)
+        return refuse(QStringLiteral("libcurl could not start a transfer"));
+    if (port_ <= 0)
+        return refuse(QStringLiteral("port out of range: ") + QString::number(port_));
     // The URL is put together part by part, so no server text can add a path or a login.
     const QByteArray host = server_.trimmed().toUtf8();
     const QByteArray port = QByteArray::number(port_);
@@ -295,24 +316,18 @@ int SmtpMailer::send(const SmtpMessage &message)
     if (curl_url_set(url.get(), CURLUPART_SCHEME, implicitTls ? "smtps" : "smtp", 0) != CURLUE_OK
         || host.isEmpty()
         || curl_url_set(url.get(), CURLUPART_HOST, host.constData(), 0) != CURLUE_OK
-        || curl_url_set(url.get(), CURLUPART_PORT, port.constData(), 0) != CURLUE_OK) {
-        firstDiagnostic_ = QStringLiteral("server name refused: ") + server_;
-        return 0;
-    }
+        || curl_url_set(url.get(), CURLUPART_PORT, port.constData(), 0) != CURLUE_OK)
+        return refuse(QStringLiteral("server name refused: ") + server_);
 
     // Without a recipient there is no mail to send (libcurl would run a bare command and
     // call that success).
-    if (message.recipientAddresses().isEmpty()) {
-        firstDiagnostic_ = QStringLiteral("no recipient");
-        return 0;
-    }
+    if (message.recipientAddresses().isEmpty())
+        return refuse(QStringLiteral("no recipient"));
     std::unique_ptr<curl_slist, ListDeleter> recipients;
     for (const QString &address : message.recipientAddresses()) {
         curl_slist *grown = curl_slist_append(recipients.get(), address.toUtf8().constData());
-        if (!grown) {
-            firstDiagnostic_ = QStringLiteral("out of memory");
-            return 0;
-        }
+        if (!grown)
+            return refuse(QStringLiteral("out of memory"));
         (void)recipients.release();
         recipients.reset(grown);
     }
@@ -361,10 +376,8 @@ int SmtpMailer::send(const SmtpMessage &message)
     curl_easy_setopt(e, CURLOPT_DEBUGDATA, &transcript);
 
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
-        firstDiagnostic_ = QStringLiteral("libcurl could not start a transfer");
-        return 0;
-    }
+    if (!multi || curl_multi_add_handle(multi.get(), e) != CURLM_OK)
+        return refuse(QStringLiteral("libcurl could not start a transfer"));
 
     // The transfer advances in small non-blocking turns inside a local event loop: the
     // program's sockets and timers keep being served meanwhile.
@@ -433,11 +446,19 @@ int SmtpMailer::send(const SmtpMessage &message)
             break;
         }
     }
+    const QString curlText
+        = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(outcome));
+    failureCause_ = causeOf(outcome, replyCode, transcript.lastRefusal, curlText);
     firstDiagnostic_
-        = QStringLiteral("curl error %1: %2")
-              .arg(static_cast<int>(outcome))
-              .arg(QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(outcome)));
+        = QStringLiteral("curl error %1: %2").arg(static_cast<int>(outcome)).arg(curlText);
     secondDiagnostic_ = transcript.lines.join(QStringLiteral(" | "));
+    return 0;
+}
+
+int SmtpMailer::refuse(const QString &why)
+{
+    failureCause_ = why;
+    firstDiagnostic_ = why;
     return 0;
 }
 

@@ -72,6 +72,9 @@ public:
 
     // 1 when the server accepted the message, 0 otherwise.
     int send(const SmtpMessage &message);
+    // After a failed send: what ended it, in a few words (the server's reply, a time-out, the
+    // connection closed, or why the mail could not go), for the error line.
+    QString failureCause() const { return failureCause_; }
     // After a failed send: what went wrong, and the dialogue with every credential masked.
     QString firstDiagnostic() const { return firstDiagnostic_; }
     QString secondDiagnostic() const { return secondDiagnostic_; }
@@ -83,6 +86,9 @@ public:
     bool failureMayPass() const { return failureMayPass_; }
 
 private:
+    // A mail that cannot go before any transfer starts: gives 0.
+    int refuse(const QString &why);
+
     QString server_;
     QString userName_;
     QString password_;
@@ -94,6 +100,7 @@ private:
     QString trustedCertificates_;
     long lastReplyCode_ = 0;
     bool failureMayPass_ = false;
+    QString failureCause_;
     QString firstDiagnostic_;
     QString secondDiagnostic_;
 };

@@ -11,16 +11,22 @@
 #include "foundation/system_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/profile_string.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vxt {
 
@@ -96,11 +102,16 @@ QString fromFileText(const QString &text)
     return QString::fromUtf8(text.toLatin1());
 }
 
+[[noreturn]] void failMailFileAccess(const QString &path)
+{
+    throw Failure(QStringLiteral("75"), QStringLiteral("Path/File access error: ") + path);
+}
+
 QString readMailKey(const QString &key, const QString &path, qint32 room)
 {
     QString value;
     if (toGETIniFile(MailSection, key, value, path, room).isEmpty())
-        throw Failure(QStringLiteral("75"), QStringLiteral("Path/File access error"));
+        failMailFileAccess(path);
     return fromFileText(value);
 }
 
@@ -111,7 +122,7 @@ QString readRecipientList(const QString &path)
     const QString key = QStringLiteral("TO");
     QString value;
     if (toGETIniFile(MailSection, key, value, path, KeyRoom).isEmpty())
-        throw Failure(QStringLiteral("75"), QStringLiteral("Path/File access error"));
+        failMailFileAccess(path);
     if (value.size() == KeyRoom - 1) {
         QString whole;
         if (!toGETIniFile(MailSection, key, whole, path, BodyRoom).isEmpty()
@@ -121,6 +132,31 @@ QString readRecipientList(const QString &path)
         }
     }
     return fromFileText(value);
+}
+
+// After the reader refused a mail file: whether a later read may succeed. Only a regular file
+// within the reader's bound that this process may read can: what failed then was the
+// system's (no file descriptor free, no memory, an I/O error).
+bool mayBeReadLater(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0)
+        return errno != EACCES && errno != EPERM && errno != ELOOP && errno != ENAMETOOLONG;
+    if (!S_ISREG(status.st_mode) || status.st_size > ProfileFileLimit)
+        return false;
+    return ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0
+        || (errno != EACCES && errno != EPERM);
+}
+
+// A link in the mail cache goes as a link: what it points at is never touched.
+void removeLink(const QString &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path link = QFile::encodeName(path).toStdString();
+    if (fs::is_symlink(fs::symlink_status(link, ec)))
+        fs::remove(link, ec);
 }
 
 } // namespace
@@ -240,10 +276,7 @@ bool U_Mail::isInsideMailCache(const QString &path) const
     if (ec)
         return false;
     const fs::path relative = resolved.lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "." || *relative.begin() == "..")
-        return false;
-    // A link could point anywhere: only a regular file is read and mailed.
-    return fs::is_regular_file(fs::symlink_status(resolved, ec)) && !ec;
+    return !relative.empty() && *relative.begin() != "." && *relative.begin() != "..";
 }
 
 void U_Mail::setSMTPCache(const QString &value)
@@ -444,19 +477,13 @@ void U_Mail::tmr_MailControl_Timer()
                 break;
             case 100:
                 step = 5;
-                tmr_MailControl.stop();
-                LG_ProcessState = 0;
-                retryAt_ = QDateTime();
-                retryPauseSeconds_ = MailRetryFirstPauseSeconds;
+                forgetRetry();
                 step = 6;
                 toDeleteMail(SMTPListTable, mailKey_, mailFileName_);
                 break;
             case 200:
                 step = 7;
-                tmr_MailControl.stop();
-                LG_ProcessState = 0;
-                retryAt_ = QDateTime();
-                retryPauseSeconds_ = MailRetryFirstPauseSeconds;
+                forgetRetry();
                 step = 8;
                 toDeleteMail(SMTPListTable, mailKey_, mailFileName_);
                 break;
@@ -466,28 +493,70 @@ void U_Mail::tmr_MailControl_Timer()
         });
 }
 
+void U_Mail::forgetRetry()
+{
+    tmr_MailControl.stop();
+    LG_ProcessState = 0;
+    retryAt_ = QDateTime();
+    retryPauseSeconds_ = MailRetryFirstPauseSeconds;
+    readFailingFile_.clear();
+    readFailingSince_ = QDateTime();
+}
+
 qint16 U_Mail::stateAfterFailedSend()
 {
     if (!lastFailureMayPass_)
         return 100; // refused for good: the sender has written its error line
-    const QDateTime composed = readStamp(DATETIME);
+    return retryOrDrop(readStamp(DATETIME), DATETIME);
+}
+
+qint16 U_Mail::retryOrDrop(const QDateTime &since, const QString &sinceText)
+{
     const qint64 limitSeconds = qint64(currentSettings().Debug.smtp_mail_max_age_hours) * 3600;
-    if (composed.isValid() && composed.secsTo(Clock::now()) <= limitSeconds)
+    if (since.isValid() && since.secsTo(Clock::now()) <= limitSeconds)
         return 300;
     LogError(mailSource(u"tmr_MailControl_Timer"), 4,
              QStringLiteral("M_FileName=(") + mailFileName_
                  + QStringLiteral(") Err 0, not sent within ")
                  + QString::number(currentSettings().Debug.smtp_mail_max_age_hours)
-                 + QStringLiteral(" hours of ") + DATETIME + QStringLiteral(": dropped"),
+                 + QStringLiteral(" hours of ") + sinceText + QStringLiteral(": dropped"),
              true, true);
     return 100;
+}
+
+void U_Mail::toSetAsideMailFile(const std::exception &failure)
+{
+    const QString source = mailSource(u"toReadMailFile");
+    const QString line = errText(failureMessage(failure));
+    if (!mayBeReadLater(mailFileName_)) {
+        // Never sent: the row goes and the next mail has its turn. The row's delete takes a
+        // regular file of the cache as a sent mail's and leaves anything else where it is.
+        removeLink(mailFileName_);
+        LogError(source, 1, line + QStringLiteral(": dropped"), true, true);
+        toSetProcessState(100);
+        return;
+    }
+    LogError(source, 1, line, true, true);
+    if (readFailingFile_ != mailFileName_) {
+        readFailingFile_ = mailFileName_;
+        readFailingSince_ = Clock::now();
+    }
+    // What the file says of its composition is what cannot be read: the age counts from the
+    // first failed read.
+    toSetProcessState(retryOrDrop(readFailingSince_,
+                                  QStringLiteral("its first failed read at ")
+                                      + DateToText(readFailingSince_, 0)));
 }
 
 void U_Mail::toReadMailFile()
 {
     runDescribedProcedure(mailSource(u"toReadMailFile"), errText, [&](qint16 &step) {
         step = 1;
-        if (!FileExists(mailFileName_)) {
+        struct stat status = {};
+        // Whatever the path is counts as there, a link without its target too; a status that
+        // cannot be read is the reader's to judge.
+        if (::lstat(QFile::encodeName(mailFileName_).constData(), &status) != 0
+            && (errno == ENOENT || errno == ENOTDIR)) {
             toSetProcessState(200);
             LogSmtpDebug(QStringLiteral("isFileExists(") + mailFileName_
                              + QStringLiteral(")==False"),
@@ -503,13 +572,25 @@ void U_Mail::toReadMailFile()
                      true);
             return;
         }
-        TO = readRecipientList(mailFileName_);
-        CC = readMailKey(QStringLiteral("CC"), mailFileName_, KeyRoom);
-        BCC = readMailKey(QStringLiteral("BCC"), mailFileName_, KeyRoom);
-        TITLE = readMailKey(QStringLiteral("TITLE"), mailFileName_, KeyRoom);
-        DATETIME = readMailKey(QStringLiteral("DATETIME"), mailFileName_, KeyRoom);
-        BODY = readMailKey(QStringLiteral("BODY"), mailFileName_, BodyRoom);
-        ATT = readMailKey(QStringLiteral("ATT"), mailFileName_, KeyRoom);
+        try {
+            // A link could point anywhere: it is never followed.
+            if (S_ISLNK(status.st_mode))
+                throw Failure(QStringLiteral("70"),
+                              mailFileName_ + QStringLiteral(" is a symbolic link"));
+            // The reader's refusal names the file and what it is; the keys come from its copy.
+            if (!readProfileFile(mailFileName_))
+                failMailFileAccess(mailFileName_);
+            TO = readRecipientList(mailFileName_);
+            CC = readMailKey(QStringLiteral("CC"), mailFileName_, KeyRoom);
+            BCC = readMailKey(QStringLiteral("BCC"), mailFileName_, KeyRoom);
+            TITLE = readMailKey(QStringLiteral("TITLE"), mailFileName_, KeyRoom);
+            DATETIME = readMailKey(QStringLiteral("DATETIME"), mailFileName_, KeyRoom);
+            BODY = readMailKey(QStringLiteral("BODY"), mailFileName_, BodyRoom);
+            ATT = readMailKey(QStringLiteral("ATT"), mailFileName_, KeyRoom);
+        } catch (const std::exception &failure) {
+            toSetAsideMailFile(failure);
+            return;
+        }
 
         step = 2;
         // The mail record holds plain texts: every one is escaped before it becomes HTML.

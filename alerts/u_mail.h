@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <memory>
 
 namespace vxt {
@@ -29,8 +30,11 @@ inline constexpr qsizetype MailKeptRowLimit = 10000;
 // The alarm mail queue: every queued mail is a mail file in the mail cache folder and a
 // tb_SMTPList row naming it. The mail control timer takes one mail at a time from reading its
 // file to sending it and deleting row and file. A mail that failed for a reason that may pass
-// (no connection, a time-out, a 4xx reply) stays at the head of the queue and is tried again
-// after a growing pause, until it is older than the age limit; any other failure drops it.
+// (no connection, a time-out, a 4xx reply; a file that could not be read for now: no file
+// descriptor free, no memory, an I/O error, held by another program) stays at the head of the
+// queue and is tried again after a growing pause, until it is older than the age limit; any
+// other failure drops it. A mail file that can never be read (not a regular file, over the
+// reader's bound, refused by its permissions) drops its mail at once with one error line.
 // A mail queued while the connection is gone keeps its row on the object until the
 // connection returns, so it goes out in its turn; past the cap of kept rows it is lost. Every
 // operation catches and logs its own failures.
@@ -130,6 +134,14 @@ private:
     void toSetProcessState(qint32 value) { LG_ProcessState = static_cast<qint16>(value); }
     // After a failed send: the next state, 300 to keep the mail for a retry or 100 to drop it.
     qint16 stateAfterFailedSend();
+    // After a failure that may pass: 300 while the mail is within the age limit counted from
+    // `since`, else the drop is logged (`sinceText` tells what `since` is) and 100.
+    qint16 retryOrDrop(const QDateTime &since, const QString &sinceText);
+    // The mail file could not be read: dropped at once when it never can be, else tried again
+    // as a send that may pass, its age counted from the first failed read.
+    void toSetAsideMailFile(const std::exception &failure);
+    // The mail at the head leaves the queue or is sent: its retry state goes with it.
+    void forgetRetry();
 
     // The senders: -1 when the server took the mail, 0 otherwise.
     qint16 toSendOutMail(const QString &M_Server, const QString &M_Port, qint16 M_Secure1,
@@ -145,7 +157,8 @@ private:
 
     DbConnection &connection();
     QString quoted(const QString &name) const;
-    // True when the path names a file inside the mail cache folder.
+    // True when the path, its folders resolved but not its last part, lies inside the mail
+    // cache folder.
     bool isInsideMailCache(const QString &path) const;
 
     QString connectionString_;
@@ -183,6 +196,9 @@ private:
     // The retry of the mail at the head: when, and the pause that follows the next failure.
     QDateTime retryAt_;
     qint64 retryPauseSeconds_ = MailRetryFirstPauseSeconds;
+    // The mail file whose reads fail for a passing reason, and since when.
+    QString readFailingFile_;
+    QDateTime readFailingSince_;
     QTimer tmr_MailControl;
     int sendTimeLimitMs_;
     QString trustedCertificates_;

@@ -108,7 +108,7 @@ qint16 U_Mail::toSendOutMailV95(const QString &M_Server, const QString &M_Port, 
             const int closing = mailer.close();
             LogError(source, step,
                      QStringLiteral("bytesTotal=( ") + QString::number(closing)
-                         + QStringLiteral(") Err 0, "),
+                         + QStringLiteral(") Err 0, ") + mailer.failureCause(),
                      true, true);
             return 0;
         });

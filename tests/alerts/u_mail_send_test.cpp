@@ -122,22 +122,29 @@ TEST_F(MailSend, RefusingAndStallingServersLeaveTheMailUnsent)
         QString errorLine;
         bool staysQueued = false; // a failure that may pass
     };
+    // Each line names its cause: the server's reply, a time-out or the connection closed.
+    const QString line
+        = QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( ");
     const Case cases[] = {
         {"login refused", SmtpSink::Behaviour::RefuseAuth, "1", "1",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 535) Err 0, ")},
+         line
+             + QStringLiteral("535) Err 0, the server replied: 535 5.7.8 Authentication "
+                              "credentials invalid\r\n")},
         {"recipients refused", SmtpSink::Behaviour::RefuseRecipients, "0", "1",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 550) Err 0, ")},
+         line
+             + QStringLiteral("550) Err 0, the server replied: 550 5.1.1 Mailbox unavailable\r\n")},
         {"server stalls", SmtpSink::Behaviour::Stall, "0", "1",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 0) Err 0, "),
-         true},
+         line + QStringLiteral("0) Err 0, timed out: "), true},
         {"end of the message never answered", SmtpSink::Behaviour::StallAfterData, "0", "1",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 354) Err 0, "),
-         true},
+         line + QStringLiteral("354) Err 0, timed out: "), true},
         {"recipients deferred", SmtpSink::Behaviour::DeferRecipients, "0", "1",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 451) Err 0, "),
+         line + QStringLiteral("451) Err 0, the server replied: 451 4.3.0 Try again later\r\n"),
          true},
+        {"server gone in the middle of the session", SmtpSink::Behaviour::HangUpAfterSender, "0",
+         "1", line + QStringLiteral("250) Err 0, the connection closed: "), true},
         {"no diagnostics with the debug log off", SmtpSink::Behaviour::RefuseRecipients, "0", "0",
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(14) : bytesTotal=( 550) Err 0, ")},
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(14) : bytesTotal=( 550) Err 0, the "
+                        "server replied: 550 5.1.1 Mailbox unavailable\r\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,7 +364,8 @@ TEST_F(MailSend, SendsRefusedBeforeAnyConnection)
         // The recipient list ends at its first empty part: here before any address.
         {"no recipient before the first separator", sender, QString(),
          US + QStringLiteral("b@x.test"),
-         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 0) Err 0, ")},
+         QStringLiteral("UMailERROR_toSendOutMailV95 erro_code(16) : bytesTotal=( 0) Err 0, no "
+                        "recipient\r\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -324,6 +324,8 @@ private:
             current_ = SmtpSinkMessage();
             current_.mailFrom = QString::fromUtf8(address(argument));
             reply("250 2.1.0 OK");
+            if (sink_->behaviour_ == Behaviour::HangUpAfterSender)
+                socket_->disconnectFromHost();
         } else if (verb == "RCPT") {
             if (sink_->behaviour_ == Behaviour::RefuseRecipients) {
                 QByteArray refusal;

@@ -38,7 +38,7 @@ struct SmtpSinkLogin
 // mail client may wait for a reply inside one call, as it would for a real server). It
 // speaks EHLO, STARTTLS, AUTH PLAIN and LOGIN, MAIL, RCPT, DATA, RSET, NOOP and QUIT, and
 // keeps every message and login. It can refuse logins (535), recipients (550) for good or
-// for now (451), or stall:
+// for now (451), hang up in the middle of a session, or stall:
 // accept the connection and never say a word, or never answer the end of a message. With TLS
 // it serves a self-signed certificate for 127.0.0.1 made at start, either after STARTTLS or
 // from the first byte. What it kept is read as copies, from any thread.
@@ -51,7 +51,8 @@ public:
         RefuseRecipients,
         DeferRecipients, // 451: try again later
         Stall,
-        StallAfterData
+        StallAfterData,
+        HangUpAfterSender // answers MAIL, then closes the connection (a server gone mid-session)
     };
     enum class Tls { None, StartTls, Implicit };
 
