@@ -8,7 +8,9 @@
 #include "foundation/model_values.h"
 #include "foundation/pending_marks.h"
 #include "foundation/procedure_boundary.h"
+#include "foundation/two_digits.h"
 #include "link/device_request_entry.h"
+#include "store/held_changes.h"
 
 namespace vxt {
 
@@ -27,6 +29,15 @@ struct SensorTarget
 {
     qint16 group, box, unit, sensor;
 };
+
+// The alert threshold of a fan unit sensor, as a line names it: "TempAlert of sensor 1, fan
+// unit 020302".
+QString fanSensorAlert(const SensorTarget &t)
+{
+    return QStringLiteral("TempAlert of sensor ") + QString::number(t.sensor + 1)
+        + QStringLiteral(", fan unit ") + twoDigits(t.group + 1) + twoDigits(t.box + 1)
+        + twoDigits(t.unit + 1);
+}
 
 // The common start of FSS06 and FSS07: the levels, the triple, the bounds, the slot and the
 // validation. False when the request ends silently.
@@ -100,7 +111,9 @@ void ToChange_FSTempAlarm(ManagerObjects &objects, const QString &requestId, con
 void ToChange_FSTempAlert(ManagerObjects &objects, const QString &, const QString &userId,
                           const QString &record, const QString &)
 {
-    runProcedure(procedureSource(u"ToChange_FSTempAlert"), [&](qint16 &step) {
+    const QString source = procedureSource(u"ToChange_FSTempAlert");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QStringList fields = splitRequestRecord(record);
         SensorTarget t {};
@@ -115,6 +128,7 @@ void ToChange_FSTempAlert(ManagerObjects &objects, const QString &, const QStrin
         U_Database &store = objects.database();
         const bool stored
             = store.ToSendCmd_FanUnitSensorTempAlert(t.group, t.box, t.unit, t.sensor, alert);
+        held.note(step, fanSensorAlert(t));
         step = stored ? 6 : 7;
         writeStoredAlertEvent(store, t.group,
                               completionKey(QStringLiteral("FSS07"), {t.box, t.unit, t.sensor}),
@@ -146,7 +160,9 @@ void ToGlobalDisable_FSensor(ManagerObjects &objects, const QString &requestId,
 void ToGlobalEnable_FSensor(ManagerObjects &objects, const QString &requestId,
                             const QString &userId, const QString &record, const QString &)
 {
-    runProcedure(procedureSource(u"ToGlobalEnable_FSensor"), [&](qint16 &step) {
+    const QString source = procedureSource(u"ToGlobalEnable_FSensor");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QStringList fields = splitRequestRecord(record);
         const qint16 sensor = recordLevel(fields, 2);
@@ -170,6 +186,7 @@ void ToGlobalEnable_FSensor(ManagerObjects &objects, const QString &requestId,
                                            noValueText()));
             store.ToSendCmd_FanUnitSensorTempAlert(group, box, unit, sensor,
                                                    triple.at(ThresholdAlert));
+            held.note(step, fanSensorAlert({group, box, unit, sensor}));
         });
     });
 }

@@ -8,7 +8,9 @@
 #include "foundation/model_values.h"
 #include "foundation/pending_marks.h"
 #include "foundation/procedure_boundary.h"
+#include "foundation/two_digits.h"
 #include "link/device_request_entry.h"
+#include "store/held_changes.h"
 
 namespace vxt {
 
@@ -39,6 +41,14 @@ bool validThresholds(QStringList &temperature, QStringList &humidity)
 QString alarmsValue(const QStringList &temperature, const QStringList &humidity)
 {
     return temperature.at(ThresholdAlarm) + humidity.at(ThresholdAlarm);
+}
+
+// An alert threshold of an inside sensor, as a line names it: "Alert01 of TH 1, box 0203".
+QString insideSensorAlert(bool temperature, qint16 group, qint16 box, qint16 sensor)
+{
+    return (temperature ? QStringLiteral("Alert01 of TH ") : QStringLiteral("Alert02 of TH "))
+        + QString::number(sensor + 1) + QStringLiteral(", box ") + twoDigits(group + 1)
+        + twoDigits(box + 1);
 }
 
 struct ThresholdRequest
@@ -109,7 +119,9 @@ void changeAlarm(ManagerObjects &objects, QStringView name, Quantity quantity,
 void changeAlert(ManagerObjects &objects, QStringView name, Quantity quantity,
                  const QString &userId, const QString &record)
 {
-    runProcedure(procedureSource(name), [&](qint16 &step) {
+    const QString source = procedureSource(name);
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         const bool temperature = quantity == Quantity::Temperature;
         step = 99;
         const QStringList fields = splitRequestRecord(record);
@@ -128,6 +140,7 @@ void changeAlert(ManagerObjects &objects, QStringView name, Quantity quantity,
         const bool stored = temperature
             ? store.ToSendCmd_MFISensorTempAlert(r.group, r.box, r.sensor, own)
             : store.ToSendCmd_MFISensorHumidAlert(r.group, r.box, r.sensor, own);
+        held.note(step, insideSensorAlert(temperature, r.group, r.box, r.sensor));
         step = stored ? 6 : 7;
         const QString code = temperature ? QStringLiteral("SSS03") : QStringLiteral("SSS05");
         writeStoredAlertEvent(store, r.group, completionKey(code, {r.box, r.sensor}), userId,
@@ -166,7 +179,9 @@ void ToChange_SHumidAlert(ManagerObjects &objects, const QString &, const QStrin
 void ToGlobalChange_STempAlarm(ManagerObjects &objects, const QString &requestId,
                                const QString &userId, const QString &record, const QString &)
 {
-    runProcedure(procedureSource(u"ToGlobalChange_STempAlarm"), [&](qint16 &step) {
+    const QString source = procedureSource(u"ToGlobalChange_STempAlarm");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QStringList fields = splitRequestRecord(record);
         const QString number = requestField(fields, 2);
@@ -184,7 +199,9 @@ void ToGlobalChange_STempAlarm(ManagerObjects &objects, const QString &requestId
             queueGlobalCommand(objects, group, box, newProcessId(store, requestId), userId,
                                QStringLiteral("0x08M"), sensor, noValueText(), value);
             store.ToSendCmd_MFISensorTempAlert(group, box, sensor, temperature.at(ThresholdAlert));
+            held.note(step, insideSensorAlert(true, group, box, sensor));
             store.ToSendCmd_MFISensorHumidAlert(group, box, sensor, humidity.at(ThresholdAlert));
+            held.note(step, insideSensorAlert(false, group, box, sensor));
         });
     });
 }

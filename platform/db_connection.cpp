@@ -451,7 +451,7 @@ void DbConnection::setReporter(Reporter reporter)
     processReporter() = std::move(reporter);
 }
 
-void DbConnection::connectSession()
+void DbConnection::connectSession(int loginTimeoutSeconds)
 {
     const SQLHENV env = environment();
     if (env == SQL_NULL_HENV)
@@ -462,6 +462,10 @@ void DbConnection::connectSession()
         session->dbc = SQL_NULL_HDBC;
         throw diagnostics(SQL_HANDLE_ENV, env);
     }
+    // A driver that refuses the bound connects with its own wait.
+    if (loginTimeoutSeconds > 0)
+        SQLSetConnectAttr(session->dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(loginTimeoutSeconds)), 0);
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
     const SQLRETURN r = SQLDriverConnect(
@@ -562,7 +566,21 @@ void DbConnection::close()
     session_.reset();
 }
 
-void DbConnection::makeUsable()
+bool DbConnection::comeBackNow(int loginTimeoutSeconds)
+{
+    if (!opened_)
+        return false;
+    if (lost_)
+        nextAttempt_ = Clock::now();
+    try {
+        makeUsable(loginTimeoutSeconds);
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
+void DbConnection::makeUsable(int loginTimeoutSeconds)
 {
     if (!opened_)
         throw Failure(QStringLiteral("3704"), QStringLiteral("Connection is closed"));
@@ -576,7 +594,7 @@ void DbConnection::makeUsable()
     prepared_.clear();
     session_.reset();
     try {
-        connectSession();
+        connectSession(loginTimeoutSeconds);
     } catch (const Failure &failure) {
         pauseMs_ = std::min(pauseMs_ * 2, longestPauseMs);
         nextAttempt_ = now.addMSecs(pauseMs_);

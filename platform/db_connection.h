@@ -106,6 +106,10 @@ public:
     bool isOpen() const;
     // True while the connection is gone and waits for its next attempt.
     bool isLost() const { return lost_; }
+    // A lost connection's next attempt made now, whatever its pause, its login waiting at
+    // most loginTimeoutSeconds for the server: for a holder that cannot wait (a close). True
+    // when the connection takes statements.
+    bool comeBackNow(int loginTimeoutSeconds);
     // Counts the session's returns after a loss: what a holder knows of the server's rows
     // may be stale once it changes.
     quint64 sessionNumber() const { return returns_; }
@@ -124,11 +128,11 @@ private:
     // kept for the next run of the same text (unless a row set still reads its rows).
     std::shared_ptr<DbStatement> run(const QString &sql, const QVariantList &values, bool rows);
     // Fails unless the connection can take a statement now; brings a lost one back when its
-    // pause is over.
-    void makeUsable();
+    // pause is over (its login bounded when a timeout is given).
+    void makeUsable(int loginTimeoutSeconds = 0);
     // Opens the session on the kept connection string and gives it the kept settings; throws
-    // the driver's failure.
-    void connectSession();
+    // the driver's failure. A timeout of 0 leaves the driver's own.
+    void connectSession(int loginTimeoutSeconds = 0);
     // Sets one setting on the current session through a statement of its own.
     static void applySessionSetting(const std::shared_ptr<DbSession> &session, const QString &name,
                                     const QString &value);

@@ -5,6 +5,7 @@
 #include "foundation/procedure_boundary.h"
 #include "foundation/validators.h"
 #include "requests/request_fields.h"
+#include "store/held_changes.h"
 #include "store/smtp_settings_records.h"
 
 #include <functional>
@@ -58,7 +59,9 @@ void serverSetting(ManagerObjects &objects, const QString &UserID, const QString
                    const ServerSetting &setting)
 {
     const ServerSettingSteps &steps = setting.steps;
-    runProcedure(procedureSource(QString::fromLatin1(setting.handler)), [&](qint16 &step) {
+    const QString source = procedureSource(QString::fromLatin1(setting.handler));
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QString now = nowText();
 
@@ -85,6 +88,7 @@ void serverSetting(ManagerObjects &objects, const QString &UserID, const QString
 
         setStep(step, steps.store);
         if (objects.database().ToSET_SMTPServer(changed, qint16(changed.size()))) {
+            held.note(step, QString::fromLatin1(setting.column));
             setStep(step, steps.property);
             // Also when nothing changed: the mail object then holds what the record holds.
             if (setting.property)
@@ -207,7 +211,9 @@ void PALA10(ManagerObjects &objects, const QString &, const QString &UserID,
 void PALA11(ManagerObjects &objects, const QString &, const QString &UserID,
             const QString &RequestItem, const QString &)
 {
-    runProcedure(procedureSource(u"PALA11"), [&](qint16 &step) {
+    const QString source = procedureSource(u"PALA11");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QString now = nowText();
 
@@ -245,6 +251,7 @@ void PALA11(ManagerObjects &objects, const QString &, const QString &UserID,
         step = 6;
         if (!objects.database().ToSET_SMTPRecipient(index, changed, qint16(changed.size())))
             row = saved;
+        held.note(step, QStringLiteral("recipient ") + id + QStringLiteral(" EmailAddress"));
 
         step = 7;
         if (!oldAddress.isEmpty())

@@ -6,6 +6,7 @@
 #include "link/device_request_entry.h"
 #include "requests/request_core_services.h"
 #include "requests/request_fields.h"
+#include "store/held_changes.h"
 
 namespace vxt {
 
@@ -52,7 +53,11 @@ void switchOn(ManagerObjects &objects, qint16 group, qint16 box)
 void PSET08(ManagerObjects &objects, RequestCoreServices &core, const QString &,
             const QString &UserID, const QString &RequestItem, const QString &)
 {
-    runProcedure(procedureSource(u"PSET08"), [&](qint16 &step) {
+    const QString source = procedureSource(u"PSET08");
+    runProcedure(source, [&](qint16 &step) {
+        // A box switched while the connection is gone is switched in memory and on the link
+        // at once; its row follows on the return, with its deletes and its event.
+        HeldChanges held(objects.database(), source);
         step = 99;
 
         step = 1;
@@ -75,6 +80,9 @@ void PSET08(ManagerObjects &objects, RequestCoreServices &core, const QString &,
                 continue;
             if (!objects.database().ToSendCmd_EnableDisableMF(group, box, choice))
                 continue;
+            held.note(step,
+                      QStringLiteral("box level ") + twoDigits(box + 1) + QStringLiteral(" Enable ")
+                          + choice);
             QString key;
             if (choice == u"0") {
                 switchOff(objects, core, group, box);

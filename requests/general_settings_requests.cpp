@@ -7,6 +7,7 @@
 #include "foundation/validators.h"
 #include "requests/request_fields.h"
 #include "store/backup_setting_record.h"
+#include "store/held_changes.h"
 
 #include <functional>
 
@@ -18,12 +19,14 @@ using Check = std::function<bool(const QString &)>;
 using StoreMember = bool (U_Database::*)(const QString &);
 
 // A setting of one row of tb_GeneralSetting: stored first, taken into memory only when the
-// row changed.
+// row changed or its change is held for the connection's return.
 void singleValueHandler(const QString &name, ManagerObjects &objects, const QString &UserID,
                         const QString &RequestItem, const Check &accepted,
-                        QString SystemStateValues::*setting, StoreMember store)
+                        QString SystemStateValues::*setting, StoreMember store, const char *row)
 {
-    runProcedure(procedureSource(name), [&](qint16 &step) {
+    const QString source = procedureSource(name);
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QStringList fields = splitRequestRecord(RequestItem);
         const QString value = requestField(fields, 2);
@@ -40,6 +43,7 @@ void singleValueHandler(const QString &name, ManagerObjects &objects, const QStr
         step = 3;
         if ((objects.database().*store)(value))
             current = value;
+        held.note(step, QString::fromLatin1(row) + u' ' + value);
 
         step = 4;
         appendSystemEvent(objects, name.mid(1), UserID, QString(), 0);
@@ -51,7 +55,9 @@ void backupHandler(const QString &name, ManagerObjects &objects, const QString &
                    const QString &RequestItem, const Check &accepted,
                    QString BackupSettingRecord::*field, const QString &column)
 {
-    runProcedure(procedureSource(name), [&](qint16 &step) {
+    const QString source = procedureSource(name);
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QString now = nowText();
 
@@ -81,6 +87,7 @@ void backupHandler(const QString &name, ManagerObjects &objects, const QString &
         step = 6;
         if (!objects.database().ToSET_BackupSetting(changed, qint16(changed.size())))
             record = saved;
+        held.note(step, column);
 
         step = 7;
         appendSystemEvent(objects, name.mid(1), UserID, QString(), 0);
@@ -107,28 +114,29 @@ void PGEN01(ManagerObjects &objects, const QString &, const QString &UserID,
             const QString &RequestItem, const QString &)
 {
     singleValueHandler(QStringLiteral("PGEN01"), objects, UserID, RequestItem, numberFrom(10, 60),
-                       &SystemStateValues::AutoDataRefresh, &U_Database::ToSET_SystemRefresh);
+                       &SystemStateValues::AutoDataRefresh, &U_Database::ToSET_SystemRefresh,
+                       "AutoDataRefresh");
 }
 
 void PGEN02(ManagerObjects &objects, const QString &, const QString &UserID,
             const QString &RequestItem, const QString &)
 {
     singleValueHandler(QStringLiteral("PGEN02"), objects, UserID, RequestItem, numberFrom(5, 60),
-                       &SystemStateValues::AutoScan, &U_Database::ToSET_SystemScan);
+                       &SystemStateValues::AutoScan, &U_Database::ToSET_SystemScan, "AutoScan");
 }
 
 void PGEN03(ManagerObjects &objects, const QString &, const QString &UserID,
             const QString &RequestItem, const QString &)
 {
     singleValueHandler(QStringLiteral("PGEN03"), objects, UserID, RequestItem, exactly("0"),
-                       &SystemStateValues::TempUnit, &U_Database::ToSET_SystemTempUnit);
+                       &SystemStateValues::TempUnit, &U_Database::ToSET_SystemTempUnit, "TempUnit");
 }
 
 void PGEN04(ManagerObjects &objects, const QString &, const QString &UserID,
             const QString &RequestItem, const QString &)
 {
     singleValueHandler(QStringLiteral("PGEN04"), objects, UserID, RequestItem, exactly("1"),
-                       &SystemStateValues::TempUnit, &U_Database::ToSET_SystemTempUnit);
+                       &SystemStateValues::TempUnit, &U_Database::ToSET_SystemTempUnit, "TempUnit");
 }
 
 void PBAC01(ManagerObjects &objects, const QString &, const QString &UserID,

@@ -4,6 +4,7 @@
 #include "foundation/procedure_boundary.h"
 #include "foundation/system_state.h"
 #include "requests/request_fields.h"
+#include "store/held_changes.h"
 
 namespace vxt {
 
@@ -22,7 +23,9 @@ void ToStart_IPDConnection(ManagerObjects &objects, const QString &, const QStri
 void ToLogin_System(ManagerObjects &objects, const QString &, const QString &,
                     const QString &RequestItem, const QString &)
 {
-    runProcedure(procedureSource(u"ToLogin_System"), [&](qint16 &step) {
+    const QString source = procedureSource(u"ToLogin_System");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QStringList fields = splitRequestRecord(RequestItem);
         const QString userName = requestField(fields, 2);
@@ -32,8 +35,10 @@ void ToLogin_System(ManagerObjects &objects, const QString &, const QString &,
 
         U_Database &store = objects.database();
         QString systemUserId;
+        // A check the database could not answer refuses the login too.
         if (!store.ToAuthenticate_UserLogin(userName, digest, systemUserId)) {
             store.ToDEL_UserPassport(passport);
+            held.note(step, QStringLiteral("the refused login's passport row"));
             return;
         }
         const qint16 index = requestNumber(systemUserId);
@@ -45,17 +50,22 @@ void ToLogin_System(ManagerObjects &objects, const QString &, const QString &,
             return;
         // One passport per user: a new login ends the older ones.
         store.ToDEL_TimeoutLogin(systemUserId);
+        held.note(step, QStringLiteral("the end of the user's other logins"));
         store.ToSET_UserPassport(systemUserId, passport);
+        held.note(step, QStringLiteral("the login's passport row"));
     });
 }
 
 void ToLogout_System(ManagerObjects &objects, const QString &, const QString &,
                      const QString &RequestItem, const QString &)
 {
-    runProcedure(procedureSource(u"ToLogout_System"), [&](qint16 &step) {
+    const QString source = procedureSource(u"ToLogout_System");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QStringList fields = splitRequestRecord(RequestItem);
         objects.database().ToDEL_UserPassport(requestField(fields, 2));
+        held.note(step, QStringLiteral("the logout's passport row"));
     });
 }
 

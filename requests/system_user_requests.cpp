@@ -7,6 +7,7 @@
 #include "foundation/system_state.h"
 #include "foundation/validators.h"
 #include "requests/request_fields.h"
+#include "store/held_changes.h"
 
 namespace vxt {
 
@@ -51,16 +52,20 @@ void assign(SystemUserRecord &record, QString SystemUserRecord::*field, const QS
 }
 
 // Stores the listed columns; a stored change ends the user's logins, a failed one puts the
-// row back as it was.
-void storeRow(ManagerObjects &objects, UserRow &row, const QStringList &changed, const QString &now)
+// row back as it was. What the connection's loss holds back is noted at the step.
+void storeRow(ManagerObjects &objects, UserRow &row, const QStringList &changed, const QString &now,
+              HeldChanges &held, qint16 step)
 {
     if (!changed.isEmpty())
         row.record.LastDateModified = now;
     U_Database &store = objects.database();
-    if (store.ToSET_SystemUser(row.index, changed, qint16(changed.size())))
+    if (store.ToSET_SystemUser(row.index, changed, qint16(changed.size()))) {
+        held.note(step, QStringLiteral("user ") + row.code + u' ' + changed.join(u", "));
         store.ToDEL_TimeoutLogin(row.record.SystemUserID);
-    else
+        held.note(step, QStringLiteral("the end of its logins"));
+    } else {
         row.record = row.saved;
+    }
 }
 
 const QString EnableColumn = QStringLiteral("Enable");
@@ -71,7 +76,9 @@ const QString PasswordColumn = QStringLiteral("Password");
 void renameUser(const QString &name, bool administrator, ManagerObjects &objects,
                 const QString &UserID, const QString &RequestItem)
 {
-    runProcedure(procedureSource(name), [&](qint16 &step) {
+    const QString source = procedureSource(name);
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QString now = nowText();
 
@@ -101,7 +108,7 @@ void renameUser(const QString &name, bool administrator, ManagerObjects &objects
         }
 
         step = 6;
-        storeRow(objects, row, changed, now);
+        storeRow(objects, row, changed, now, held, step);
 
         step = 7;
         const QString suffix = administrator ? QString() : row.code;
@@ -118,7 +125,9 @@ void renameUser(const QString &name, bool administrator, ManagerObjects &objects
 void changePassword(const QString &name, bool administrator, ManagerObjects &objects,
                     const QString &UserID, const QString &RequestItem)
 {
-    runProcedure(procedureSource(name), [&](qint16 &step) {
+    const QString source = procedureSource(name);
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QString now = nowText();
 
@@ -139,7 +148,7 @@ void changePassword(const QString &name, bool administrator, ManagerObjects &obj
             assign(row.record, &SystemUserRecord::Password, digest, changed, PasswordColumn);
 
         step = 5;
-        storeRow(objects, row, changed, now);
+        storeRow(objects, row, changed, now, held, step);
 
         step = 6;
         if (administrator)
@@ -167,7 +176,9 @@ void PUSE02(ManagerObjects &objects, const QString &, const QString &UserID,
 void PUSE03(ManagerObjects &objects, const QString &, const QString &UserID,
             const QString &RequestItem, const QString &)
 {
-    runProcedure(procedureSource(u"PUSE03"), [&](qint16 &step) {
+    const QString source = procedureSource(u"PUSE03");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QString now = nowText();
 
@@ -198,7 +209,7 @@ void PUSE03(ManagerObjects &objects, const QString &, const QString &UserID,
         }
 
         step = 6;
-        storeRow(objects, row, changed, now);
+        storeRow(objects, row, changed, now, held, step);
 
         step = 7;
         appendSystemEvent(objects, QStringLiteral("USE05") + row.code, UserID, newName, 1);
@@ -208,7 +219,9 @@ void PUSE03(ManagerObjects &objects, const QString &, const QString &UserID,
 void PUSE04(ManagerObjects &objects, const QString &, const QString &UserID,
             const QString &RequestItem, const QString &)
 {
-    runProcedure(procedureSource(u"PUSE04"), [&](qint16 &step) {
+    const QString source = procedureSource(u"PUSE04");
+    runProcedure(source, [&](qint16 &step) {
+        HeldChanges held(objects.database(), source);
         step = 99;
         const QString now = nowText();
 
@@ -240,7 +253,7 @@ void PUSE04(ManagerObjects &objects, const QString &, const QString &UserID,
         }
 
         step = 6;
-        storeRow(objects, row, changed, now);
+        storeRow(objects, row, changed, now, held, step);
 
         step = 7;
         appendSystemEvent(objects, QStringLiteral("USE04") + row.code, UserID, oldName, 1);

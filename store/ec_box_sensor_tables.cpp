@@ -130,35 +130,22 @@ void U_Database::ToDEL_MFOSensor(qint16 M_GroupLevel, qint16 M_MFLevel)
 bool U_Database::ToSendCmd_MFISensorTempAlert(qint16 M_GroupLevel, qint16 M_MFLevel,
                                               qint16 M_SensorLevel, const QString &M_TempAlert)
 {
-    MFISensorRecord &record = mfISensorRecord(M_GroupLevel, M_MFLevel, M_SensorLevel);
-    if (updateColumn(tb_MFISensor.name, "Alert01"_L1, M_TempAlert, "ISensorID"_L1, record.ISensorID)
-        < 1)
-        return false;
-    record.Alert01 = M_TempAlert;
-    return true;
+    return sendOneColumn(tb_MFISensor, mfISensorRecord(M_GroupLevel, M_MFLevel, M_SensorLevel),
+                         "Alert01"_L1, M_TempAlert, u"ToSendCmd_MFISensorTempAlert");
 }
 
 bool U_Database::ToSendCmd_MFISensorHumidAlert(qint16 M_GroupLevel, qint16 M_MFLevel,
                                                qint16 M_SensorLevel, const QString &M_HumidAlert)
 {
-    MFISensorRecord &record = mfISensorRecord(M_GroupLevel, M_MFLevel, M_SensorLevel);
-    if (updateColumn(tb_MFISensor.name, "Alert02"_L1, M_HumidAlert, "ISensorID"_L1,
-                     record.ISensorID)
-        < 1)
-        return false;
-    record.Alert02 = M_HumidAlert;
-    return true;
+    return sendOneColumn(tb_MFISensor, mfISensorRecord(M_GroupLevel, M_MFLevel, M_SensorLevel),
+                         "Alert02"_L1, M_HumidAlert, u"ToSendCmd_MFISensorHumidAlert");
 }
 
 bool U_Database::ToSendCmd_LampEnableDisable(qint16 M_GroupLevel, qint16 M_MFLevel,
                                              qint16 M_SensorLevel, const QString &M_Enable)
 {
-    MFOSensorRecord &record = mfOSensorRecord(M_GroupLevel, M_MFLevel, M_SensorLevel);
-    if (updateColumn(tb_MFOSensor.name, "Enable"_L1, M_Enable, "OSensorID"_L1, record.OSensorID)
-        < 1)
-        return false;
-    record.Enable = M_Enable;
-    return true;
+    return sendOneColumn(tb_MFOSensor, mfOSensorRecord(M_GroupLevel, M_MFLevel, M_SensorLevel),
+                         "Enable"_L1, M_Enable, u"ToSendCmd_LampEnableDisable");
 }
 
 } // namespace vxt

@@ -73,11 +73,8 @@ void U_Database::ToSET_MFDisconnected()
 bool U_Database::ToSendCmd_EnableDisableMF(qint16 M_GroupLevel, qint16 M_MFLevel,
                                            const QString &M_Enable)
 {
-    MFRecord &record = mfRecord(M_GroupLevel, M_MFLevel);
-    if (updateColumn(tb_MF.name, "Enable"_L1, M_Enable, "MFID"_L1, record.MFID) < 1)
-        return false;
-    record.Enable = M_Enable;
-    return true;
+    return sendOneColumn(tb_MF, mfRecord(M_GroupLevel, M_MFLevel), "Enable"_L1, M_Enable,
+                         u"ToSendCmd_EnableDisableMF");
 }
 
 void U_Database::ToInitial_MF(const QString &M_GroupLevel)

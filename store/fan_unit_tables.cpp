@@ -187,14 +187,10 @@ bool U_Database::ToSendCmd_FanUnitSensorTempAlert(qint16 M_GroupLevel, qint16 M_
                                                   qint16 M_FanUnitLevel, qint16 M_SensorLevel,
                                                   const QString &M_TempAlert)
 {
-    FanUnitSensorRecord &record
-        = fanUnitSensorRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel, M_SensorLevel);
-    if (updateColumn(tb_FanUnitSensor.name, "TempAlert"_L1, M_TempAlert, "SensorID"_L1,
-                     record.SensorID)
-        < 1)
-        return false;
-    record.TempAlert = M_TempAlert;
-    return true;
+    return sendOneColumn(
+        tb_FanUnitSensor,
+        fanUnitSensorRecord(M_GroupLevel, M_MFLevel, M_FanUnitLevel, M_SensorLevel), "TempAlert"_L1,
+        M_TempAlert, u"ToSendCmd_FanUnitSensorTempAlert");
 }
 
 } // namespace vxt

@@ -1,6 +1,6 @@
 // What the store holds while the connection is gone: the log and event rows of the outage,
 // within one bound for the whole process, and the device-table changes it held back, which
-// no bound drops.
+// no bound drops; and the close's last try to write them.
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "store/u_database.h"
@@ -19,6 +19,32 @@ qint64 textBytes(const QString &text)
 {
     return qint64(sizeof(QString)) + 16 + (text.capacity() + 1) * qint64(sizeof(QChar));
 }
+
+// "tb_A 2, tb_B 1", for the lines that count rows.
+QString tableCounts(const QMap<QString, qint64> &counts)
+{
+    QStringList parts;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        parts << it.key() + u' ' + QString::number(it.value());
+    return parts.join(u", "_s);
+}
+
+// "device writes 3 (tb_MF 1, tb_PDU 2)"; empty for no row.
+QString heldKindText(const QString &kind, const QMap<QString, qint64> &counts)
+{
+    if (counts.isEmpty())
+        return {};
+    qint64 total = 0;
+    for (const qint64 count : counts)
+        total += count;
+    return kind + u' ' + QString::number(total) + u" ("_s + tableCounts(counts) + u')';
+}
+
+// The close's one attempt to reach the server waits this long for its login, and the close
+// writes what is held for this long in all: well within the service's stop time, which a
+// mail being sent may already have used in part.
+constexpr int ClosingLoginSeconds = 5;
+constexpr qint64 ClosingWritesMs = 20000;
 
 } // namespace
 
@@ -52,9 +78,11 @@ qint64 U_Database::keepLogRow(LogRow &&row)
     return 1;
 }
 
-bool U_Database::writeKeptRows() noexcept
+bool U_Database::writeKeptRows(QDeadlineTimer until) noexcept
 {
     while (!keptRows_.empty()) {
+        if (until.hasExpired())
+            return false;
         LogRow &row = keptRows_.front().row;
         qint16 step = 0;
         try {
@@ -71,22 +99,27 @@ bool U_Database::writeKeptRows() noexcept
         keptRows_.pop_front();
     }
     // Said once the connection is back, not while rows are still being lost.
-    if (!droppedPerTable_.isEmpty() && connection_ && !connection_->isLost()) {
-        QStringList counts;
-        for (auto it = droppedPerTable_.cbegin(); it != droppedPerTable_.cend(); ++it)
-            counts << it.key() + u' ' + QString::number(it.value());
-        droppedPerTable_.clear();
-        logFailureMessage(databaseSource(u"writeKeptRows"), 0,
-                          u"rows lost while the connection was gone, over the bound of "_s
-                              + QString::number(currentSettings().DB.KeptRowsMB)
-                              + u" MB of kept rows: "_s + counts.join(u", "_s));
-    }
-    return writePendingWrites();
+    if (!droppedPerTable_.isEmpty() && connection_ && !connection_->isLost())
+        logFailureMessage(databaseSource(u"writeKeptRows"), 0, takeDroppedRowsText());
+    return writePendingWrites(until);
 }
 
-bool U_Database::writePendingWrites() noexcept
+QString U_Database::takeDroppedRowsText()
+{
+    if (droppedPerTable_.isEmpty())
+        return {};
+    const QString text = u"rows lost while the connection was gone, over the bound of "_s
+        + QString::number(currentSettings().DB.KeptRowsMB) + u" MB of kept rows: "_s
+        + tableCounts(droppedPerTable_);
+    droppedPerTable_.clear();
+    return text;
+}
+
+bool U_Database::writePendingWrites(const QDeadlineTimer &until) noexcept
 {
     while (!pendingWrites_.empty()) {
+        if (until.hasExpired())
+            return false;
         const auto first = pendingWrites_.begin();
         PendingWrite &write = first->second;
         WriteStage stage = WriteStage::Begin;
@@ -173,23 +206,17 @@ void U_Database::changeDeviceRows(QLatin1StringView table, QLatin1StringView col
                 closeRowSet();
             }
         }
-        // The writes of the rows it covers would be undone by it, and an earlier same
-        // statement is repeated by it; other writes of the table are no longer joined by
-        // later ones, which come after it.
+        // The held writes of the rows it covers would be undone by it, so they go, and a
+        // later write of such a row is held after it; an earlier same statement is repeated
+        // by it. The held writes of the table's other rows stay joined by later writes: the
+        // statement does not reach those rows, so their place before or after it changes
+        // nothing.
         for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
-            PendingWrite &write = it->second;
-            if (write.table != table) {
-                ++it;
-            } else if (!write.record) {
-                it = write.key == key && write.sql == sql ? erasePending(it) : std::next(it);
-            } else if (write.columnValue(column) == key) {
-                it = erasePending(it);
-            } else {
-                if (const auto row = pendingRows_.constFind(write.row);
-                    row != pendingRows_.cend() && *row == it->first)
-                    pendingRows_.erase(row);
-                ++it;
-            }
+            const PendingWrite &write = it->second;
+            const bool undone = write.table == table
+                && (write.record ? write.columnValue(column) == key
+                                 : write.key == key && write.sql == sql);
+            it = undone ? erasePending(it) : std::next(it);
         }
         PendingWrite &change = pendingWrites_[nextPendingWrite_++];
         change.table = QString(table);
@@ -205,6 +232,54 @@ void U_Database::deleteDeviceRows(QLatin1StringView table, QLatin1StringView col
                                   const QString &key)
 {
     changeDeviceRows(table, column, key, deleteStatement(table, column), {bindable(key)});
+}
+
+void U_Database::writeOrCountHeldAtClose() noexcept
+{
+    if (keptRows_.empty() && pendingWrites_.empty() && droppedPerTable_.isEmpty())
+        return;
+    const QDeadlineTimer until(ClosingWritesMs);
+    if (connection_ && connection_->comeBackNow(ClosingLoginSeconds))
+        writeKeptRows(until);
+
+    QMap<QString, qint64> writes;
+    QMap<QString, qint64> deletes;
+    QMap<QString, qint64> updates;
+    QMap<QString, qint64> rows;
+    for (const auto &[order, write] : pendingWrites_) {
+        QMap<QString, qint64> &kind = write.record ? writes
+            : write.sql.startsWith(u"DELETE ")     ? deletes
+                                                   : updates;
+        ++kind[write.table];
+    }
+    for (const KeptRow &kept : keptRows_)
+        ++rows[kept.row.table];
+    QStringList held;
+    for (const QString &kind :
+         {heldKindText(u"device writes"_s, writes), heldKindText(u"deletes"_s, deletes),
+          heldKindText(u"updates"_s, updates), heldKindText(u"log and event rows"_s, rows)})
+        if (!kind.isEmpty())
+            held << kind;
+    QStringList unsaid;
+    if (!held.isEmpty()) {
+        const bool gone = !connection_ || !connection_->isOpen() || connection_->isLost();
+        unsaid << u"held and not written at the close ("_s
+                + (gone ? u"the connection did not come back"_s
+                        : u"its "_s + QString::number(ClosingWritesMs / 1000) + u" s ran out"_s)
+                + u"): "_s + held.join(u", "_s);
+    }
+    if (const QString dropped = takeDroppedRowsText(); !dropped.isEmpty())
+        unsaid << dropped;
+    if (!unsaid.isEmpty())
+        logFailureMessage(databaseSource(u"toCloseConn"), 0, unsaid.join(u"; "_s));
+
+    // Said once: a second close has nothing left to say.
+    keptRows_.clear();
+    keptBytes_ = 0;
+    pendingWrites_.clear();
+    pendingRows_.clear();
+    heldRecords_.clear();
+    wholeRecords_.clear();
 }
 
 } // namespace vxt

@@ -35,26 +35,31 @@ bool U_Database::ToAuthenticate_UserLogin(const QString &M_UserID, const QString
     return found;
 }
 
-// The members below hand their failures to the account request handlers.
+// The members below hand their failures to the account request handlers; while the
+// connection is gone they hold their change for its return.
 
 void U_Database::ToDEL_TimeoutLogin(const QString &M_SystemUserID)
 {
-    deleteRows(tb_SystemUserLoggedin, "SystemUserID"_L1, M_SystemUserID);
+    changeOrHold(tb_SystemUserLoggedin, "SystemUserID"_L1, M_SystemUserID,
+                 deleteStatement(tb_SystemUserLoggedin, "SystemUserID"_L1),
+                 {bindable(M_SystemUserID)});
 }
 
 void U_Database::ToSET_UserPassport(const QString &M_SystemUserID, const QString &M_Passport)
 {
-    execute("UPDATE "_L1 + quoted(tb_SystemUserLoggedin) + " SET "_L1 + quoted(u"Passport")
-                + " = ?, "_L1 + quoted(u"SystemUserID") + " = ?, "_L1 + quoted(u"Status")
-                + " = '1', "_L1 + quoted(u"LastDateModified") + " = ? WHERE "_L1
-                + quoted(u"Passport") + " = ? "_L1,
-            {bindable(M_Passport), bindable(M_SystemUserID), bindable(nowText()),
-             bindable(M_Passport)});
+    changeOrHold(tb_SystemUserLoggedin, "Passport"_L1, M_Passport,
+                 "UPDATE "_L1 + quoted(tb_SystemUserLoggedin) + " SET "_L1 + quoted(u"Passport")
+                     + " = ?, "_L1 + quoted(u"SystemUserID") + " = ?, "_L1 + quoted(u"Status")
+                     + " = '1', "_L1 + quoted(u"LastDateModified") + " = ? WHERE "_L1
+                     + quoted(u"Passport") + " = ? "_L1,
+                 {bindable(M_Passport), bindable(M_SystemUserID), bindable(nowText()),
+                  bindable(M_Passport)});
 }
 
 void U_Database::ToDEL_UserPassport(const QString &M_Passport)
 {
-    deleteRows(tb_SystemUserLoggedin, "Passport"_L1, M_Passport);
+    changeOrHold(tb_SystemUserLoggedin, "Passport"_L1, M_Passport,
+                 deleteStatement(tb_SystemUserLoggedin, "Passport"_L1), {bindable(M_Passport)});
 }
 
 void U_Database::ToDEL_UserPassportALL()

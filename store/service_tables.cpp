@@ -29,8 +29,10 @@ void U_Database::toSETDatabase(const QString &M_Model, const QString &M_Version)
 void U_Database::ToSET_Process(const QString &M_Index, const QString &M_GroupLevel,
                                const QString &M_MFLevel, const QString &M_Value)
 {
+    // A request's process rows come and go in their turn, also through an outage.
     quietly([&] {
-        execute(
+        changeDeviceRows(
+            tb_Process, "Idx"_L1, M_Index,
             "INSERT INTO "_L1 + quoted(tb_Process) + " VALUES( ?, ?, ?, ?) "_L1,
             {bindable(M_Index), bindable(M_GroupLevel), bindable(M_MFLevel), bindable(M_Value)});
     });
@@ -38,7 +40,7 @@ void U_Database::ToSET_Process(const QString &M_Index, const QString &M_GroupLev
 
 void U_Database::ToDEL_ProcessIndex(const QString &M_Index)
 {
-    quietly([&] { deleteRows(tb_Process, "Idx"_L1, M_Index); });
+    quietly([&] { deleteDeviceRows(tb_Process, "Idx"_L1, M_Index); });
 }
 
 void U_Database::ToDEL_ProcessGroupLevel(const QString &M_GroupLevel)

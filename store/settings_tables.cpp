@@ -94,14 +94,19 @@ QString asStored(QLatin1StringView, const QString &value)
     return value;
 }
 
-// A record writer's update: the first count names (each one of the writer's columns), then
-// LastDateModified, keyed by the record's key. Count below 1 writes nothing and answers true;
-// a name the writer cannot set or a count beyond the list answers false before anything is
-// sent. Otherwise true when exactly one row changed.
-template<class Record, class Stored, class Quote, class Execute>
-bool writeSettingsRow(const DeviceTable<Record> &table, std::span<const QLatin1StringView> writable,
-                      const Record &record, const QStringList &names, qint16 count, Stored &&stored,
-                      Quote &&quoted, Execute &&execute)
+// A record index from its id column: a whole number 0 to count - 1, else a failure.
+int recordIndex(const QString &id, int count)
+{
+    return int(wholeNumberIn(id, 0, count - 1, IndexOutOfRange()));
+}
+
+} // namespace
+
+template<class Record>
+bool U_Database::writeSettingsRow(const DeviceTable<Record> &table,
+                                  std::span<const QLatin1StringView> writable, const Record &record,
+                                  const QStringList &names, qint16 count,
+                                  QString (*stored)(QLatin1StringView, const QString &))
 {
     if (count < 1)
         return true;
@@ -117,17 +122,21 @@ bool writeSettingsRow(const DeviceTable<Record> &table, std::span<const QLatin1S
         values << bindable(stored(column->name, record.*(column->field)));
     }
     sql += quoted(u"LastDateModified"_s) + " = ? WHERE "_L1 + quoted(table.keyColumn) + " = ? "_L1;
-    values << bindable(record.LastDateModified) << bindable(table.key(record));
-    return execute(sql, values) == 1;
+    const QString &key = table.key(record);
+    values << bindable(record.LastDateModified) << bindable(key);
+    const std::optional<qint64> changed
+        = changeOrHold(table.name, table.keyColumn, key, sql, values);
+    return !changed || *changed == 1;
 }
 
-// A record index from its id column: a whole number 0 to count - 1, else a failure.
-int recordIndex(const QString &id, int count)
+bool U_Database::setGeneralSetting(QLatin1StringView idx, const QString &value)
 {
-    return int(wholeNumberIn(id, 0, count - 1, IndexOutOfRange()));
+    const QString key(idx);
+    const std::optional<qint64> changed = changeOrHold(
+        tb_GeneralSetting, "Idx"_L1, key, updateStatement(tb_GeneralSetting, "Value"_L1, "Idx"_L1),
+        {bindable(value), bindable(key)});
+    return !changed || *changed == 1;
 }
-
-} // namespace
 
 // --- readers: a failure keeps what was read before it ------------------------------------
 
@@ -215,18 +224,15 @@ void U_Database::ToGET_SystemSetup()
     });
 }
 
-// --- record writers: true when exactly one row changed; nothing is ever inserted ---------
+// --- record writers: true when exactly one row changed or the change is held for the
+// connection's return; nothing is ever inserted ---------------------------------------------
 
 bool U_Database::ToSET_BackupSetting(const QStringList &M_FieldChanged, qint16 M_FieldNum)
 {
     bool changed = false;
     quietly([&] {
-        changed = writeSettingsRow(
-            tb_BackupSetting, backupWritable, backupSettingRecord(), M_FieldChanged, M_FieldNum,
-            storedBackup, [this](const auto &name) { return quoted(name); },
-            [this](const QString &sql, const QVariantList &values) {
-                return execute(sql, values);
-            });
+        changed = writeSettingsRow(tb_BackupSetting, backupWritable, backupSettingRecord(),
+                                   M_FieldChanged, M_FieldNum, storedBackup);
     });
     return changed;
 }
@@ -239,12 +245,9 @@ bool U_Database::ToSET_SystemUser(int M_Index, const QStringList &M_FieldChanged
         return false;
     bool changed = false;
     quietly([&] {
-        changed = writeSettingsRow(
-            tb_SystemUser, userWritable, systemState().SystemUsers[size_t(M_Index)], M_FieldChanged,
-            M_FieldNum, asStored, [this](const auto &name) { return quoted(name); },
-            [this](const QString &sql, const QVariantList &values) {
-                return execute(sql, values);
-            });
+        changed = writeSettingsRow(tb_SystemUser, userWritable,
+                                   systemState().SystemUsers[size_t(M_Index)], M_FieldChanged,
+                                   M_FieldNum, asStored);
     });
     return changed;
 }
@@ -253,12 +256,8 @@ bool U_Database::ToSET_SMTPServer(const QStringList &M_FieldChanged, qint16 M_Fi
 {
     bool changed = false;
     quietly([&] {
-        changed = writeSettingsRow(
-            tb_SMTPServer, serverWritable, smtpServerRecord(), M_FieldChanged, M_FieldNum,
-            storedServer, [this](const auto &name) { return quoted(name); },
-            [this](const QString &sql, const QVariantList &values) {
-                return execute(sql, values);
-            });
+        changed = writeSettingsRow(tb_SMTPServer, serverWritable, smtpServerRecord(),
+                                   M_FieldChanged, M_FieldNum, storedServer);
     });
     return changed;
 }
@@ -272,32 +271,29 @@ bool U_Database::ToSET_SMTPRecipient(int M_Index, const QStringList &M_FieldChan
         return false;
     bool changed = false;
     quietly([&] {
-        changed = writeSettingsRow(
-            tb_SMTPRecipient, recipientWritable, smtpRecipientRecords()[size_t(M_Index)],
-            M_FieldChanged, M_FieldNum, asStored, [this](const auto &name) { return quoted(name); },
-            [this](const QString &sql, const QVariantList &values) {
-                return execute(sql, values);
-            });
+        changed = writeSettingsRow(tb_SMTPRecipient, recipientWritable,
+                                   smtpRecipientRecords()[size_t(M_Index)], M_FieldChanged,
+                                   M_FieldNum, asStored);
     });
     return changed;
 }
 
-// --- general settings: failures reach the request handler --------------------------------
+// --- general settings: failures reach the request handler, but while the connection is
+// gone the change is held for its return ---------------------------------------------------
 
 bool U_Database::ToSET_SystemRefresh(const QString &M_Value)
 {
-    return updateColumn(tb_GeneralSetting, "Value"_L1, M_Value, "Idx"_L1, u"AutoDataRefresh"_s)
-        == 1;
+    return setGeneralSetting("AutoDataRefresh"_L1, M_Value);
 }
 
 bool U_Database::ToSET_SystemScan(const QString &M_Value)
 {
-    return updateColumn(tb_GeneralSetting, "Value"_L1, M_Value, "Idx"_L1, u"AutoScan"_s) == 1;
+    return setGeneralSetting("AutoScan"_L1, M_Value);
 }
 
 bool U_Database::ToSET_SystemTempUnit(const QString &M_Value)
 {
-    return updateColumn(tb_GeneralSetting, "Value"_L1, M_Value, "Idx"_L1, u"TempUnit"_s) == 1;
+    return setGeneralSetting("TempUnit"_L1, M_Value);
 }
 
 } // namespace vxt

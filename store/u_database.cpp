@@ -57,6 +57,7 @@ void U_Database::toOpenConn(const QString &ConnectionStr, const QString &LG_Data
 
 void U_Database::toCloseConn()
 {
+    writeOrCountHeldAtClose();
     try {
         if (rowSet_ && rowSet_->isOpen())
             rowSet_->close();
@@ -164,14 +165,18 @@ qint64 U_Database::deleteRows(QLatin1StringView table, QLatin1StringView keyColu
     return execute(deleteStatement(table, keyColumn), {bindable(key)});
 }
 
+QString U_Database::updateStatement(QLatin1StringView table, QLatin1StringView column,
+                                    QLatin1StringView keyColumn) const
+{
+    return QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column)
+        + QStringLiteral(" = ? WHERE ") + quoted(keyColumn) + QStringLiteral(" = ? ");
+}
+
 qint64 U_Database::updateColumn(QLatin1StringView table, QLatin1StringView column,
                                 const QString &value, QLatin1StringView keyColumn,
                                 const QString &key)
 {
-    return execute(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ")
-                       + quoted(column) + QStringLiteral(" = ? WHERE ") + quoted(keyColumn)
-                       + QStringLiteral(" = ? "),
-                   {bindable(value), bindable(key)});
+    return execute(updateStatement(table, column, keyColumn), {bindable(value), bindable(key)});
 }
 
 QString U_Database::columnText(const DbRowSet &rows, QLatin1StringView column)

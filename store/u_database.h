@@ -6,6 +6,7 @@
 
 #include <QAnyStringView>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QLatin1StringView>
 #include <QMap>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vxt {
@@ -68,7 +70,8 @@ public:
     void ToSET_IPDGroupDisconnected();
     void ToSET_MFDisconnected();
 
-    // One-column updates: failures pass to the caller
+    // One-column updates: failures pass to the caller, but while the connection is gone the
+    // change is held for its return and counts as made
     bool ToSendCmd_MFISensorTempAlert(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_SensorLevel,
                                       const QString &M_TempAlert);
     bool ToSendCmd_MFISensorHumidAlert(qint16 M_GroupLevel, qint16 M_MFLevel, qint16 M_SensorLevel,
@@ -238,8 +241,9 @@ private:
     // connection is back. A write: the decoder has already taken it as done, so its change is
     // not found and reported again; it is written once, from the model record's values. One
     // per row: a later write of the same row adds its columns. A statement (a delete, a reset
-    // to defaults) is made as it was asked for; the writes it covers go with it, and the
-    // writes of its table after it are made after it.
+    // to defaults) is made as it was asked for; the held writes of the rows it covers go with
+    // it, a later write of such a row is held after it, and a repeated statement takes the
+    // earlier one's place. The writes of the other rows stay one per row.
     struct PendingWrite
     {
         QString member; // the writer, for the error log
@@ -266,8 +270,16 @@ private:
     void keepWrite(const DeviceTable<Record> &table, Record &record,
                    const QStringList &M_FieldChanged, qint16 M_FieldNum, QStringView member,
                    const WriteSteps &steps);
-    // Makes the held-back device changes, oldest first; false while the connection is gone.
-    bool writePendingWrites() noexcept;
+    // Makes the held-back device changes, oldest first, until the deadline; false while the
+    // connection is gone or once the deadline has passed.
+    bool writePendingWrites(const QDeadlineTimer &until) noexcept;
+    // The close's last chance for what is held: one attempt to reach the server now, bounded
+    // in time, and what is still held (device writes, deletes, other updates, log and event
+    // rows) and the rows lost to the bound counted in one line. Nothing is held after it.
+    void writeOrCountHeldAtClose() noexcept;
+    // The text that counts the rows lost to the bound since the loss; they are then said.
+    // Empty when none was lost.
+    QString takeDroppedRowsText();
     // Gives up a held write: one line names its row, and the record's next write is whole.
     void dropPendingWrite(std::map<quint64, PendingWrite>::iterator at, const QString &why);
     // A statement on the rows of a device table whose `column` holds `key` (a delete, a reset
@@ -277,18 +289,53 @@ private:
                           const QString &sql, const QVariantList &values) noexcept;
     // deleteStatement as such a change; only building the statement can throw.
     void deleteDeviceRows(QLatin1StringView table, QLatin1StringView column, const QString &key);
+
+    // --- the changes that request handlers ask for ---------------------------------------
+    // A statement on the row of `table` whose `keyColumn` holds `key`: made after what is
+    // held, or held itself in its turn (as changeDeviceRows holds) while the connection is
+    // gone. The count of changed rows; none when it was held. Other failures pass.
+    std::optional<qint64> changeOrHold(QLatin1StringView table, QLatin1StringView keyColumn,
+                                       const QString &key, const QString &sql,
+                                       const QVariantList &values);
+    // The one-column update of a device row by the record's key, after what is held; the
+    // record's field takes the value when a row changed. While the connection is gone the
+    // record takes it and its write is held for the return (true), unless the record holds
+    // no key yet: no row could change. False when no row changed; other failures pass.
+    template<class Record>
+    bool sendOneColumn(const DeviceTable<Record> &table, Record &record, QLatin1StringView column,
+                       const QString &value, QStringView member);
+    // A settings row's update of the first count names (each one the table lets the manager
+    // write, in its stored form), then LastDateModified, by the record's key. Count below 1
+    // writes nothing and answers true; a name it may not write or a count beyond the list
+    // answers false before anything is sent. Otherwise true when exactly one row changed or
+    // the update is held; other failures pass.
+    template<class Record>
+    bool writeSettingsRow(const DeviceTable<Record> &table,
+                          std::span<const QLatin1StringView> writable, const Record &record,
+                          const QStringList &names, qint16 count,
+                          QString (*stored)(QLatin1StringView, const QString &));
+    // The Value of the tb_GeneralSetting row `idx`: true when the row changed or the change
+    // is held. Failures pass.
+    bool setGeneralSetting(QLatin1StringView idx, const QString &value);
     // Every column of the table but LastDateModified, which each write sets on its own.
     template<class Record> static QStringList wholeRow(const DeviceTable<Record> &table);
 
 public:
     // Writes the rows kept while the connection was gone, oldest first, then the device
     // changes it held back: every kept row was taken before the model's present values that
-    // those writes carry. True when none is left; false while the connection is still gone.
-    bool writeKeptRows() noexcept;
+    // those writes carry. True when none is left; false while the connection is still gone,
+    // or once the deadline has passed.
+    bool writeKeptRows(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever)) noexcept;
     qsizetype keptRowCount() const { return keptRows_.size(); }
     // What the kept rows take, as keepLogRow counts it against the bound.
     qint64 keptRowBytes() const { return keptBytes_; }
     qsizetype pendingWriteCount() const { return qsizetype(pendingWrites_.size()); }
+    // The connection is gone: a read made now finds no row, whatever the tables hold.
+    bool connectionLost() const { return connection_ && connection_->isLost(); }
+    // The changes of request handlers (one-column updates, settings rows, logins) held for
+    // the connection's return so far: a handler compares two counts to name what it left
+    // for the return.
+    quint64 heldChangeCount() const { return heldChanges_; }
     // Called right after the model resets records for a reason of its own (their group's
     // link lost): a held write whose record no longer holds its key (a reset record's is "-")
     // has lost the values it was held for, so it is dropped with a line naming its row, and
@@ -342,7 +389,10 @@ private:
     QString deleteStatement(QLatin1StringView table, QLatin1StringView keyColumn) const;
     // That statement run; the count of deleted rows.
     qint64 deleteRows(QLatin1StringView table, QLatin1StringView keyColumn, const QString &key);
-    // "UPDATE t SET column = ? WHERE key = ? "; the count of changed rows.
+    // "UPDATE t SET column = ? WHERE key = ? ".
+    QString updateStatement(QLatin1StringView table, QLatin1StringView column,
+                            QLatin1StringView keyColumn) const;
+    // That statement run; the count of changed rows.
     qint64 updateColumn(QLatin1StringView table, QLatin1StringView column, const QString &value,
                         QLatin1StringView keyColumn, const QString &key);
 
@@ -410,6 +460,7 @@ private:
     // Rows over the bound since the loss, by table, for the one line that counts them.
     QMap<QString, qint64> droppedPerTable_;
     QString identifierQuote_ = QStringLiteral("`");
+    quint64 heldChanges_ = 0;
 };
 
 // --- template members ------------------------------------------------------------------
@@ -650,6 +701,32 @@ void U_Database::keepWrite(const DeviceTable<Record> &table, Record &record,
         if (!write->columns.contains(M_FieldChanged.at(i)))
             write->columns << M_FieldChanged.at(i);
     }
+}
+
+template<class Record>
+bool U_Database::sendOneColumn(const DeviceTable<Record> &table, Record &record,
+                               QLatin1StringView column, const QString &value, QStringView member)
+{
+    const DeviceColumn<Record> *target = table.find(column);
+    if (!target)
+        throw Failure(QStringLiteral("3265"), QStringLiteral("Item not found: ") + column);
+    const QString key = bindable(table.key(record)).toString();
+    try {
+        if (writeKeptRows()) {
+            if (updateColumn(table.name, column, value, table.keyColumn, key) < 1)
+                return false;
+            record.*(target->field) = value;
+            return true;
+        }
+    } catch (const DbConnectionLost &) {
+        closeRowSet();
+    }
+    if (key.isEmpty() || key == QLatin1StringView("-"))
+        return false;
+    record.*(target->field) = value;
+    keepWrite(table, record, {QString(column)}, 1, member, WriteSteps {});
+    ++heldChanges_;
+    return true;
 }
 
 } // namespace vxt

@@ -3,10 +3,12 @@
 #include "store/smtp_settings_records.h"
 #include "tests/alerts/mail_to_sink.h"
 #include "tests/core/simulated_bus_fixture.h"
+#include "tests/support/database_relay.h"
 #include "tests/support/smtp_sink.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -298,5 +300,71 @@ TEST_F(Closing, APassEndingWhileTheLinksStopStartsNoneOfThem)
     EXPECT_EQ(countOf(QStringLiteral("tb_EventIPDGroup01")), eventsBefore)
         << "a stop is no loss of the dongle";
 }
+
+// The database cut while the manager runs: a PDU removed and an event written in the outage are
+// held. The closing's one attempt finds the server gone and counts them in one line, or finds
+// it back and writes them.
+class ClosingInADatabaseOutage : public Closing, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ClosingInADatabaseOutage, WritesWhatIsHeldOrCountsItInOneLine)
+{
+    const bool serverBack = GetParam();
+    DatabaseRelay relay(quint16(qEnvironmentVariableIntValue("PGPORT")));
+    ASSERT_TRUE(relay.isListening());
+    U_Database &store = vxt->database();
+    store.toCloseConn();
+    store.toOpenConn(db.connectionString().replace(
+                         QRegularExpression(QStringLiteral("Server=[^;]*;Port=[^;]*;")),
+                         QStringLiteral("Server=127.0.0.1;Port=%1;").arg(relay.port())),
+                     QStringLiteral("P"));
+    PDURecord &pdu = pduRecord(0, 0, 0);
+    pdu.PDUID = QStringLiteral("G010101");
+    pdu.MFID = QStringLiteral("G0101");
+    pdu.PDULevel = QStringLiteral("01");
+    ASSERT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+    const qint64 eventsBefore = countOf(QStringLiteral("tb_EventIPDGroup01"));
+
+    ASSERT_TRUE(relay.refuse());
+    store.ToDEL_PDU(0, 0, 0);
+    store.ToSET_DeviceEvent(0,
+                            QStringLiteral("Connection\x1e"
+                                           "in the outage\x1e"
+                                           "1\x1e-"));
+    ASSERT_EQ(store.pendingWriteCount(), 4);
+    if (serverBack)
+        relay.accept();
+    vxt->tmr_Closing_Timer();
+    ASSERT_NE(systemState().ClosedFlag, 0);
+
+    QStringList closeLines;
+    for (const QString &line : errorLines())
+        if (line.contains(QLatin1String("U_DatabaseERROR_toCloseConn")))
+            closeLines << line;
+    if (serverBack) {
+        EXPECT_EQ(closeLines, QStringList());
+        EXPECT_EQ(cell(QStringLiteral("tb_PDU"), QStringLiteral("PDUID"), pdu.PDUID,
+                       QStringLiteral("PDUID")),
+                  QStringLiteral("<no row>"));
+        EXPECT_EQ(countOf(QStringLiteral("tb_EventIPDGroup01")), eventsBefore + 1);
+    } else {
+        ASSERT_EQ(closeLines.size(), 1) << errorLines().join("\n").toStdString();
+        EXPECT_TRUE(closeLines[0].contains(QStringLiteral(
+            "held and not written at the close (the connection did not come back): deletes 4 "
+            "(tb_PDU 1, tb_PDUCircuitV1 1, tb_PDUOutletV1 1, tb_PDUSensor 1), log and event "
+            "rows 1 (tb_EventIPDGroup01 1)")))
+            << closeLines[0].toStdString();
+        EXPECT_EQ(cell(QStringLiteral("tb_PDU"), QStringLiteral("PDUID"), pdu.PDUID,
+                       QStringLiteral("PDUID")),
+                  pdu.PDUID);
+        EXPECT_EQ(countOf(QStringLiteral("tb_EventIPDGroup01")), eventsBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheClosing, ClosingInADatabaseOutage, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "ServerBack" : "ServerGone";
+                         });
 
 } // namespace

@@ -1,6 +1,10 @@
+#include "foundation/encryption.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/database_relay.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <vector>
 
 using namespace vxt;
 using namespace vxt::test;
@@ -215,5 +219,169 @@ TEST(RequestDispatch, CodesAreTheFifthToNinthCharacters)
     EXPECT_FALSE(table.dispatch("1", "2", "0001USE01", "USE01"));
     EXPECT_EQ(called, 1);
 }
+
+// Requests handled while the database connection is gone: the intake took them before the
+// relay cut the link. Each change is held and made once on the return, the rest of the
+// request is handled, and one line of the handler's names what it left for the return.
+struct OutageCase
+{
+    const char *name;
+    QString record;
+    const char *handler;
+    QString held; // what the handler's line names
+    struct Cell
+    {
+        const char *table, *keyColumn, *key, *column;
+        QString before, after;
+    };
+    std::vector<Cell> cells;
+    const char *eventTable;
+    qint64 events;
+};
+
+void PrintTo(const OutageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QString requestRecord(const char *code, const QStringList &arguments)
+{
+    return (QStringList {QStringLiteral("0001") + QLatin1String(code), QStringLiteral("web")}
+            + arguments)
+        .join(QChar(31));
+}
+
+class RequestsInAnOutage : public RequestIntake, public ::testing::WithParamInterface<OutageCase>
+{
+protected:
+    void SetUp() override
+    {
+        RequestIntake::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString serverPort = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
+        relay = std::make_unique<DatabaseRelay>(serverPort.toUShort());
+        ASSERT_TRUE(relay->isListening());
+        sql(QStringLiteral("DELETE FROM \"tb_SystemEvent\""));
+        clearDeviceTables();
+        U_Database &store = vxt->database();
+        store.toCloseConn();
+        store.toOpenConn(
+            db.connectionString().replace(QStringLiteral("Port=") + serverPort + u';',
+                                          QStringLiteral("Port=%1;").arg(relay->port())),
+            QStringLiteral("P"));
+        store.ToGET_SystemSetup();
+        store.ToGET_BackupSetting();
+        store.ToGET_SystemUser();
+        sql(QStringLiteral("INSERT INTO \"tb_SystemUserLoggedin\" VALUES ('P1', '00', '1', "
+                           "'2024/03/07 14:00:00')"));
+
+        // Group 1: box level 1 on with a TH sensor, box level 3 off, the rest off.
+        ipdGroupRecord(0).GroupID = QStringLiteral("01");
+        store.ToInitial_MF(QStringLiteral("01"));
+        sql(QStringLiteral("UPDATE \"tb_MF\" SET \"Enable\" = '1' WHERE \"MFID\" = '0101'"));
+        sql(QStringLiteral("INSERT INTO \"tb_MFISensor\" (\"ISensorID\", \"MFID\", \"Alert01\", "
+                           "\"Alert02\") VALUES ('010101', '0101', '0030', '060')"));
+        store.ToGET_MF(0);
+        ASSERT_EQ(mfRecord(0, 0).Enable, u"1");
+        // Box level 4's row was not read: no row can change for it.
+        mfRecord(0, 3).MFID = QStringLiteral("-");
+        MFISensorRecord &th = mfISensorRecord(0, 0, 0);
+        th.ISensorID = QStringLiteral("010101");
+        th.MFID = QStringLiteral("0101");
+        th.Alarm01 = QStringLiteral("0040");
+        th.Alarm02 = QStringLiteral("070");
+        th.Alert01 = QStringLiteral("0030");
+        th.Alert02 = QStringLiteral("060");
+        vxt->createLink(0);
+    }
+
+    std::unique_ptr<DatabaseRelay> relay;
+};
+
+TEST_P(RequestsInAnOutage, TheChangeIsHeldNamedInOneLineAndMadeOnceOnTheReturn)
+{
+    const OutageCase &c = GetParam();
+    // Taken into the queue while the server answers; handled once the link is cut.
+    waiting(QStringLiteral("R1"), QStringLiteral("0001ZZZ99") + RS,
+            QStringLiteral("2024/03/07 14:00:00"));
+    waiting(QStringLiteral("R2"), c.record + RS, QStringLiteral("2024/03/07 14:00:01"));
+    processRow(QStringLiteral("R2"));
+    vxt->tmr_RequestHandler_Timer();
+    ASSERT_EQ(vxt->lbx_Request.size(), 1);
+    ASSERT_TRUE(relay->refuse());
+
+    vxt->tmr_RequestHandler_Timer();
+    EXPECT_TRUE(vxt->lbx_Request.isEmpty());
+    const QStringList lines = errorLines().filter(QStringLiteral("ERROR_") + c.handler);
+    EXPECT_TRUE(lines.size() == 1
+                && lines[0].endsWith(QStringLiteral("held for its return: ") + c.held))
+        << errorLines().join(u'\n').toStdString();
+    for (const OutageCase::Cell &at : c.cells)
+        EXPECT_EQ(cell(at.table, at.keyColumn, at.key, at.column), at.before)
+            << at.table << " " << at.key << " changed in the outage";
+    EXPECT_EQ(countOf(c.eventTable), 0);
+
+    relay->accept();
+    Clock::advance(DbConnection::longestPauseMs + 1000);
+    vxt->tmr_RequestHandler_Timer();
+    EXPECT_EQ(vxt->database().pendingWriteCount(), 0);
+    EXPECT_EQ(vxt->database().keptRowCount(), 0);
+    for (const OutageCase::Cell &at : c.cells)
+        EXPECT_EQ(cell(at.table, at.keyColumn, at.key, at.column), at.after)
+            << at.table << " " << at.key;
+    EXPECT_EQ(countOf(c.eventTable), c.events);
+    EXPECT_EQ(cell("tb_Process", "Idx", "R2", "Idx"), "<no row>");
+    EXPECT_EQ(errorLines().filter(QStringLiteral("ERROR_") + c.handler).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RequestsInAnOutage,
+    ::testing::Values(
+        // The box switched off loses its sensor row; the box after it in the mask is switched
+        // on as well, and a box without its row is passed over.
+        OutageCase {"EcBoxEnableMask",
+                    requestRecord("SET08", {"1", "0011000000000000"}),
+                    "PSET08",
+                    "box level 01 Enable 0, box level 03 Enable 1",
+                    {{"tb_MF", "MFID", "0101", "Enable", "1", "0"},
+                     {"tb_MF", "MFID", "0103", "Enable", "0", "1"},
+                     {"tb_MF", "MFID", "0104", "Enable", "0", "0"},
+                     {"tb_MF", "MFID", "-", "Enable", "<no row>", "<no row>"},
+                     {"tb_MFISensor", "ISensorID", "010101", "MFID", "0101", "<no row>"}},
+                    "tb_EventIPDGroup01",
+                    2},
+        OutageCase {"ScanInterval",
+                    requestRecord("GEN02", {"30"}),
+                    "PGEN02",
+                    "AutoScan 30",
+                    {{"tb_GeneralSetting", "Idx", "AutoScan", "Value", "5", "30"}},
+                    "tb_SystemEvent",
+                    1},
+        OutageCase {"BackupSwitch",
+                    requestRecord("BAC01", {"0"}),
+                    "PBAC01",
+                    "DataControl",
+                    {{"tb_BackupSetting", "Idx", "SystemIndex", "DataControl", "1", "0"}},
+                    "tb_SystemEvent",
+                    1},
+        // The new password ends the user's logins.
+        OutageCase {"AdministratorPassword",
+                    requestRecord("USE02", {"00", "another secret"}),
+                    "PUSE02",
+                    "user 00 Password, the end of its logins",
+                    {{"tb_SystemUser", "SystemUserID", "00", "Password",
+                      "3B0E81D46C2A95F7E14D08B3C6A29E51", DoubleMD5Hex("another secret")},
+                     {"tb_SystemUserLoggedin", "Passport", "P1", "SystemUserID", "00", "<no row>"}},
+                    "tb_SystemEvent",
+                    1},
+        OutageCase {"SensorAlert",
+                    requestRecord("SSS03", {"1", "01", "01", "40", "70", "28", "60", "0", "0"}),
+                    "ToChange_STempAlert",
+                    "Alert01 of TH 1, box 0101",
+                    {{"tb_MFISensor", "ISensorID", "010101", "Alert01", "0030", "0028"}},
+                    "tb_EventIPDGroup01",
+                    1}),
+    [](const ::testing::TestParamInfo<OutageCase> &info) { return info.param.name; });
 
 } // namespace

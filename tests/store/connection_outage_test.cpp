@@ -10,7 +10,16 @@
 #include "tests/support/test_database.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace vxt {
 namespace {
@@ -23,6 +32,54 @@ QString eventText(const QString &description)
     return QStringLiteral("Connection") + RS + description + RS + "1" + RS + "-";
 }
 
+// A listener on a loopback port that takes connections and never answers them: a server
+// whose host holds every login. It closes after a minute, refusing what waits on it, so the
+// test ends in any case.
+class SilentListener
+{
+public:
+    explicit SilentListener(quint16 port)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int reuse = 1;
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        listening_ = fd_ >= 0
+            && setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) == 0
+            && bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && listen(fd_, 16) == 0;
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            ended_.wait_for(lock, std::chrono::seconds(60), [this] { return ending_; });
+            if (fd_ >= 0)
+                ::close(fd_);
+        });
+    }
+    ~SilentListener()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+
+    bool isListening() const { return listening_; }
+
+private:
+    int fd_ = -1;
+    bool listening_ = false;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool ending_ = false;
+};
+
 class ConnectionOutage : public ::testing::Test
 {
 protected:
@@ -32,7 +89,7 @@ protected:
         server.createDatabase(QStringLiteral("vxt"));
         site.open(server.connectionString(QStringLiteral("vxt")));
         for (const char *table : {"tb_Request", "tb_EventIPDGroup", "tb_SystemEvent", "tb_MF",
-                                  "tb_PDU", "tb_PDUCircuitV1"}) {
+                                  "tb_PDU", "tb_PDUCircuitV1", "tb_PDUOutletV1", "tb_PDUSensor"}) {
             const QString create = test::createStatementOf(QString::fromLatin1(table));
             ASSERT_FALSE(create.isEmpty()) << table;
             site.execute(QString(create).replace(QStringLiteral("{$GID}"), QStringLiteral("01")));
@@ -121,6 +178,33 @@ protected:
         pdu.MFID = QStringLiteral("G0101");
         pdu.PDULevel = QStringLiteral("01");
         return pdu;
+    }
+    // Circuit 1 of PDU `pdu` (0 for "G010101") of box 1 in its record, its ids only.
+    PDUCircuitRecord &placedCircuit(int pdu)
+    {
+        PDUCircuitRecord &circuit = pduCircuitRecord(0, 0, pdu, 0);
+        circuit.PDUID = QStringLiteral("G01010%1").arg(pdu + 1);
+        circuit.CircuitID = circuit.PDUID + QStringLiteral("01");
+        circuit.CircuitLevel = QStringLiteral("01");
+        return circuit;
+    }
+    // A box, a PDU and its circuit stored; then the server stopped, and held for its return:
+    // the box's write, the PDU's removal (the deletes of its circuits, outlets, sensors and
+    // row), two device events and a system event.
+    MFRecord &holdOneOfEachKind()
+    {
+        MFRecord &box = storedBox();
+        placedPDU().Name = QStringLiteral("before");
+        EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
+        EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
+        EXPECT_TRUE(server.stop()) << server.reason().toStdString();
+        box.Name = QStringLiteral("outage");
+        EXPECT_TRUE(store.ToSET_MF(0, 0, {QStringLiteral("Name")}, 1));
+        store.ToDEL_PDU(0, 0, 0);
+        store.ToSET_DeviceEvent(0, eventText(QStringLiteral("outage 1")));
+        store.ToSET_DeviceEvent(0, eventText(QStringLiteral("outage 2")));
+        store.ToSET_SystemEvent(eventText(QStringLiteral("system 1")));
+        return box;
     }
 
     void insertRequest(const QString &id)
@@ -325,10 +409,7 @@ TEST_F(ConnectionOutage, DeletesOfTheOutageAreMadeOnTheReturnInTurnWithTheRowsWr
     pdu.Name = QStringLiteral("before");
     pdu.Location = QStringLiteral("room 1");
     EXPECT_TRUE(store.ToSET_PDU(0, 0, 0, {QStringLiteral("Name")}, 1));
-    PDUCircuitRecord &circuit = pduCircuitRecord(0, 0, 0, 0);
-    circuit.CircuitID = QStringLiteral("G01010101");
-    circuit.PDUID = pdu.PDUID;
-    circuit.CircuitLevel = QStringLiteral("01");
+    PDUCircuitRecord &circuit = placedCircuit(0);
     EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
     ASSERT_EQ(cell(QStringLiteral("tb_PDUCircuitV1"), QStringLiteral("PDUID"),
                    QStringLiteral("G010101"), QStringLiteral("CircuitID")),
@@ -409,6 +490,165 @@ TEST_F(ConnectionOutage, RowsLostToABoundOfNoneAreCountedInOneLineAfterTheReturn
     EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_EventIPDGroup01\""),
                      QStringLiteral("Description")),
               QStringList({"after"}));
+}
+
+// 200 rounds of a PDU's circuit written and its circuits deleted while another PDU's
+// circuit is written: one held change per row and kind, and on the return each row as its
+// last change left it.
+TEST_F(ConnectionOutage, RepeatedHeldStatementsOfATableKeepOneHeldChangePerRowAndKind)
+{
+    storedBox();
+    placedPDU();
+    PDUCircuitRecord &removed = placedCircuit(0);
+    PDUCircuitRecord &other = placedCircuit(1);
+    EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    for (int round = 1; round <= 200; ++round) {
+        removed.LoadAmp = QString::number(round);
+        EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
+        store.ToDEL_PDUCircuitV1(0, 0, 0);
+        other.LoadAmp = QString::number(round) + QStringLiteral(".5");
+        EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 1, 0, {QStringLiteral("LoadAmp")}, 1));
+    }
+    // The delete and the other circuit's write.
+    EXPECT_EQ(store.pendingWriteCount(), 2);
+
+    ASSERT_NO_FATAL_FAILURE(serverBack());
+    EXPECT_EQ(store.pendingWriteCount(), 0);
+    const QString circuits = QStringLiteral("tb_PDUCircuitV1");
+    EXPECT_EQ(cell(circuits, QStringLiteral("PDUID"), QStringLiteral("G010101"),
+                   QStringLiteral("LoadAmp")),
+              u"<no row>");
+    EXPECT_EQ(cell(circuits, QStringLiteral("PDUID"), QStringLiteral("G010102"),
+                   QStringLiteral("LoadAmp")),
+              u"200.5");
+    EXPECT_EQ(errorLogLines().size(), 2) << errorLogLines().join(u'\n').toStdString();
+}
+
+// The return found by a delete: what was held goes first, or the held write would put the
+// deleted row back.
+TEST_F(ConnectionOutage, ADeleteThatIsTheFirstChangeAfterTheReturnComesAfterTheHeldWrites)
+{
+    storedBox();
+    placedPDU();
+    PDUCircuitRecord &circuit = placedCircuit(0);
+    EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    circuit.LoadAmp = QStringLiteral("3.5");
+    EXPECT_TRUE(store.ToSET_PDUCircuitV1(0, 0, 0, 0, {QStringLiteral("LoadAmp")}, 1));
+    ASSERT_EQ(store.pendingWriteCount(), 1);
+
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    Clock::advance(30000);
+    store.ToDEL_PDUCircuitV1(0, 0, 0);
+    EXPECT_EQ(store.pendingWriteCount(), 0);
+    EXPECT_TRUE(store.writeKeptRows());
+    EXPECT_EQ(cell(QStringLiteral("tb_PDUCircuitV1"), QStringLiteral("PDUID"),
+                   QStringLiteral("G010101"), QStringLiteral("CircuitID")),
+              u"<no row>");
+}
+
+// A close in the outage: its one attempt fails, and what is held, with the rows lost to the
+// bound, is counted in one line, once.
+struct ClosingCase
+{
+    const char *name;
+    qint32 keptRowsMB;
+    const char *said;
+};
+
+void PrintTo(const ClosingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClosingInTheOutage : public ConnectionOutage,
+                           public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(ClosingInTheOutage, CountsWhatItCouldNotWriteInOneLine)
+{
+    currentSettings().DB.KeptRowsMB = GetParam().keptRowsMB;
+    ASSERT_NO_FATAL_FAILURE(holdOneOfEachKind());
+    Clock::advance(60000);
+    store.toCloseConn();
+    store.toCloseConn();
+    const QStringList lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[1].contains(
+        QStringLiteral("U_DatabaseERROR_toCloseConn erro_code(0) : held and not written at the "
+                       "close (the connection did not come back): device writes 1 (tb_MF 1), "
+                       "deletes 4 (tb_PDU 1, tb_PDUCircuitV1 1, tb_PDUOutletV1 1, "
+                       "tb_PDUSensor 1)")
+        + QString::fromLatin1(GetParam().said)))
+        << lines[1].toStdString();
+
+    // Nothing of it was written.
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    EXPECT_EQ(cell(QStringLiteral("tb_PDU"), QStringLiteral("PDUID"), QStringLiteral("G010101"),
+                   QStringLiteral("Name")),
+              u"before");
+    EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0101"),
+                   QStringLiteral("Name")),
+              u"-");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptAndLost, ClosingInTheOutage,
+    ::testing::Values(
+        ClosingCase {"RowsKept", 256,
+                     ", log and event rows 3 (tb_EventIPDGroup01 2, tb_SystemEvent 1)"},
+        ClosingCase {"RowsLostToTheBound", 0,
+                     "; rows lost while the connection was gone, over the bound of 0 MB of "
+                     "kept rows: tb_EventIPDGroup01 2, tb_SystemEvent 1"}),
+    [](const ::testing::TestParamInfo<ClosingCase> &info) { return info.param.name; });
+
+// The server back before the store's next attempt is due: the close reaches it, writes what
+// is held and has nothing to say.
+TEST_F(ConnectionOutage, AClosingWithTheServerBackWritesWhatIsHeldAndSaysNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(holdOneOfEachKind());
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    store.toCloseConn();
+
+    EXPECT_EQ(cell(QStringLiteral("tb_MF"), QStringLiteral("MFID"), QStringLiteral("G0101"),
+                   QStringLiteral("Name")),
+              u"outage");
+    for (const QString &table : {QStringLiteral("tb_PDU"), QStringLiteral("tb_PDUCircuitV1")})
+        EXPECT_EQ(cell(table, QStringLiteral("PDUID"), QStringLiteral("G010101"),
+                       QStringLiteral("PDUID")),
+                  u"<no row>")
+            << table.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_EventIPDGroup01\" ORDER BY \"Time\""),
+                     QStringLiteral("Description")),
+              QStringList({"outage 1", "outage 2"}));
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT * FROM \"tb_SystemEvent\""), QStringLiteral("Description")),
+        QStringList({"system 1"}));
+    const QStringList lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("connection back"))) << lines[1].toStdString();
+}
+
+// A server whose host takes the connection and never answers the login: the close's attempt
+// ends within seconds, and what is held is counted.
+TEST_F(ConnectionOutage, AClosingWhoseLoginIsNeverAnsweredEndsWithinSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(holdOneOfEachKind());
+    SilentListener silent(server.port());
+    ASSERT_TRUE(silent.isListening());
+    QElapsedTimer took;
+    took.start();
+    store.toCloseConn();
+    EXPECT_LT(took.elapsed(), 20000);
+    const QStringList lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("the connection did not come back")))
+        << lines[1].toStdString();
 }
 
 } // namespace
