@@ -14,6 +14,7 @@
 #include "platform/failure.h"
 #include "schema/outlet_kwh_columns.h"
 #include "schema/progress_label.h"
+#include "schema/schema_template.h"
 #include "schema/schema_validation.h"
 #include "schema/table_creation.h"
 
@@ -348,9 +349,9 @@ bool F_VXT::toVerifyDBTables_OutletSchedules()
     };
     try {
         const SettingsRecord &settings = currentSettings();
-        QString value;
-        toGETIniFile(u"tb_MFOutletSchedule"_s, u"SQL_INSERT"_s, value,
-                     settings.ProgramFolder + u"VXT-03_DBSchema.ini"_s, 9000);
+        // A template that cannot be read throws the reader's reason, which names it.
+        const QString value = readSchemaTemplate(schemaTemplatePath(), u"tb_MFOutletSchedule"_s,
+                                                 QLatin1String(SqlInsertKey));
         const QStringList parts = value.split(u" VALUES "_s);
         if (parts.size() != 2)
             return stop(0, u"0, "_s);

@@ -3,6 +3,7 @@
 #include "foundation/settings_record.h"
 #include "foundation/sql_quoting.h"
 #include "loader/database_probe.h"
+#include "loader/identifier_length.h"
 #include "loader/loader_config.h"
 #include "loader/product_role_rights.h"
 #include "platform/db_connection.h"
@@ -57,8 +58,9 @@ QStringList roleAndDatabaseStatements(const QString &databaseName, const QString
 QString myDBSchema(const QString &host, const QString &connectDatabase, const QString &adminName,
                    const QString &adminPassword, const QString &port, const QString &databaseName,
                    const QString &role, const QString &rolePassword, const QString &mode,
-                   const QString &configPath)
+                   const QString &configPath, MadeObjects &made)
 {
+    made = {};
     qint16 step = 99;
     try {
         step = 1;
@@ -74,6 +76,12 @@ QString myDBSchema(const QString &host, const QString &connectDatabase, const QS
         step = 4;
         const QString quote = connection.identifierQuote();
         step = 5;
+        const qsizetype limit = serverNameLimit(connection);
+        for (const auto &[key, name] :
+             {std::pair {QStringLiteral("[DB] DatabaseName"), databaseName},
+              {QStringLiteral("[DB] UserName"), role}})
+            if (const QString problem = nameLengthProblem(key, name, limit); !problem.isEmpty())
+                throw Failure(QStringLiteral("5"), problem);
         const QString m = modeOf(mode);
         // A role found on the server: the set-up's verification refused one with more rights
         // than the product's, or one with CREATEROLE that logs in with no password it knows;
@@ -95,6 +103,11 @@ QString myDBSchema(const QString &host, const QString &connectDatabase, const QS
             // database's creation; otherwise 7 for each statement after the drop.
             step = i == 0 ? 6 : m == QLatin1String("new") ? 6 + i : 7;
             connection.execute(statements.at(i));
+            const QString &statement = statements.at(i);
+            if (statement.startsWith(QLatin1String("CREATE ROLE ")))
+                made.role = true;
+            else if (statement.startsWith(QLatin1String("CREATE DATABASE ")))
+                made.database = true;
             if (dropCreateRole && statements.at(i) == dropCreateRoleText)
                 showProgressCaption(dropCreateRoleLine(role));
         }
@@ -115,16 +128,20 @@ QString myDBSchema(const QString &host, const QString &connectDatabase, const QS
 QString myDBSchema_DropExisting(const QString &host, const QString &connectDatabase,
                                 const QString &adminName, const QString &adminPassword,
                                 const QString &port, const QString &databaseName,
-                                const QString &role, bool dropRole, const QString &configPath)
+                                const QString &role, const MadeObjects &made,
+                                const QString &configPath)
 {
+    if (!made.database && !made.role)
+        return {};
     try {
         DbConnection connection;
         connection.open(BuildConnectionString(ReadConnectionStringTemplate(configPath), host, port,
                                               connectDatabase, adminName, adminPassword));
         const QString quote = connection.identifierQuote();
-        connection.execute(QStringLiteral("DROP DATABASE IF EXISTS ")
-                           + sqlQuotedIdentifier(databaseName, quote) + QLatin1Char(';'));
-        if (dropRole)
+        if (made.database)
+            connection.execute(QStringLiteral("DROP DATABASE IF EXISTS ")
+                               + sqlQuotedIdentifier(databaseName, quote) + QLatin1Char(';'));
+        if (made.role)
             connection.execute(QStringLiteral("DROP ROLE IF EXISTS ")
                                + sqlQuotedIdentifier(role, quote) + QLatin1Char(';'));
         connection.close();
@@ -141,15 +158,15 @@ bool CreateDatabaseAndRole(qint16 index)
         const QString mode = modeOf(r.DatabaseInitialMode);
         const QString connectDatabase = QStringLiteral("postgres");
         const QString adminHost = r.PgsqlAdminHost.isEmpty() ? r.DbHost : r.PgsqlAdminHost;
+        MadeObjects made;
         const QString error = myDBSchema(adminHost, connectDatabase, r.PgsqlAdminName,
                                          r.PgsqlAdminPassword, r.DbPort, r.DbName, r.DbUserName,
-                                         r.DbUserPassword, mode, r.ConfigFilePath);
+                                         r.DbUserPassword, mode, r.ConfigFilePath, made);
         if (error.isEmpty())
             return true;
         // In "update" and "inuse" the role was there before the run: it stays.
         myDBSchema_DropExisting(adminHost, connectDatabase, r.PgsqlAdminName, r.PgsqlAdminPassword,
-                                r.DbPort, r.DbName, r.DbUserName, mode == QLatin1String("new"),
-                                r.ConfigFilePath);
+                                r.DbPort, r.DbName, r.DbUserName, made, r.ConfigFilePath);
     } catch (...) { }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "loader/database_probe.h"
 
+#include "loader/identifier_length.h"
 #include "loader/loader_config.h"
 #include "platform/db_connection.h"
 #include "platform/failure.h"
@@ -56,8 +57,11 @@ qint16 DoGet_dbname_and_role(const QString &connectionString, const QString &dat
     try {
         DbConnection connection;
         connection.open(connectionString);
-        const auto walk = [&connection](const QString &sql, const QString &column,
-                                        const QString &wanted, QString &list) {
+        // The server lists the names it keeps: a longer one is found by what it keeps of it.
+        const qsizetype limit = serverNameLimit(connection);
+        const auto walk = [&connection, limit](const QString &sql, const QString &column,
+                                               const QString &whole, QString &list) {
+            const QString wanted = serverStoredName(whole, limit);
             bool found = false;
             DbRowSet rows = connection.query(sql);
             while (!rows.atEnd()) {

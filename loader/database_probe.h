@@ -19,7 +19,8 @@ bool connectionWorks(const QString &connectionString, QString &reason);
 bool DoVerify_db_schemaFrom_connectionStr(const QString &connectionString);
 
 // 0 neither the database nor the role exists, 1 only the role, 2 only the database, 3 both,
-// or the probe failed. The lists get ",<name>" per row, in row order. Names compare exactly.
+// or the probe failed. The lists get ",<name>" per row, in row order. Names compare exactly,
+// as the server keeps them (cut to its max_identifier_length).
 qint16 DoGet_dbname_and_role(const QString &connectionString, const QString &databaseName,
                              const QString &roleName, QString &databaseList, QString &roleList);
 

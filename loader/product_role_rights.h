@@ -1,16 +1,14 @@
 #pragma once
 
 #include "platform/db_connection.h"
+#include "setup/role_rights.h"
 
 #include <QString>
 #include <functional>
 
 namespace vxt::loader {
 
-// What the set-up may do with an existing role that is to carry the product's password. The
-// password is kept in Config.ini and, in the clear, by the web front end: whoever reads it has
-// every right the role has or can take with SET ROLE, so the role gets no more than the
-// product's own (LOGIN, CREATEDB, its database).
+// What the set-up may do with an existing role that is to carry the product's password.
 struct ProductRoleVerdict
 {
     // Why the role cannot be the product's, with the way out; empty when it can.
@@ -22,18 +20,13 @@ struct ProductRoleVerdict
 };
 
 // Looks at the role on the superuser's connection: its own attributes, then every role it is a
-// member of, directly or through others, that is a superuser, has CREATEROLE, or runs programs
-// or reads or writes files on the server. A role that does not exist passes. logsInKnown tells
-// whether the role logs in with the password kept or the one given; it is asked only when the
-// role's own CREATEROLE is in question. where names the place another role is named ("[DB]
+// member of, directly or through others, that is a superuser, has CREATEROLE, or is one of the
+// server's predefined roles (readRoleRights). A role that does not exist passes. logsInKnown
+// tells whether the role logs in with the password kept or the one given; it is asked only when
+// the role's own CREATEROLE is in question. where names the place another role is named ("[DB]
 // UserName of .../Config.ini").
 ProductRoleVerdict checkProductRole(DbConnection &superuser, const QString &role,
                                     const std::function<bool()> &logsInKnown, const QString &where);
-
-// The statement that takes the role's CREATEROLE away; quote is the server's identifier quote.
-QString dropCreateRoleStatement(const QString &role, const QString &quote = QStringLiteral("\""));
-// The line that says it is taken away.
-QString dropCreateRoleLine(const QString &role);
 
 // The product role's password that Config.ini keeps ([DB] UserPassword, unscrambled); empty
 // when there is none.

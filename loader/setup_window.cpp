@@ -289,8 +289,14 @@ SetupWindow::~SetupWindow()
 void SetupWindow::collect()
 {
     SetupFormState &s = wizard_.state();
-    for (int i = 1; i <= 9; ++i)
-        s.Text[static_cast<std::size_t>(i)] = w_->text[static_cast<std::size_t>(i)]->text();
+    // A box holds at most its length of a value: one from Config.ini that is longer shows cut
+    // and stays whole until the box is typed in.
+    for (int i = 1; i <= 9; ++i) {
+        const QLineEdit *edit = w_->text[static_cast<std::size_t>(i)];
+        if (edit->isModified()
+            || edit->text() != s.Text[static_cast<std::size_t>(i)].left(edit->maxLength()))
+            s.Text[static_cast<std::size_t>(i)] = edit->text();
+    }
     s.createNew = w_->createNew->isChecked();
 }
 

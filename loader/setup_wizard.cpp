@@ -9,6 +9,7 @@
 #include "loader/database_creation.h"
 #include "loader/database_probe.h"
 #include "loader/default_rows.h"
+#include "loader/identifier_length.h"
 #include "loader/loader_config.h"
 #include "loader/loader_config_file.h"
 #include "loader/loader_environment.h"
@@ -159,6 +160,36 @@ bool existingRoleMayServe(const SetupFormState &s, const QString &config, const 
     // Nothing was changed: the window stays open for another role.
     showLoaderMessage(refusal);
     return false;
+}
+
+// Why the database or role name of the boxes is longer than the server keeps a name, the box
+// red; empty when both fit, or when the server's limit cannot be read (the probe fails then).
+QString namesTheServerWouldCut(SetupFormState &s, const QString &superuser)
+{
+    qsizetype limit = 0;
+    try {
+        DbConnection connection;
+        connection.open(superuser);
+        limit = serverNameLimit(connection);
+        connection.close();
+    } catch (const Failure &) {
+        return {};
+    }
+    const struct
+    {
+        std::size_t box;
+        const QString &caption;
+        const char *key;
+    } names[] = {{7, s.Label42, "[DB] DatabaseName"}, {8, s.Label43, "[DB] UserName"}};
+    for (const auto &n : names) {
+        const QString problem = nameLengthProblem(QLatin1String(n.key), s.Text[n.box], limit);
+        s.TextRed[n.box] = !problem.isEmpty();
+        if (!problem.isEmpty())
+            return problem + QStringLiteral("; name a shorter one in the box \"")
+                + n.caption.chopped(n.caption.endsWith(QLatin1String(" :")) ? 2 : 0)
+                + QLatin1Char('"');
+    }
+    return {};
 }
 
 } // namespace
@@ -741,7 +772,12 @@ bool SetupWizard::VerifyConfiguration(const QString &, qint16 profileIndex, qint
             } else if (!loginTried) {
                 s.TextRed[5] = s.TextRed[3] = false;
             }
-            if (login) {
+            // Names the server would cut reach whatever holds the cut name: refused first.
+            const QString tooLong = login ? namesTheServerWouldCut(s, S) : QString();
+            if (!tooLong.isEmpty()) {
+                product = false;
+                showLoaderMessage(tooLong);
+            } else if (login) {
                 if (s.createNew) {
                     caption(QStringLiteral(
                         "Verifying PostgreSQL database and role (creating new)... "));

@@ -9,6 +9,7 @@
 #include "loader/loader_environment.h"
 #include "loader/loader_paths.h"
 #include "loader/product_profile.h"
+#include "loader/product_role_recheck.h"
 #include "loader/service_discovery.h"
 #include "platform/file_replacement.h"
 #include "platform/os_information.h"
@@ -400,7 +401,8 @@ bool LoaderStartup::runStages(qint16 &code)
     caption(QStringLiteral("Loading component data (5) ..."));
     if (!ReadSetupFlag(config, 0))
         return fail(7, QStringLiteral("Setup cannot be read from ") + config);
-    if (r.SetupFlag != QLatin1String("1")) {
+    const bool setUpBefore = r.SetupFlag == QLatin1String("1");
+    if (!setUpBefore) {
         caption(QStringLiteral("Entering first time setup ..."));
         view_.setVisible(false);
         ShowFirstTimeSetup();
@@ -413,6 +415,13 @@ bool LoaderStartup::runStages(qint16 &code)
                     QStringLiteral("set-up is not complete ([") + profile.ProductCode
                         + QStringLiteral("] Setup of ") + config
                         + QStringLiteral(" is not \"1\")"));
+    // A set-up folder's role may have been given more since: it is read at every run.
+    if (setUpBefore) {
+        const QString refusal
+            = recheckProductRole(config, [this](const QString &line) { caption(line); });
+        if (!refusal.isEmpty())
+            return fail(12, refusal);
+    }
     caption(QStringLiteral("Loading component data (6) ..."));
     code = 11;
     ReStartupLoading();

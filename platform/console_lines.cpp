@@ -1,7 +1,9 @@
 #include "platform/console_lines.h"
 
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace vxt {
@@ -48,6 +50,20 @@ void writeConsoleLine(LinePriority priority, const QString &text)
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
     std::fflush(stderr);
+}
+
+QString writeStandardOutput(const QByteArray &text)
+{
+    errno = 0;
+    const bool written
+        = std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
+        && std::fflush(stdout) == 0;
+    if (written)
+        return {};
+    const int error = errno;
+    return QStringLiteral("cannot write to standard output: ")
+        + (error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                      : QStringLiteral("write error"));
 }
 
 } // namespace vxt

@@ -18,4 +18,8 @@ bool stderrIsJournal();
 // its priority prefix when stderr is the journal, so that no line reaches the journal unweighed.
 void writeConsoleLine(LinePriority priority, const QString &text);
 
+// Writes the text to stdout and flushes it. Empty when all of it went out, else why not (a
+// full disk, a closed pipe): an answer that was not written is no success.
+QString writeStandardOutput(const QByteArray &text);
+
 } // namespace vxt

@@ -1,5 +1,8 @@
 #include "platform/instance_lock.h"
 
+#include "platform/failure.h"
+#include "platform/profile_string.h"
+
 #include <QFile>
 #include <QSysInfo>
 #include <cerrno>
@@ -54,6 +57,20 @@ QString ownerHint(const QString &path)
         + QStringLiteral(" (sudo rm -- ") + shellQuoted(path) + QStringLiteral(")");
 }
 
+// QLockFile reads the lock, and the ".rmlock" beside it that guards the removal of a stale one,
+// by itself: without a bound, and waiting for a writer on a FIFO. Each is first read as the
+// settings files are (a regular file within their bound, opened without waiting), so that
+// anything else is in the way at once, said with what it is. Empty when the file may be read.
+QString lockFileObstacle(const QString &path)
+{
+    try {
+        readProfileFile(path);
+        return {};
+    } catch (const Failure &failure) {
+        return failure.description();
+    }
+}
+
 } // namespace
 
 InstanceLock::InstanceLock(const QString &path)
@@ -66,7 +83,17 @@ bool InstanceLock::acquire()
 {
     heldByOther_ = false;
     failure_.clear();
-    if (lock_->isLocked() || lock_->tryLock(0))
+    if (lock_->isLocked())
+        return true;
+    for (const QString &file : {path_, path_ + QStringLiteral(".rmlock")}) {
+        const QString obstacle = lockFileObstacle(file);
+        if (!obstacle.isEmpty()) {
+            failure_ = QStringLiteral("the lock ") + path_ + QStringLiteral(" is in the way: ")
+                + obstacle;
+            return false;
+        }
+    }
+    if (lock_->tryLock(0))
         return true;
     if (lock_->error() == QLockFile::LockFailedError) {
         qint64 pid = 0;

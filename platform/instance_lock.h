@@ -22,7 +22,8 @@ public:
     // After a failed acquire: true only when a running process holds the lock.
     bool heldByOther() const { return heldByOther_; }
     // After a failed acquire: why, in one line (the holder's process id, what kept the lock
-    // file from being made, or whose stale lock is in the way and how to clear it).
+    // file from being made, what stands in its place when it is no regular file within the
+    // bound of the settings files, or whose stale lock is in the way and how to clear it).
     const QString &failure() const { return failure_; }
 
 private:

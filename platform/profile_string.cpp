@@ -360,6 +360,21 @@ bool hasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+// Replaces the file with the lines. A content the reader would refuse is not written: the
+// file stays readable as it was.
+void writeLines(const IniText &ini, const QString &path)
+{
+    QString content;
+    for (const Line &line : ini.lines)
+        content += line.text + line.end;
+    const QByteArray bytes = toSingleByte(content);
+    if (bytes.size() > ProfileFileLimit)
+        throw Failure(QStringLiteral("7"),
+                      QStringLiteral("%1 would be larger than 1 MiB").arg(path));
+    replaceFileContent(path, bytes, 0600);
+    forget(path);
+}
+
 } // namespace
 
 int getPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
@@ -414,11 +429,7 @@ bool writePrivateProfileString(const QString &section, const QString &key, const
                 ini.lines[after].end = crlf;
             ini.lines.insert(after + 1, Line {keyText + QLatin1Char('=') + value, crlf});
         }
-        QString content;
-        for (const Line &line : ini.lines)
-            content += line.text + line.end;
-        replaceFileContent(path, toSingleByte(content), 0600);
-        forget(path);
+        writeLines(ini, path);
         return true;
     } catch (const Failure &) {
         return false;
@@ -436,11 +447,7 @@ bool deletePrivateProfileSection(const QString &section, const QString &path)
         if (range.header < 0)
             return true;
         ini->lines.remove(range.header, range.end - range.header);
-        QString content;
-        for (const Line &line : ini->lines)
-            content += line.text + line.end;
-        replaceFileContent(path, toSingleByte(content), 0600);
-        forget(path);
+        writeLines(*ini, path);
         return true;
     } catch (const Failure &) {
         return false;

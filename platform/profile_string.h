@@ -39,7 +39,8 @@ int getPrivateProfileString(const QString &section, const QString &key, const QS
 // "key=value" after the last line of the section. All other lines stay as they were. The file
 // is replaced in one step, keeping its owner and mode. Gives false when the write failed or
 // was refused: an empty name, a line break in a name or value, "=" in a key name, "]" in a
-// section name, or a character that one byte cannot hold.
+// section name, a character that one byte cannot hold, or a file that would grow past
+// ProfileFileLimit (which the reader would then refuse).
 bool writePrivateProfileString(const QString &section, const QString &key, const QString &value,
                                const QString &path);
 

@@ -1,11 +1,11 @@
 #include "loader/loader_config.h"
 #include "loader/product_profile.h"
-#include "loader/setup_window.h"
 #include "loader/startup_sequence.h"
 #include "loader/unattended_setup.h"
+#include "loader/windowed_startup.h"
+#include "platform/console_lines.h"
 #include "setup/display.h"
 #include "setup/program_home.h"
-#include "setup/widget_prompt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +16,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,12 +226,13 @@ int main(int argc, char *argv[])
                  + QStringLiteral(" (see Hoistar_VXT --help)"));
         return ExitUsage;
     }
-    if (options.help) {
-        std::fputs(Usage, stdout);
-        return ExitDone;
-    }
-    if (options.version) {
-        std::fputs(versionText().toLocal8Bit().constData(), stdout);
+    if (options.help || options.version) {
+        const QString failure = vxt::writeStandardOutput(
+            options.help ? QByteArray(Usage) : versionText().toLocal8Bit());
+        if (!failure.isEmpty()) {
+            printErr(QStringLiteral("Hoistar_VXT: ") + failure);
+            return ExitFailed;
+        }
         return ExitDone;
     }
     const QString exeFolder = executableFolder(argv[0]);
@@ -261,19 +261,10 @@ int main(int argc, char *argv[])
                                              isSchema(name), reason))
             printErr(QStringLiteral("Hoistar_VXT: ") + reason);
     }
-    vxt::loader::ConsoleStartupView view;
-    vxt::loader::WidgetPrompt boxes;
-    vxt::setPrompt(&boxes);
-    auto setup = std::make_unique<vxt::loader::FirstTimeSetupWindow>(0);
-    vxt::loader::LoaderStartup startup(folder, view, setup.get());
-    startup.onFinished = [] {
-        QCoreApplication::quit();
-    };
-    QTimer::singleShot(0, [&startup] { startup.load(); });
-    app.exec();
-    const int result = startup.startupCompleted() ? ExitDone : ExitFailed;
-    if (result != ExitDone && !startup.failureLine().isEmpty())
-        printErr(QStringLiteral("Hoistar_VXT: ") + startup.failureLine());
-    vxt::setPrompt(nullptr);
-    return result;
+    QString failureLine;
+    if (vxt::loader::runWindowedStartup(folder, failureLine))
+        return ExitDone;
+    if (!failureLine.isEmpty())
+        printErr(QStringLiteral("Hoistar_VXT: ") + failureLine);
+    return ExitFailed;
 }

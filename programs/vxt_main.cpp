@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,12 +283,13 @@ int main(int argc, char *argv[])
                 + QStringLiteral(": unknown option or missing value (see VXT --help)"));
         return ExitUsage;
     }
-    if (help) {
-        std::fputs(Usage, stdout);
-        return ExitDone;
-    }
-    if (version) {
-        std::fputs(versionText().toLocal8Bit().constData(), stdout);
+    if (help || version) {
+        const QString failure
+            = vxt::writeStandardOutput(help ? QByteArray(Usage) : versionText().toLocal8Bit());
+        if (!failure.isEmpty()) {
+            say(vxt::LinePriority::Error, QStringLiteral("VXT: ") + failure);
+            return ExitFailed;
+        }
         return ExitDone;
     }
     qInstallMessageHandler(qtMessage);

@@ -2,6 +2,7 @@
 
 #include "foundation/ini_text_file.h"
 #include "foundation/settings_record.h"
+#include "platform/profile_string.h"
 
 #include <array>
 
@@ -61,11 +62,8 @@ QString schemaTemplatePath()
 QString readSchemaTemplate(const QString &path, const QString &section, const QString &key)
 {
     QString value;
-    if (toGETIniFile(section, key, value, path, SchemaTemplateBufferSize).isEmpty())
-        return {};
-    if (value == IniMissingValue)
-        return {};
-    return value;
+    getPrivateProfileString(section, key, IniMissingValue, value, SchemaTemplateBufferSize, path);
+    return value == IniMissingValue ? QString() : value;
 }
 
 SchemaSection schemaSectionOf(const QString &tableName)

@@ -15,7 +15,9 @@ inline constexpr const char *SqlMigrateKey = "SQL_MIGRATE";
 // The template in the program folder of the current settings.
 QString schemaTemplatePath();
 
-// One key of a section; the empty text when the key is missing ("#NULL") or empty.
+// One key of a section; the empty text when the file or the key is missing ("#NULL") or the
+// value is empty. A template that is there but cannot be read (not a regular file, over the
+// reader's bound) throws the reader's vxt::Failure, whose description names the file and why.
 QString readSchemaTemplate(const QString &path, const QString &section, const QString &key);
 
 // Which section builds a table, the group text that stands for "{$GID}" in it, and whether

@@ -10,6 +10,7 @@
 #include "foundation/two_digits.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
+#include "platform/failure.h"
 #include "schema/progress_label.h"
 #include "schema/schema_question.h"
 #include "schema/schema_template.h"
@@ -148,6 +149,9 @@ QString CREATE_TABLES_IFNOTEXIST(const QString &tableNames, const QString &conne
         return {};
     } catch (const Stop &stop) {
         errorText = stop.errorText;
+    } catch (const Failure &failure) {
+        // A template that cannot be read: the reader's reason names it.
+        errorText = QStringLiteral("Error:") + failure.description();
     } catch (...) {
         errorText = source;
     }

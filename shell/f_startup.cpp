@@ -6,9 +6,11 @@
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "platform/db_connection.h"
 #include "platform/failure.h"
 #include "platform/profile_string.h"
 #include "platform/prompt.h"
+#include "setup/role_rights.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,7 +159,10 @@ void F_Startup::Form_Load()
                 setupIncomplete_ = true;
             } else {
                 Reload_Startup();
-                if (state.SetupValue != QStringLiteral("0")) {
+                if (configUnusable_) {
+                    OpenMainWindow = false;
+                    state.UnloadAllFlag = -1;
+                } else if (state.SetupValue != QStringLiteral("0")) {
                     readComponentPaths();
                     OpenMainWindow = true;
                 } else if (OpenMainWindow) {
@@ -230,6 +235,8 @@ void F_Startup::Reload_Startup()
 
     StartupLoading();
     LogTrack(QStringLiteral("F_Startup"), 1, QStringLiteral("Reload_Startup.StartupLoading END"));
+    if (configUnusable_)
+        return;
 
     state.ProcessTrackFlag
         = readConfig(QStringLiteral("DEBUG"), QStringLiteral("Process_Track")) == u"1" ? -1 : 0;
@@ -253,9 +260,36 @@ void F_Startup::StartupLoading()
             throw Failure(QStringLiteral("13"),
                           QStringLiteral("Type mismatch reading the DEBUG_CFG section"));
         step = 5;
-        if (DoRead_DB_CFG(configPath, 0))
+        // A file that could not be read gave every key its default: that is no file without
+        // those keys, and it ends the start as an unusable Config.ini does.
+        if (DoRead_DB_CFG(configPath, 0) && configUsable()) {
             warnOfDatabaseDefaults();
+            warnOfProductRoleRights();
+        }
     });
+}
+
+// The role may have been given more rights since the set-up: the manager changes no role, it
+// says which right and how to end it, and goes on. A connection that fails is the loading's to
+// report.
+void F_Startup::warnOfProductRoleRights()
+{
+    QString warning;
+    try {
+        DbConnection connection;
+        connection.open(currentSettings().DB.OdbcConnectionString);
+        warning = loader::rightsBeyondProduct(
+            loader::readRoleRights(connection, loader::connectionRole(connection)));
+        connection.close();
+    } catch (const Failure &) {
+        return;
+    }
+    if (!warning.isEmpty())
+        LogError(QStringLiteral("ERROR_StartupLoading"), 5,
+                 warning
+                     + QStringLiteral(" (its password is kept in Config.ini and by the web "
+                                      "front end)"),
+                 true, true, LinePriority::Warning);
 }
 
 // A Config.ini cut short still connects, with the defaults: say which keys took them, so that

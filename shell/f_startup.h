@@ -50,6 +50,7 @@ private:
     // False, with the reason kept, when Config.ini exists but cannot serve.
     bool configUsable();
     void warnOfDatabaseDefaults();
+    void warnOfProductRoleRights();
 
     QString folder_;
     MainWindowHost &mainWindow_;

@@ -7,6 +7,7 @@
 #include "tests/support/program_folder.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -244,11 +245,13 @@ protected:
 
 TEST_F(ShellAndWaitTest, AProgramThatEndsGivesTrueAfterAtLeastOnePoll)
 {
+    // A poll a second: a program that ends at once is seen only after it.
+    setShellPollInterval(1000);
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(ShellAndWaitSeconds(
         {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exit 3")}, 0));
-    EXPECT_GE(timer.elapsed(), 50);
+    EXPECT_GE(timer.elapsed(), 1000);
     EXPECT_TRUE(ShellAndWait({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                               QStringLiteral("sleep 0.2; echo done > \"$0\""), at("out.txt")}));
     EXPECT_EQ(readFile(at("out.txt")), "done\n");
@@ -259,23 +262,27 @@ TEST_F(ShellAndWaitTest, AProgramThatOutlivesThePollLimitGivesFalseAndKeepsRunni
     const QString marker = at("marker");
     QElapsedTimer timer;
     timer.start();
+    // Two polls of 50 ms give up on a program that runs for 3 s: a wait for its end would
+    // take a second longer than the bound.
     EXPECT_FALSE(ShellAndWaitSeconds({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                                      QStringLiteral("sleep 1; touch \"$0\""), marker},
+                                      QStringLiteral("sleep 3; touch \"$0\""), marker},
                                      1));
     EXPECT_GE(timer.elapsed(), 100);
-    EXPECT_LT(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_FALSE(QFile::exists(marker));
-    for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
+    for (QDeadlineTimer bound(60000); !bound.hasExpired() && !QFile::exists(marker);)
         QThread::msleep(50);
     EXPECT_TRUE(QFile::exists(marker));
 }
 
 TEST_F(ShellAndWaitTest, NoPollBelowZeroAndAProgramThatCannotStartThrows)
 {
+    // A poll of 2 s: no poll ends well within the first.
+    setShellPollInterval(2000);
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(ShellAndWaitSeconds({QStringLiteral("/bin/true")}, -1));
-    EXPECT_LT(timer.elapsed(), 50);
+    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_THROW(ShellAndWait({at("no-such-program")}), Failure);
     EXPECT_THROW(ShellAndWaitSeconds({at("no-such-program")}, 3), Failure);
     EXPECT_THROW(ShellAndWait({}), Failure);
@@ -357,16 +364,17 @@ TEST(YieldAndSleep, HandlesPendingEventsAndSleeps)
     QTimer::singleShot(0, [&] { ++ran; });
     YieldAndSleep(-1);
     EXPECT_EQ(ran, 0);
+    // No sleep for 0 ends a second before a sleep of 2 s would.
     QElapsedTimer timer;
     timer.start();
     YieldAndSleep(0);
     EXPECT_EQ(ran, 1);
-    EXPECT_LT(timer.elapsed(), 50);
+    EXPECT_LT(timer.elapsed(), 1000);
     QTimer::singleShot(0, [&] { ++ran; });
     timer.restart();
-    YieldAndSleep(30);
+    YieldAndSleep(2000);
     EXPECT_EQ(ran, 2);
-    EXPECT_GE(timer.elapsed(), 30);
+    EXPECT_GE(timer.elapsed(), 2000);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "loader/database_creation.h"
 #include "loader/database_probe.h"
 #include "loader/default_rows.h"
+#include "loader/identifier_length.h"
 #include "loader/manager_tables.h"
 #include "loader/product_role_rights.h"
 #include "schema/progress_label.h"
@@ -111,6 +112,104 @@ TEST_F(Provisioning, ProbeTellsWhichOfDatabaseAndRoleExist)
     EXPECT_TRUE(DoVerify_db_schemaFrom_connectionStr(adminString()));
     EXPECT_FALSE(DoVerify_db_schemaFrom_connectionStr(roleString(
         QStringLiteral("postgres"), env("PGUSER", "postgres"), QStringLiteral("wrong"))));
+}
+
+TEST(ServerStoredName, ALongerNameIsCutAtTheStartOfACharacter)
+{
+    const struct
+    {
+        QString name;
+        qsizetype limit;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("abc"), 3, QStringLiteral("abc")},
+        {QStringLiteral("abcd"), 3, QStringLiteral("abc")},
+        {QStringLiteral("a\u00e9"), 2, QStringLiteral("a")}, // "é" is two bytes
+        {QStringLiteral("\u00e9\u00e9"), 3, QStringLiteral("\u00e9")},
+        {QStringLiteral("\u00e9\u00e9"), 4, QStringLiteral("\u00e9\u00e9")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(serverStoredName(c.name, c.limit), c.kept) << c.name.toStdString() << c.limit;
+    EXPECT_TRUE(
+        nameLengthProblem(QStringLiteral("[DB] UserName"), QStringLiteral("abc"), 3).isEmpty());
+    EXPECT_EQ(nameLengthProblem(QStringLiteral("[DB] UserName"), QString(40, QChar(0xe9)), 63),
+              QStringLiteral("[DB] UserName is 80 bytes long (UTF-8); the database server keeps "
+                             "at most 63 bytes of a name and would take it for \"")
+                  + QString(31, QChar(0xe9)) + QStringLiteral("\", which may be another site's"));
+}
+
+// Another site's database and role whose names are as long as the server keeps a name: the
+// product's names one byte longer would reach them under their cut names.
+TEST_F(Provisioning, NamesTheServerWouldCutReachNothingOfAnotherSite)
+{
+    VXT_REQUIRE_DATABASE(probe);
+    const qsizetype limit = serverNameLimit(admin);
+    const auto fullLength = [&](const QString &base) {
+        const QString name = unique(base);
+        return name + QString(limit - name.toUtf8().size(), QLatin1Char('x'));
+    };
+    const QString otherDatabase = fullLength(QStringLiteral("db_site"));
+    const QString otherRole = fullLength(QStringLiteral("site"));
+    admin.execute(QStringLiteral("CREATE DATABASE %1").arg(sqlQuotedIdentifier(otherDatabase)));
+    databases << otherDatabase;
+    admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'site-pw'")
+                      .arg(sqlQuotedIdentifier(otherRole)));
+    roles << otherRole;
+    {
+        DbConnection site;
+        site.open(adminString(otherDatabase));
+        site.execute(QStringLiteral("CREATE TABLE kept (a int)"));
+        site.execute(QStringLiteral("INSERT INTO kept VALUES (7)"));
+    }
+    const auto siteRows = [&] {
+        DbConnection site;
+        site.open(adminString(otherDatabase));
+        DbRowSet rows = site.query(QStringLiteral("SELECT count(*) AS n FROM kept"));
+        return rows.value(QStringLiteral("n"));
+    };
+    const QString digest = QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ")
+        + sqlTextLiteral(otherRole);
+    const QString passwordBefore = single(digest);
+
+    // The probe finds them as the server keeps the names.
+    QString databaseList, roleList;
+    EXPECT_EQ(DoGet_dbname_and_role(adminString(), otherDatabase + QLatin1Char('X'),
+                                    otherRole + QLatin1Char('X'), databaseList, roleList),
+              3);
+
+    const QString free = unique(QStringLiteral("db_free"));
+    databases << free;
+    const struct
+    {
+        QString mode;
+        QString database;
+        QString role;
+        const char *said;
+    } cases[] = {
+        {QStringLiteral("new"), otherDatabase + QLatin1Char('X'), unique(QStringLiteral("r")),
+         "[DB] DatabaseName is %1 bytes long (UTF-8); the database server keeps at most %2 bytes"},
+        {QStringLiteral("inuse"), otherDatabase + QLatin1Char('X'), otherRole,
+         "[DB] DatabaseName is %1 bytes long"},
+        {QStringLiteral("new"), free, otherRole + QLatin1Char('X'),
+         "[DB] UserName is %1 bytes long"},
+        {QStringLiteral("update"), free, otherRole + QLatin1Char('X'),
+         "[DB] UserName is %1 bytes long"},
+    };
+    for (const auto &c : cases) {
+        prompt.shown.clear();
+        activeConfig().DatabaseInitialMode = c.mode;
+        useProductDatabase(c.database, c.role, QStringLiteral("product-pw"));
+        EXPECT_FALSE(CreateDatabaseAndRole(0)) << c.mode.toStdString();
+        ASSERT_EQ(prompt.shown.size(), 1) << c.mode.toStdString();
+        EXPECT_TRUE(prompt.shown.first().text.contains(
+            QString::fromLatin1(c.said).arg(limit + 1).arg(limit)))
+            << prompt.shown.first().text.toStdString();
+        EXPECT_EQ(siteRows(), QStringLiteral("1")) << c.mode.toStdString();
+        EXPECT_EQ(single(digest), passwordBefore) << c.mode.toStdString();
+    }
+    EXPECT_EQ(single(QStringLiteral("SELECT count(*) AS n FROM pg_database WHERE datname = ")
+                     + sqlTextLiteral(free)),
+              QStringLiteral("0"));
 }
 
 TEST(RoleAndDatabaseStatements, EachModeRunsItsStatementsInOrder)
@@ -346,6 +445,15 @@ TEST_F(Provisioning, AnExistingRoleWithRightsBeyondTheProductsIsRefused)
     const QString both = role(QStringLiteral("both"), QStringLiteral("LOGIN CREATEROLE"));
     grant(QStringLiteral("pg_write_server_files"), both);
     const QString replicator = role(QStringLiteral("repl"), QStringLiteral("LOGIN REPLICATION"));
+    // The server's predefined roles reach other databases, sessions and settings.
+    const QString readsAll = role(QStringLiteral("read-all"), QStringLiteral("LOGIN"));
+    grant(QStringLiteral("pg_read_all_data"), readsAll);
+    const QString writesAll = role(QStringLiteral("write-all"), QStringLiteral("LOGIN"));
+    grant(QStringLiteral("pg_write_all_data"), writesAll);
+    const QString monitor = role(QStringLiteral("monitor"), QStringLiteral("LOGIN"));
+    grant(QStringLiteral("pg_monitor"), monitor);
+    const QString signaller = role(QStringLiteral("signals"), QStringLiteral("LOGIN"));
+    grant(QStringLiteral("pg_signal_backend"), signaller);
 
     const auto q = [](const QString &name) {
         return sqlQuotedIdentifier(name);
@@ -401,7 +509,38 @@ TEST_F(Provisioning, AnExistingRoleWithRightsBeyondTheProductsIsRefused)
          false,
          {QStringLiteral("\"pg_write_server_files\" (which writes files on the database "
                          "server)")}},
-        {replicator, true, false, false, {QStringLiteral("may replicate (REPLICATION)")}},
+        {replicator,
+         true,
+         false,
+         false,
+         {QStringLiteral("may replicate (REPLICATION)"),
+          QStringLiteral("ALTER ROLE ") + q(replicator) + QStringLiteral(" NOREPLICATION;")}},
+        {readsAll,
+         true,
+         false,
+         false,
+         {QStringLiteral("\"pg_read_all_data\" (which reads every table of every database)"),
+          QStringLiteral("REVOKE \"pg_read_all_data\" FROM ") + q(readsAll)}},
+        {writesAll,
+         true,
+         false,
+         false,
+         {QStringLiteral("\"pg_write_all_data\" (which writes every table of every database)"),
+          QStringLiteral("REVOKE \"pg_write_all_data\" FROM ") + q(writesAll)}},
+        // Each role it reaches is named; one REVOKE ends them all.
+        {monitor,
+         true,
+         false,
+         false,
+         {QStringLiteral("\"pg_monitor\" (which reads the server's statistics"),
+          QStringLiteral("\"pg_read_all_settings\" (which reads every setting of the server)"),
+          QStringLiteral("\"pg_read_all_stats\" ("), QStringLiteral("\"pg_stat_scan_tables\" ("),
+          QStringLiteral("REVOKE \"pg_monitor\" FROM ") + q(monitor) + QLatin1Char(';')}},
+        {signaller,
+         true,
+         false,
+         false,
+         {QStringLiteral("\"pg_signal_backend\" (which ends other roles' sessions)")}},
     };
     for (const auto &c : cases) {
         const std::string name = c.role.toStdString() + (c.logsInKnown ? " known" : " unknown");

@@ -1,6 +1,7 @@
 #include "foundation/settings_record.h"
 #include "loader/setup_window.h"
 #include "loader/startup_sequence.h"
+#include "loader/windowed_startup.h"
 #include "platform/db_connection.h"
 #include "setup/superuser_password.h"
 #include "tests/loader/loader_fixture.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
@@ -79,6 +81,7 @@ protected:
         QLineEdit *edit = widget<QLineEdit>(name);
         ASSERT_NE(edit, nullptr) << name;
         edit->setText(text);
+        edit->setModified(true); // as typing leaves it
         emit edit->textEdited(text);
     }
     void click(const char *name)
@@ -185,6 +188,32 @@ protected:
         driver.stop();
         resetLoaderState();
         resetSuperuserPassword();
+    }
+    // Config.ini as the template gives it, with raw values put in for keys of [DB].
+    void configWith(const QList<QPair<QByteArray, QByteArray>> &dbKeys)
+    {
+        QByteArray text = read(prog + QStringLiteral("/Config.x64"));
+        const qsizetype section = text.indexOf("[DB]");
+        ASSERT_GE(section, 0);
+        for (const auto &[name, value] : dbKeys) {
+            const qsizetype at = text.indexOf("\n" + name + "=", section);
+            ASSERT_GE(at, 0) << name.constData();
+            text.replace(at + 1, text.indexOf("\r\n", at) - at - 1, name + "=" + value);
+        }
+        write(prog + QStringLiteral("/Config.ini"), text);
+    }
+    bool red(const char *name) const
+    {
+        const QLineEdit *e = widget<QLineEdit>(name);
+        return e && e->styleSheet().contains(QLatin1String("#ff0000"));
+    }
+    // The superuser's connection to the private cluster.
+    void asSuperuser(const std::function<void(DbConnection &)> &work)
+    {
+        DbConnection admin;
+        admin.open(server.loginString(QStringLiteral("postgres"), QStringLiteral("postgres"),
+                                      SuperuserPassword));
+        work(admin);
     }
     QString key(const char *section, const char *name) const
     {
@@ -320,4 +349,133 @@ TEST_F(SetupWindowRun, AFailedApplyLeavesAConfigurationTheWindowOpensWithAgain)
                             QString::number(server.port()), QStringLiteral("db_other")}));
     EXPECT_TRUE(completed) << shownTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// The names come from Config.ini and no name box is typed in: the server would cut them to
+// another site's database and role.
+TEST_F(SetupWindowRun, NamesTheServerWouldCutAreRefusedBeforeAnyChange)
+{
+    int limit = 0;
+    QString digest;
+    const QByteArray database = "db_site_" + QByteArray(55, 'd');
+    const QByteArray role = "site_" + QByteArray(58, 'r');
+    asSuperuser([&](DbConnection &admin) {
+        DbRowSet rows = admin.query(QStringLiteral("SHOW max_identifier_length"));
+        limit = rows.value(QStringLiteral("max_identifier_length")).toInt();
+        rows.close();
+        admin.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(QLatin1String(database)));
+        admin.execute(
+            QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'site-pw'").arg(QLatin1String(role)));
+    });
+    ASSERT_EQ(limit, 63) << "the names here are as long as the packaged server keeps them";
+    {
+        DbConnection site;
+        site.open(server.loginString(QLatin1String(database), QStringLiteral("postgres"),
+                                     SuperuserPassword));
+        site.execute(QStringLiteral("CREATE TABLE kept (a int)"));
+        site.execute(QStringLiteral("INSERT INTO kept VALUES (7)"));
+    }
+    ASSERT_NO_FATAL_FAILURE(
+        configWith({{"DatabaseName", database + "X"}, {"UserName", role + "X"}}));
+    const auto settings = [this] {
+        QStringList values {key("VXT", "Setup")};
+        for (const char *name : {"Port", "DatabaseName", "UserName", "UserPassword"})
+            values << key("DB", name);
+        return values.join(QLatin1Char('|')).toStdString();
+    };
+    const std::string settingsBefore = settings();
+    QStringList refusals;
+    bool databaseRed = false, roleRed = false;
+    script({answer(SuperuserPassword),
+            [&] {
+                if (!refused())
+                    return false;
+                databaseRed = red("Text7");
+                refusals << prompt.shown.last().text;
+                // A short database name: the role's name is refused next.
+                type("Text7", QStringLiteral("db_short"));
+                click("cmdApply");
+                return true;
+            },
+            [&] {
+                if (!refused())
+                    return false;
+                roleRed = red("Text8");
+                refusals << prompt.shown.last().text;
+                click("cmdCancel");
+                return true;
+            }});
+    runStartup();
+    EXPECT_FALSE(completed);
+    ASSERT_EQ(refusals.size(), 2) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(refusals[0].startsWith(
+        QStringLiteral("[DB] DatabaseName is 64 bytes long (UTF-8); the database server keeps at "
+                       "most 63 bytes of a name and would take it for \"")
+        + QLatin1String(database)))
+        << refusals[0].toStdString();
+    EXPECT_TRUE(refusals[1].startsWith(QStringLiteral("[DB] UserName is 64 bytes long")))
+        << refusals[1].toStdString();
+    EXPECT_TRUE(databaseRed);
+    EXPECT_TRUE(roleRed);
+    EXPECT_TRUE(shownTexts().filter(QStringLiteral("ERROR_DoSave")).isEmpty())
+        << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(settings(), settingsBefore);
+    // The other site's row and password are as they were.
+    DbConnection site;
+    site.open(
+        server.loginString(QLatin1String(database), QStringLiteral("postgres"), SuperuserPassword));
+    DbRowSet rows = site.query(QStringLiteral("SELECT a FROM kept"));
+    EXPECT_EQ(rows.value(QStringLiteral("a")), QStringLiteral("7"));
+    rows.close();
+    site.close();
+    EXPECT_TRUE(server.logsIn(QLatin1String(role), QStringLiteral("site-pw")));
+}
+
+// The loader on a desktop, with real boxes: Config.ini names the running server, whose
+// superuser password is not the default one. The load-time verification's box is the only
+// window while it is open; once it is closed, the form comes.
+TEST_F(SetupWindowRun, TheFormOpensAfterALoadTimeBoxAndCompletesTheSetUp)
+{
+    ASSERT_NO_FATAL_FAILURE(configWith({{"Port", QByteArray::number(server.port())}}));
+    QStringList boxes;
+    QTimer boxCloser;
+    boxCloser.setInterval(20);
+    QObject::connect(&boxCloser, &QTimer::timeout, [&boxes] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+                boxes << box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    boxCloser.start();
+    qsizetype boxesBeforeForm = -1;
+    bool passwordRed = false;
+    script({[&] {
+                if (!windowShown())
+                    return false;
+                boxesBeforeForm = boxes.size();
+                passwordRed = red("Text3");
+                click("cmd_Next");
+                type("Text3", SuperuserPassword);
+                type("Text9", QStringLiteral("role pass'9"));
+                click("cmdApply");
+                return true;
+            },
+            noInvalidConfiguration()});
+    QString failureLine;
+    const bool done = runWindowedStartup(prog, failureLine);
+    boxCloser.stop();
+    driver.stop();
+    resetLoaderState();
+    resetSuperuserPassword();
+    EXPECT_TRUE(done) << failureLine.toStdString() << " "
+                      << boxes.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(boxesBeforeForm, 1) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.first().contains(QLatin1String("error_code=12")));
+    EXPECT_TRUE(boxes.first().contains(QLatin1String("password authentication failed")))
+        << boxes.first().toStdString();
+    EXPECT_TRUE(passwordRed);
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(key("VXT", "Setup"), QStringLiteral("1"));
+    EXPECT_TRUE(server.logsIn(QStringLiteral("vxt-03"), QStringLiteral("role pass'9")));
 }

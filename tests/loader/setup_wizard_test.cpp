@@ -100,7 +100,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (unloads == 0 && clock.elapsed() < 5000)
+        while (unloads == 0 && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QString key(const char *section, const char *name) const

@@ -84,7 +84,8 @@ protected:
                               "conf_file_full_path=%1php8/php.ini\r\n"
                               "[DATABASE_CFG]\r\nversion.ver=15.5\r\n"
                               "bin_file_full_path=%1pg/bin/pg_ctl\r\n"
-                              "conf_file_full_path=%1pg/data/postgresql.conf\r\n")
+                              "conf_file_full_path=%1pg/data/postgresql.conf\r\n"
+                              "[DB]\r\nHost=127.0.0.1\r\nPort=1\r\nUserName=vxt-03\r\n")
             .arg(base, QString::fromLatin1(setup))
             .toUtf8();
     }
@@ -127,6 +128,10 @@ TEST_F(StartupSequence, CompletedMachineRunsEveryStageAndEndsOnTheNextTick)
     EXPECT_TRUE(startup->startupCompleted());
     EXPECT_EQ(startup->failureCode(), 0);
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    // The product role is read again at every run; a server that is not there is said.
+    ASSERT_EQ(view.captions.size(), 8) << view.captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(view.captions.takeAt(6).startsWith(
+        QLatin1String("The rights of the product role vxt-03 cannot be read: ")));
     EXPECT_EQ(view.captions,
               (QStringList {QStringLiteral("Loading OS information ..."),
                             QStringLiteral("Preparing component data (1) ..."),

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <condition_variable>
 #include <fcntl.h>
@@ -274,6 +275,33 @@ TEST(ProfileString, OnlyARegularFileWithinTheBoundIsRead)
         EXPECT_FALSE(rescue.finish()) << "a read waited on the file";
         EXPECT_LT(clock.elapsed(), 20000);
     }
+}
+
+// A write never takes a file over the bound, where the next read would refuse it: one that
+// would grow the file past it leaves the file as it was; one that keeps it within goes in.
+TEST(ProfileString, AWriteNeverTakesTheFileOverTheBound)
+{
+    test::ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("full.ini"));
+    writeWhole(path, iniOfSize(ProfileFileLimit));
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QString grows[][2]
+        = {{QStringLiteral("S"), QStringLiteral("k2")}, {QStringLiteral("T"), QStringLiteral("k")}};
+    for (const auto &[section, key] : grows) {
+        SCOPED_TRACE((section + QLatin1Char('/') + key).toStdString());
+        EXPECT_FALSE(writePrivateProfileString(section, key, QStringLiteral("w"), path));
+        struct stat after = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_size, ProfileFileLimit);
+    }
+    EXPECT_EQ(readKey(path), QLatin1String("v"));
+    // The same size: the value of k in its place.
+    EXPECT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                          QStringLiteral("w"), path));
+    EXPECT_EQ(readKey(path), QLatin1String("w"));
+    EXPECT_EQ(QFileInfo(path).size(), ProfileFileLimit);
 }
 
 // Where the file times step coarsely, a same-size rewrite just after a read keeps every

@@ -448,6 +448,11 @@ TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)
     admin.execute(QStringLiteral("GRANT role_admins TO of_admins"));
     admin.execute(QStringLiteral("CREATE ROLE runs_programs LOGIN"));
     admin.execute(QStringLiteral("GRANT pg_execute_server_program TO runs_programs"));
+    for (const char *predefined : {"pg_read_all_data", "pg_write_all_data", "pg_monitor"}) {
+        admin.execute(QStringLiteral("CREATE ROLE \"of_%1\" LOGIN PASSWORD 'its-pw'")
+                          .arg(QLatin1String(predefined)));
+        admin.execute(QStringLiteral("GRANT %1 TO \"of_%1\"").arg(QLatin1String(predefined)));
+    }
     const QString before = serverState(admin);
     const QByteArray longPassword(LongestRolePassword + 1, 'p');
     const struct
@@ -480,6 +485,21 @@ TEST_F(LoaderProgram, WhatTheSetUpCannotCarryThroughIsRefusedBeforeAnyChange)
          0,
          true,
          "\"pg_execute_server_program\" (which runs programs on the database server)"},
+        {{{"UserName", "of_pg_read_all_data"}},
+         nullptr,
+         0,
+         true,
+         "\"pg_read_all_data\" (which reads every table of every database)"},
+        {{{"UserName", "of_pg_write_all_data"}},
+         nullptr,
+         0,
+         true,
+         "\"pg_write_all_data\" (which writes every table of every database)"},
+        {{{"UserName", "of_pg_monitor"}},
+         nullptr,
+         0,
+         true,
+         "REVOKE \"pg_monitor\" FROM \"of_pg_monitor\";"},
         {{{"DatabaseName", "db;x"}}, nullptr, 0, false, "holds \";\", which the connection"},
         {{{"DatabaseName", "{db}"}}, nullptr, 0, false, "holds \"{\""},
         {{{"UserName", "vxt=03"}}, nullptr, 0, false, "role name ([DB] UserName) \"vxt=03\" holds"},
@@ -607,6 +627,139 @@ TEST_F(LoaderProgram, TheManagerReachesTheServerTheWayTheSetUpDidUnlessThroughAS
         EXPECT_EQ(iniValue(configPath, QStringLiteral("DB"), QStringLiteral("Port")).toStdString(),
                   port.toStdString())
             << c.name;
+    }
+}
+
+// The server cuts a longer name to max_identifier_length bytes: another site's database and
+// role of that length are what the product's names one byte longer would reach.
+TEST_F(LoaderProgram, NamesTheServerWouldCutAreRefusedBeforeAnyChange)
+{
+    ASSERT_TRUE(server.available()) << server.reason().toStdString();
+    DbConnection admin;
+    admin.open(server.connectionString());
+    const int limit = column(admin, QStringLiteral("SHOW max_identifier_length"),
+                             QStringLiteral("max_identifier_length"))
+                          .value(0)
+                          .toInt();
+    ASSERT_GT(limit, 8);
+    const QByteArray otherDatabase = "db_site_" + QByteArray(limit - 8, 'd');
+    const QByteArray otherRole = "site_" + QByteArray(limit - 5, 'r');
+    admin.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(QLatin1String(otherDatabase)));
+    admin.execute(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'site-pw'")
+                      .arg(QLatin1String(otherRole)));
+    {
+        DbConnection site;
+        site.open(server.connectionString(QLatin1String(otherDatabase)));
+        site.execute(QStringLiteral("CREATE TABLE kept (a int)"));
+        site.execute(QStringLiteral("INSERT INTO kept VALUES (7)"));
+    }
+    const QString before = serverState(admin);
+    // Config.ini is read as Latin-1: "é" is one byte there, two in UTF-8.
+    const QByteArray e = "\xe9";
+    const struct
+    {
+        QList<QPair<QByteArray, QByteArray>> db;
+        bool reset;
+        QString reason;
+    } cases[] = {
+        {{{"DatabaseName", otherDatabase + "X"}},
+         false,
+         QStringLiteral("[DB] DatabaseName is %1 bytes long (UTF-8); the database server keeps at "
+                        "most %2 bytes of a name and would take it for \"%3\"")
+             .arg(limit + 1)
+             .arg(limit)
+             .arg(QLatin1String(otherDatabase))},
+        {{{"UserName", otherRole + "X"}},
+         true,
+         QStringLiteral("[DB] UserName is %1 bytes long").arg(limit + 1)},
+        {{{"UserName", e.repeated(40)}}, false, QStringLiteral("[DB] UserName is 80 bytes long")},
+    };
+    for (const auto &c : cases) {
+        configWith(config(), c.db);
+        const ProgramRun run = unattended(
+            c.reset ? QStringList {QStringLiteral("--reset-role-password")} : QStringList {});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_EQ(serverState(admin).toStdString(), before.toStdString());
+        EXPECT_NE(iniValue(config(), QStringLiteral("VXT"), QStringLiteral("Setup")), u"1");
+    }
+    DbConnection site;
+    site.open(server.connectionString(QLatin1String(otherDatabase)));
+    EXPECT_EQ(column(site, QStringLiteral("SELECT a FROM kept"), QStringLiteral("a")),
+              QStringList {QStringLiteral("7")});
+}
+
+// A set-up folder's role is read again at every run of the set-up, on its own connection.
+TEST_F(LoaderProgram, ASetUpFolderHasItsRoleReadAtEveryRun)
+{
+    ASSERT_TRUE(server.available()) << server.reason().toStdString();
+    DbConnection admin;
+    admin.open(server.connectionString());
+    const int limit = column(admin, QStringLiteral("SHOW max_identifier_length"),
+                             QStringLiteral("max_identifier_length"))
+                          .value(0)
+                          .toInt();
+    const QByteArray database = "db_" + QByteArray(limit - 3, 'v');
+    configWith(config(), {{"DatabaseName", database}});
+    const ProgramRun first = unattended();
+    ASSERT_TRUE(first.finished);
+    ASSERT_EQ(first.exitCode, 0) << first.out.toStdString() << first.err.toStdString();
+
+    // Written one byte longer, the site has run on the cut name: said, and the run goes on.
+    QByteArray text = fileBytes(config());
+    text.replace("DatabaseName=" + database + "\r", "DatabaseName=" + database + "X\r");
+    writeFile(config(), text);
+    // CREATEROLE given after the set-up: the role takes it from itself.
+    admin.execute(QStringLiteral("ALTER ROLE \"vxt-03\" CREATEROLE"));
+    const ProgramRun again = unattended();
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString() << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains(QStringLiteral("[DB] DatabaseName of ") + config()
+                                   + QStringLiteral(" is %1 bytes long (UTF-8); the database "
+                                                    "server keeps at most %2 bytes of a name: "
+                                                    "this site's database is \"%3\"")
+                                         .arg(limit + 1)
+                                         .arg(limit)
+                                         .arg(QLatin1String(database))))
+        << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains(QLatin1String(
+        "The role vxt-03 had CREATEROLE, which the product never uses: it is taken away (ALTER "
+        "ROLE \"vxt-03\" NOCREATEROLE;)")))
+        << again.out.toStdString();
+    EXPECT_EQ(column(admin,
+                     QStringLiteral("SELECT rolcreaterole::text AS f FROM pg_roles WHERE rolname "
+                                    "= 'vxt-03'"),
+                     QStringLiteral("f")),
+              QStringList {QStringLiteral("false")});
+
+    // More than the role can end itself: the run refuses, changing nothing.
+    const struct
+    {
+        const char *grant;
+        const char *revoke;
+        const char *reason;
+    } cases[] = {
+        {"GRANT postgres TO \"vxt-03\"", "REVOKE postgres FROM \"vxt-03\"",
+         "the role vxt-03 is a member of \"postgres\" (a superuser)"},
+        {"GRANT pg_read_all_data TO \"vxt-03\"", "REVOKE pg_read_all_data FROM \"vxt-03\"",
+         "take the right away as the database superuser: REVOKE \"pg_read_all_data\" FROM "
+         "\"vxt-03\";"},
+        {"ALTER ROLE \"vxt-03\" BYPASSRLS", "ALTER ROLE \"vxt-03\" NOBYPASSRLS",
+         "bypasses row security (BYPASSRLS)"},
+    };
+    for (const auto &c : cases) {
+        admin.execute(QLatin1String(c.grant));
+        const QString before = serverState(admin);
+        const QString configBefore = configText(config());
+        const ProgramRun refused = unattended();
+        ASSERT_TRUE(refused.finished);
+        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+        EXPECT_TRUE(refused.err.contains(QLatin1String(c.reason))) << refused.err.toStdString();
+        EXPECT_FALSE(refused.out.contains(QLatin1String("Set-up complete.")));
+        EXPECT_EQ(serverState(admin).toStdString(), before.toStdString());
+        EXPECT_EQ(configText(config()).toStdString(), configBefore.toStdString());
+        admin.execute(QLatin1String(c.revoke));
     }
 }
 

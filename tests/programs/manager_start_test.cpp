@@ -7,11 +7,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +111,23 @@ TEST(ManagerVersion, BothProgramsTellProductModelVersionAndBuild)
             = runProgram(program, {QStringLiteral("--help")}, programEnvironment({}, 0), 60000);
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.contains(QLatin1String("--version"))) << help.out.toStdString();
+
+        // An answer that cannot be written is no success.
+        for (const QString &option : {QStringLiteral("--version"), QStringLiteral("--help")}) {
+            SCOPED_TRACE(option.toStdString());
+            const ProgramRun full
+                = runProgram(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("exec \"$0\" \"$1\" > /dev/full"), program, option},
+                             programEnvironment({}, 0), 60000);
+            ASSERT_TRUE(full.finished);
+            EXPECT_EQ(full.exitCode, 1) << full.err.toStdString();
+            EXPECT_EQ(lastLine(full.err).toStdString(),
+                      (QFileInfo(program).fileName()
+                       + QStringLiteral(": cannot write to standard output: No space left on "
+                                        "device"))
+                          .toStdString());
+        }
     }
 }
 
@@ -198,9 +217,9 @@ TEST_F(ManagerStart, EachObstacleSaysItsOwnReasonLast)
          {},
          6,
          QStringLiteral("VXT: the program folder cannot be used: the lock ")
+             + folder.file(QStringLiteral(".VXT.lock")) + QStringLiteral(" is in the way: ")
              + folder.file(QStringLiteral(".VXT.lock"))
-             + QStringLiteral(" is in the way: it is no lock of a running process and cannot "
-                              "be removed")},
+             + QStringLiteral(" is a folder, not a regular file")},
         // Only a running holder is another instance: a lock of an ended process gives way.
         {"a lock left by an ended process",
          [&stalePid](ManagerStart &t) {
@@ -352,6 +371,46 @@ TEST_F(ManagerOnServer, ARefusedLoginIsTheLastLine)
         << last.toStdString();
 }
 
+// A schema template in the way ends the start with the database unusable, and the last line
+// names the template and the reader's reason.
+TEST_F(ManagerOnServer, ASchemaTemplateInTheWayIsNamedLast)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpOnServer());
+    const QString schema = folder.file(QStringLiteral("VXT-03_DBSchema.ini"));
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+        QString reason;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(schema).constData(), 0600), 0); },
+         QStringLiteral(" is a FIFO, not a regular file")},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(schema)); },
+         QStringLiteral(" is a folder, not a regular file")},
+        {"a file of 300 MB",
+         [&] {
+             QFile file(schema);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(300 * 1024 * 1024)); // sparse: no disk taken
+         },
+         QStringLiteral(" is larger than 1 MiB")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The set-up may have linked the shipped template: only the link goes.
+        QFile::remove(schema);
+        QDir(schema).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        const ProgramRun run = runManager({QStringLiteral("--home"), home()}, 180000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 5) << run.err.toStdString();
+        const QString last = lastLine(run.err);
+        EXPECT_TRUE(last.startsWith(QLatin1String("VXT: the database cannot be used: ")))
+            << run.err.toStdString();
+        EXPECT_TRUE(last.endsWith(schema + c.reason)) << run.err.toStdString();
+    }
+}
+
 // SIGHUP (a closed terminal, systemctl kill -s HUP) runs the orderly closing: the service
 // status goes back to 0 and the lock is gone. The journal weighs every line of the run.
 TEST_F(ManagerOnServer, SighupClosesInOrder)
@@ -382,6 +441,37 @@ TEST_F(ManagerOnServer, SighupClosesInOrder)
         EXPECT_EQ(err.count(QLatin1String("<4>VXT: runs as root")), 1) << err.toStdString();
     }
     EXPECT_FALSE(err.contains(QLatin1String("XDG_RUNTIME_DIR"))) << err.toStdString();
+}
+
+// A role made a member of a superuser after the set-up: the manager changes no role, names the
+// right and the statement once, and goes on monitoring.
+TEST_F(ManagerOnServer, ARoleGivenMoreSinceTheSetUpIsNamedOnceAndMonitoringGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpOnServer());
+    DbConnection admin;
+    admin.open(server.connectionString());
+    admin.execute(QStringLiteral("GRANT postgres TO \"vxt-03\""));
+    QProcess manager;
+    manager.setProcessEnvironment(programEnvironment({}, 0));
+    manager.start(Manager, {QStringLiteral("--home"), home()});
+    ASSERT_TRUE(manager.waitForStarted(30000));
+    const bool monitoring = waitFor([&] { return serviceValue() == QLatin1String("1"); }, 180000);
+    ::kill(static_cast<pid_t>(manager.processId()), SIGTERM);
+    ASSERT_TRUE(manager.waitForFinished(120000)) << "no end within 120 s of SIGTERM";
+    const QString err = QString::fromLocal8Bit(manager.readAllStandardError());
+    EXPECT_TRUE(monitoring) << err.toStdString();
+    EXPECT_EQ(manager.exitCode(), 0) << err.toStdString();
+    const QStringList warnings = linesOf(err).filter(
+        QLatin1String("the role vxt-03 is a member of \"postgres\" (a superuser)"));
+    ASSERT_EQ(warnings.size(), 1) << err.toStdString();
+    EXPECT_TRUE(warnings.first().contains(QLatin1String(
+        "take the right away as the database superuser: REVOKE \"postgres\" FROM \"vxt-03\";")))
+        << warnings.first().toStdString();
+    // The grant is still there: the manager changed no role.
+    DbRowSet rows = admin.query(
+        QStringLiteral("SELECT pg_has_role('vxt-03', 'postgres', 'MEMBER')::text AS m"));
+    EXPECT_EQ(rows.value(QStringLiteral("m")), QStringLiteral("true"));
+    rows.close();
 }
 
 } // namespace

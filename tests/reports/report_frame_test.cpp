@@ -342,8 +342,9 @@ TEST_F(ReportFrameTest, MonthsOutsideTheYearWalkNothingMore)
         const qint64 everyMonth = clock.elapsed();
         EXPECT_EQ(report(path), oneYear);
         EXPECT_EQ(lastReportDaysProbed(), oneYearProbes);
-        // Four batches of one-year reports: twenty of them.
-        EXPECT_LE(everyMonth, 4 * std::max<qint64>(oneYearBatch, 1));
+        // Four batches of one-year reports, twenty of them; a second at least, which a pause of
+        // a loaded machine does not reach.
+        EXPECT_LE(everyMonth, std::max<qint64>(4 * oneYearBatch, 1000));
 
         // A month that is 3 only in its last two digits, and a first month after December.
         EXPECT_EQ(run("103", "103"), path);

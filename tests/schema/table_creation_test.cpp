@@ -2,6 +2,7 @@
 
 #include "foundation/settings_record.h"
 #include "foundation/system_state.h"
+#include "platform/profile_string.h"
 #include "platform/prompt.h"
 #include "schema/progress_label.h"
 #include "schema/schema_table_set.h"
@@ -351,6 +352,24 @@ TEST_F(TableCreation, MissingTemplateIsAFailure)
         = CREATE_TABLES_IFNOTEXIST(QStringLiteral("tb_MF"), QStringLiteral("Driver={none};"));
     EXPECT_TRUE(result.startsWith(QStringLiteral("Error:Fail to read table template [")));
     EXPECT_TRUE(errorLog().contains(QStringLiteral("ERROR_CREATE_TABLES_IFNOTEXIST")));
+}
+
+// A template the reader refuses builds nothing and is no success: the failure is the reader's
+// reason, which names the file.
+TEST_F(TableCreation, ATemplateOverTheReadersBoundIsAFailureWithItsReason)
+{
+    const QString path = folder.file(QLatin1String(SchemaTemplateFileName));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[tb_MF]\r\nSQL_CREATE=CREATE TABLE \"tb_MF\" (\"k\" text);\r\n");
+        ASSERT_TRUE(file.resize(ProfileFileLimit + 1));
+    }
+    const QString expected
+        = QStringLiteral("Error:") + path + QStringLiteral(" is larger than 1 MiB");
+    EXPECT_EQ(CREATE_TABLES_IFNOTEXIST(QStringLiteral("tb_MF"), QStringLiteral("Driver={none};")),
+              expected);
+    EXPECT_TRUE(errorLog().contains(expected));
 }
 
 TEST_F(TableCreation, FailingScheduleGroupAsksAndGoesOnWithTheNext)

@@ -1,3 +1,5 @@
+#include "foundation/logs.h"
+#include "platform/profile_string.h"
 #include "shell/f_startup.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -248,6 +250,50 @@ TEST_F(StartupTest, ConfigLeftUnusableByTheLoaderEndsWithItsReason)
     EXPECT_EQ(startup->endReason(), config() + QStringLiteral(" is empty"));
     EXPECT_EQ(mainWindow.opens, 0);
     EXPECT_EQ(systemState().UnloadAllFlag, -1);
+}
+
+// A Config.ini at the reader's bound: the manager's own Version write, which would take it
+// over, is not made, so the keys read as they stand and no default is said to apply.
+TEST_F(StartupTest, AConfigAtTheReadersBoundStaysReadable)
+{
+    QStringList echoed;
+    setLogEcho([&echoed](LinePriority, const QString &line) { echoed << line; });
+    QByteArray text = "[VXT]\r\nSetup=1\r\n[DB]\r\nHost=dbhost\r\nPort=5999\r\n"
+                      "DatabaseName=db_x\r\nUserName=u\r\nUserPassword=p\r\n"
+                      "ConnectionString=Driver={none};\r\n;";
+    text.append(QByteArray(ProfileFileLimit - text.size(), 'x'));
+    writeFile(QStringLiteral("Config.ini"), text);
+
+    runStartup();
+    setLogEcho({});
+
+    EXPECT_FALSE(startup->configUnusable()) << startup->endReason().toStdString();
+    EXPECT_EQ(mainWindow.opens, 1);
+    EXPECT_EQ(currentSettings().DB.Host, u"dbhost");
+    EXPECT_EQ(QFileInfo(config()).size(), ProfileFileLimit);
+    EXPECT_TRUE(echoed.filter(QStringLiteral("has no [DB]")).isEmpty())
+        << echoed.join('\n').toStdString();
+}
+
+// A Config.ini that the loading's reads cannot read is no file without keys: the start ends
+// with the reader's reason, and no default is said to apply.
+TEST_F(StartupTest, AConfigTheLoadingCannotReadEndsTheStartWithItsReason)
+{
+    QStringList echoed;
+    setLogEcho([&echoed](LinePriority, const QString &line) { echoed << line; });
+    QByteArray text = "[VXT]\r\nSetup=1\r\n;";
+    text.append(QByteArray(ProfileFileLimit + 1 - text.size(), 'x'));
+    writeFile(QStringLiteral("Config.ini"), text);
+    unloadAll = std::make_unique<F_UnloadAll>(mainWindow);
+    startup = std::make_unique<F_Startup>(folder.path(), mainWindow, *unloadAll);
+
+    startup->StartupLoading();
+    setLogEcho({});
+
+    EXPECT_TRUE(startup->configUnusable());
+    EXPECT_EQ(startup->endReason(), config() + QStringLiteral(" is larger than 1 MiB"));
+    EXPECT_TRUE(echoed.filter(QStringLiteral("has no [DB]")).isEmpty())
+        << echoed.join('\n').toStdString();
 }
 
 } // namespace
