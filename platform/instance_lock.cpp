@@ -93,9 +93,12 @@ bool InstanceLock::acquire()
             return false;
         }
     }
-    if (lock_->tryLock(0))
+    // Another user's lock is never taken over, not even by root, whose run could: a live
+    // holder is another instance, a stale one names its owner.
+    const bool othersLock = !ownerHint(path_).isEmpty();
+    if (!othersLock && lock_->tryLock(0))
         return true;
-    if (lock_->error() == QLockFile::LockFailedError) {
+    if (othersLock || lock_->error() == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host;
         QString application;
@@ -110,8 +113,8 @@ bool InstanceLock::acquire()
             return false;
         }
         failure_ = QStringLiteral("the lock ") + path_
-            + QStringLiteral(" is in the way: it is no lock of a running process and cannot be "
-                             "removed")
+            + QStringLiteral(" is in the way: it is no lock of a running process")
+            + (othersLock ? QString() : QStringLiteral(" and cannot be removed"))
             + ownerHint(path_);
         return false;
     }

@@ -20,6 +20,7 @@
 #include "shell/main_window_host.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -104,12 +105,22 @@ QString versionText()
 }
 
 // Without a session nobody gives the program a runtime folder, and Qt asks for one as it
-// starts: a private one in the program folder does.
+// starts: a private one in the program folder does. In a folder of another user (a run as
+// root over the unit's folder) it would be left behind as ours: there the one Qt itself would
+// take, in the temporary folder, serves.
 void provideRuntimeFolder(const QString &home)
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    const QByteArray folder = QFile::encodeName(home + QStringLiteral("/.runtime"));
+    struct stat homeStatus
+    {
+    };
+    const bool ownHome = ::stat(QFile::encodeName(home).constData(), &homeStatus) == 0
+        && homeStatus.st_uid == ::geteuid();
+    const QByteArray folder = ownHome
+        ? QFile::encodeName(home + QStringLiteral("/.runtime"))
+        : QFile::encodeName(QDir::tempPath() + QStringLiteral("/runtime-")
+                            + QString::number(::geteuid()));
     ::mkdir(folder.constData(), 0700);
     struct stat status
     {

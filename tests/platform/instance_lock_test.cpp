@@ -45,9 +45,9 @@ qint64 endedProcess()
 
 } // namespace
 
-// A stale lock left by a run as another user (root) cannot be taken over: the failure names
-// its owner, by name or by uid, and the way out. One of the running user's own gives way, and
-// a lock of a running process stays another instance's whoever owns it.
+// A stale lock left by a run as another user cannot be taken over, not even by a run as root:
+// the failure names its owner, by name or by uid, and the way out. One of the running user's
+// own gives way, and a lock of a running process stays another instance's whoever owns it.
 TEST(InstanceLock, AStaleLockOfAnotherUserNamesItsOwnerAndTheWayOut)
 {
     if (::geteuid() != 0)
@@ -61,6 +61,7 @@ TEST(InstanceLock, AStaleLockOfAnotherUserNamesItsOwnerAndTheWayOut)
     struct Case
     {
         const char *what;
+        uid_t runner;
         uid_t owner;
         qint64 pid;
         bool acquired;
@@ -69,15 +70,19 @@ TEST(InstanceLock, AStaleLockOfAnotherUserNamesItsOwnerAndTheWayOut)
     };
     const QString unnamedText = QStringLiteral("uid ") + QString::number(unnamed);
     const Case cases[] = {
-        {"stale, of root", 0, stale, false, false,
+        {"stale, of root", Nobody, 0, stale, false, false,
          QStringLiteral("it belongs to root, and a stale lock gives way only to a run of the "
                         "user that owns it; remove it as root (sudo rm -- '")},
-        {"stale, of a uid without a name", unnamed, stale, false, false,
+        {"stale, of a uid without a name", Nobody, unnamed, stale, false, false,
          QStringLiteral("it belongs to ") + unnamedText + QStringLiteral(", and a stale lock")
              + QStringLiteral(" gives way only to a run of the user that owns it; remove it as ")
              + unnamedText + QStringLiteral(" or as root (sudo rm -- '")},
-        {"stale, of the running user", Nobody, stale, true, false, {}},
+        {"stale, of the running user", Nobody, Nobody, stale, true, false, {}},
+        {"stale, of another user, for a run as root", 0, Nobody, stale, false, false,
+         QStringLiteral("it belongs to nobody, and a stale lock gives way only to a run of the "
+                        "user that owns it; remove it as nobody or as root (sudo rm -- '")},
         {"held by a running process of root",
+         Nobody,
          0,
          QCoreApplication::applicationPid(),
          false,
@@ -103,8 +108,8 @@ TEST(InstanceLock, AStaleLockOfAnotherUserNamesItsOwnerAndTheWayOut)
         bool heldByOther = false;
         QString failure;
         {
-            RunAs nobody(Nobody);
-            ASSERT_TRUE(nobody.ok());
+            RunAs runner(c.runner);
+            ASSERT_TRUE(runner.ok());
             if (::access(QFile::encodeName(folder.path()).constData(), W_OK | X_OK) != 0)
                 GTEST_SKIP() << "the temporary folder is closed to the user nobody";
             InstanceLock lock(path);
@@ -121,8 +126,7 @@ TEST(InstanceLock, AStaleLockOfAnotherUserNamesItsOwnerAndTheWayOut)
             // The path is quoted for the shell, its own quote too.
             EXPECT_EQ(failure,
                       QStringLiteral("the lock ") + path
-                          + QStringLiteral(" is in the way: it is no lock of a running process "
-                                           "and cannot be removed: ")
+                          + QStringLiteral(" is in the way: it is no lock of a running process: ")
                           + c.says + folder.path() + QStringLiteral("it'\\''s.lock')"));
             EXPECT_TRUE(QFile::exists(path));
         }

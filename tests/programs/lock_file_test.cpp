@@ -1,6 +1,7 @@
 #include "tests/programs/program_run.h"
 #include "tests/support/program_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
@@ -195,6 +196,51 @@ TEST_F(LockFile, AHeldLockIsAnotherInstanceAndAStaleOneGivesWay)
         EXPECT_FALSE(ran.err.contains(program.heldSays)) << ran.err.toStdString();
         // Taken over and given back at the end.
         EXPECT_FALSE(QFile::exists(lock)) << ran.err.toStdString();
+    }
+}
+
+// A run as root over a folder of another user with that user's stale lock does not take the
+// lock over, and the manager leaves nothing of root's behind: the lock names its owner.
+TEST_F(LockFile, ARootRunLeavesAnotherUsersStaleLockAndFolderAsTheyWere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a run as root over another user's folder needs root";
+    constexpr uid_t Nobody = 65534;
+    const QByteArray stalePid = endedPid();
+    ASSERT_FALSE(stalePid.isEmpty());
+    const QByteArray home = QFile::encodeName(folder.path().chopped(1));
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const Program &program : Programs) {
+        SCOPED_TRACE(program.name);
+        const QString lock = folder.file(program.lockName);
+        writeFile(lock, stalePid + "\nVXT\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        // The folder and all in it are that user's, as the set-up leaves the unit's folder.
+        QFile::copy(QStringLiteral(VXT_SCHEMA_TEMPLATE_FILE),
+                    folder.file(QStringLiteral("VXT-03_DBSchema.ini")));
+        for (const QString &name : QDir(folder.path()).entryList(everything))
+            ASSERT_EQ(::lchown(QFile::encodeName(folder.file(name)).constData(), Nobody, Nobody),
+                      0);
+        ASSERT_EQ(::chown(home.constData(), Nobody, Nobody), 0);
+        const ProgramRun ran = run(program);
+        ASSERT_TRUE(ran.finished);
+        EXPECT_EQ(ran.exitCode, program.inTheWayCode) << ran.err.toStdString();
+        EXPECT_TRUE(ran.err.contains(QStringLiteral("the lock ") + lock
+                                     + QStringLiteral(" is in the way: it is no lock of a "
+                                                      "running process: it belongs to nobody")))
+            << ran.err.toStdString();
+        EXPECT_TRUE(QFile::exists(lock));
+        // The manager makes nothing before its lock on a folder set up (the loader puts its
+        // templates first).
+        if (program.path == QLatin1String(VXT_MANAGER_PROGRAM))
+            for (const QString &name : QDir(folder.path()).entryList(everything)) {
+                struct stat status
+                {
+                };
+                ASSERT_EQ(::lstat(QFile::encodeName(folder.file(name)).constData(), &status), 0);
+                EXPECT_EQ(status.st_uid, Nobody) << name.toStdString() << " belongs to root";
+            }
+        QFile::remove(lock);
+        ASSERT_EQ(::chown(home.constData(), 0, 0), 0);
     }
 }
 
