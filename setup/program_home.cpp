@@ -1,5 +1,8 @@
 #include "setup/program_home.h"
 
+#include "platform/failure.h"
+#include "platform/profile_string.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,10 +56,18 @@ bool provideShippedFile(const QString &name, const QString &programFolder,
     // A dangling link left by an older installation gives way.
     if (QFileInfo(here).isSymLink())
         QFile::remove(here);
-    const bool made
-        = link ? QFile::link(QFileInfo(found).absoluteFilePath(), here) : QFile::copy(found, here);
-    if (!made) {
-        reason = QStringLiteral("cannot put ") + found + QStringLiteral(" into ") + programFolder;
+    QFile shipped(link ? QFileInfo(found).absoluteFilePath() : found);
+    if (!(link ? shipped.link(here) : shipped.copy(here))) {
+        // What stands in its place says more than the system's word for it.
+        QString why = shipped.errorString();
+        try {
+            if (QFileInfo::exists(here))
+                readProfileFile(here);
+        } catch (const Failure &obstacle) {
+            why = obstacle.description();
+        }
+        reason = QStringLiteral("cannot put ") + found + QStringLiteral(" into ") + programFolder
+            + QStringLiteral(": ") + why;
         return false;
     }
     return true;

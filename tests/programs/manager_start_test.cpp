@@ -408,6 +408,12 @@ TEST_F(ManagerOnServer, ASchemaTemplateInTheWayIsNamedLast)
         EXPECT_TRUE(last.startsWith(QLatin1String("VXT: the database cannot be used: ")))
             << run.err.toStdString();
         EXPECT_TRUE(last.endsWith(schema + c.reason)) << run.err.toStdString();
+        // Where the shipped template could not be put, the line before says what is there.
+        for (const QString &line : run.err.split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("cannot put "))) {
+                EXPECT_TRUE(line.endsWith(schema + c.reason)) << line.toStdString();
+            }
+        }
     }
 }
 
