@@ -3,6 +3,7 @@
 #include "foundation/ini_text_file.h"
 #include "foundation/settings_record.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/failure.h"
 #include "platform/profile_string.h"
 #include "schema/schema_template.h"
 
@@ -63,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fuzz::fault(QStringLiteral("value of %1 characters from a buffer of %2")
                                 .arg(value.size())
                                 .arg(bufferSize));
-            (void)readSchemaTemplate(path, section, key);
+            // The template reader says why it cannot read a file: only one over its bound.
+            try {
+                (void)readSchemaTemplate(path, section, key);
+            } catch (const Failure &refused) {
+                if (content.size() <= ProfileFileLimit)
+                    fuzz::fault(QStringLiteral("a file within the bound refused: ")
+                                + refused.description());
+            }
         }
     }
     QStringList lines;
