@@ -6,6 +6,7 @@
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
 #include "foundation/number_text.h"
+#include "foundation/process_state.h"
 #include "foundation/reading_texts.h"
 #include "foundation/system_state.h"
 #include "platform/clock.h"
@@ -14,9 +15,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <exception>
+#include <optional>
 
 namespace vxt {
 
@@ -266,8 +269,7 @@ MailTarget mailTarget(const MailCode &code, int group, const EventKeyParts &k)
     case Family::OutletAmp: {
         t.parts << boxPart(group, k.box) << pduPart(group, k.box, k.unit);
         PDUOutletRecord &outlet = pduOutletRecord(group, k.box, k.unit, k.item);
-        const int circuit = outletCircuitIndex(outlet);
-        t.parts << pduCircuitRecord(group, k.box, k.unit, circuit).CircuitLabel
+        t.parts << outletCircuitLabel(group, k.box, k.unit, outlet)
                 << QStringLiteral("Outlet ") + outlet.OutletNumber;
         t.readingLine = ampLine(outlet.LoadAmp);
         t.lastMailTime = &outlet.LastMailTime;
@@ -358,58 +360,116 @@ MailDevice unitDevice(Family family)
     }
 }
 
-struct HeldMail
-{
-    QString eventKey;
-    MailDevice unit; // Box: the mail waits for its box only
-    int unitIndex;
-};
-
-// One box's hold since a login: the texts read since then, and the mails that wait.
-struct HeldMails
+// One box's hold since a login that found another dongle: the texts read since then.
+struct SwapHold
 {
     QDateTime since;
     quint8 boxTexts = 0;
     std::array<quint8, UnitCount> pduTexts {};
     std::array<quint8, UnitCount> fanUnitTexts {};
-    QList<HeldMail> mails;
 };
 
 constexpr quint8 AllTexts = quint8(MailTexts::All);
 
 // By group * BoxCount + box.
-QHash<int, HeldMails> &heldMails()
+QHash<int, SwapHold> &swapHolds()
 {
-    static QHash<int, HeldMails> held;
+    static QHash<int, SwapHold> holds;
+    return holds;
+}
+
+struct HeldMail
+{
+    QString eventKey;
+    qint16 box;
+    MailDevice unit; // Box: the mail names no unit
+    int unitIndex;
+    int outlet; // an outlet mail's outlet, else -1
+    QDateTime heldAt;
+    bool unitTold = false; // the unit told its texts, or will tell nothing more
+};
+
+// By group, oldest first.
+QHash<int, QList<HeldMail>> &heldMails()
+{
+    static QHash<int, QList<HeldMail>> held;
     return held;
 }
 
-HeldMails *holdOf(qint16 group, qint16 box)
+bool nothingHeld()
+{
+    return swapHolds().isEmpty() && heldMails().isEmpty();
+}
+
+SwapHold *swapHoldOf(qint16 group, qint16 box)
 {
     if (group < 0 || group >= GroupCount || box < 0 || box >= BoxCount)
         return nullptr;
-    const auto found = heldMails().find(int(group) * BoxCount + int(box));
-    return found == heldMails().end() ? nullptr : &*found;
+    const auto found = swapHolds().find(int(group) * BoxCount + int(box));
+    return found == swapHolds().end() ? nullptr : &*found;
 }
 
 // Null for a unit index out of bounds: such a mail waits for its box only, and its composing
 // fails on the index as it would without a hold.
-quint8 *textsOf(HeldMails &held, MailDevice device, int unit)
+quint8 *textsOf(SwapHold &hold, MailDevice device, int unit)
 {
     if (device == MailDevice::Box)
-        return &held.boxTexts;
+        return &hold.boxTexts;
     if (unit < 0 || unit >= UnitCount)
         return nullptr;
-    return device == MailDevice::PDU ? &held.pduTexts[size_t(unit)]
-                                     : &held.fanUnitTexts[size_t(unit)];
+    return device == MailDevice::PDU ? &hold.pduTexts[size_t(unit)]
+                                     : &hold.fanUnitTexts[size_t(unit)];
 }
 
-bool stillWaits(HeldMails &held, const HeldMail &mail)
+// What a mail waits for: after a swap, the texts of its box and unit from the new dongle;
+// for an outlet, its number and circuit, at most until the moment passes its holding.
+bool waits(qint16 group, const HeldMail &mail, const QDateTime &outletWaitsBegunBefore)
 {
-    if (held.boxTexts != AllTexts)
-        return true;
-    const quint8 *unitTexts = textsOf(held, mail.unit, mail.unitIndex);
-    return unitTexts && *unitTexts != AllTexts;
+    if (SwapHold *hold = swapHoldOf(group, mail.box)) {
+        if (hold->boxTexts != AllTexts)
+            return true;
+        const quint8 *unitTexts = textsOf(*hold, mail.unit, mail.unitIndex);
+        if (unitTexts && *unitTexts != AllTexts)
+            return true;
+    }
+    if (mail.outlet < 0 || mail.unitTold || mail.heldAt < outletWaitsBegunBefore)
+        return false;
+    return !outletLayoutKnown(pduOutletRecord(group, mail.box, mail.unitIndex, mail.outlet));
+}
+
+// The device a mail is about, for keeping its mails in the order they were composed.
+QString deviceOf(const QString &eventKey)
+{
+    return eventKey.left(2) + eventKey.mid(5);
+}
+
+bool earlierMailHeld(qint16 group, const QString &eventKey)
+{
+    const auto found = heldMails().constFind(group);
+    if (found == heldMails().cend())
+        return false;
+    const QString device = deviceOf(eventKey);
+    for (const HeldMail &mail : *found)
+        if (deviceOf(mail.eventKey) == device)
+            return true;
+    return false;
+}
+
+// The mail to hold for the key, when it must wait; none when it goes now.
+std::optional<HeldMail> mailToHold(qint16 group, const MailCode &code, const QString &eventKey,
+                                   const EventKeyParts &key, const QDateTime &now)
+{
+    if (code.family == Family::Group || (nothingHeld() && code.family != Family::OutletAmp))
+        return std::nullopt;
+    const bool outletInBounds = code.family == Family::OutletAmp && group >= 0 && group < GroupCount
+        && key.box >= 0 && key.box < BoxCount && key.unit >= 0 && key.unit < UnitCount
+        && key.item >= 0 && key.item < PDUOutletCount;
+    const HeldMail mail {
+        eventKey, key.box, unitDevice(code.family), key.unit, outletInBounds ? int(key.item) : -1,
+        now};
+    if (waits(group, mail, now) || earlierMailHeld(group, eventKey))
+        return mail;
+    return std::nullopt;
 }
 
 } // namespace
@@ -419,73 +479,93 @@ void holdDeviceAlarmMails(qint16 group)
     if (group < 0 || group >= GroupCount)
         throw IndexOutOfRange();
     const QDateTime now = Clock::now();
-    for (qint16 box = 0; box < BoxCount; ++box) {
-        HeldMails &held = heldMails()[int(group) * BoxCount + box];
-        // Mails still waiting from an earlier login wait on, for this dongle's texts.
-        held.since = now;
-        held.boxTexts = 0;
-        held.pduTexts.fill(0);
-        held.fanUnitTexts.fill(0);
-    }
+    // Mails still waiting from an earlier login wait on, for this dongle's texts.
+    for (qint16 box = 0; box < BoxCount; ++box)
+        swapHolds()[int(group) * BoxCount + box] = SwapHold {now};
 }
 
 void alarmMailTextsRead(qint16 group, qint16 box, MailDevice device, qint16 unit, MailTexts texts)
 {
-    if (heldMails().isEmpty())
+    if (nothingHeld())
         return; // the reply road, nearly always
-    if (HeldMails *held = holdOf(group, box))
-        if (quint8 *read = textsOf(*held, device, unit))
+    if (SwapHold *hold = swapHoldOf(group, box))
+        if (quint8 *read = textsOf(*hold, device, unit))
             *read |= quint8(texts);
+    // A PDU's texts come with its outlets' numbers and circuits.
+    if (device != MailDevice::PDU)
+        return;
+    const auto found = heldMails().find(group);
+    if (found == heldMails().end())
+        return;
+    for (HeldMail &mail : *found)
+        if (mail.outlet >= 0 && mail.box == box && mail.unitIndex == unit)
+            mail.unitTold = true;
 }
 
 QStringList takeReleasedAlarmMails(qint16 group, const QDateTime &holdsBegunBefore)
 {
     QStringList keys;
-    if (heldMails().isEmpty())
+    if (nothingHeld())
         return keys;
-    for (qint16 box = 0; box < BoxCount; ++box) {
-        HeldMails *held = holdOf(group, box);
-        if (!held)
-            continue;
-        const bool ended = held->since < holdsBegunBefore;
-        held->mails.removeIf([&](const HeldMail &mail) {
-            if (!ended && stillWaits(*held, mail))
-                return false;
-            keys << mail.eventKey;
-            return true;
-        });
-        if (ended)
-            heldMails().remove(int(group) * BoxCount + box);
-    }
+    for (qint16 box = 0; box < BoxCount; ++box)
+        if (const SwapHold *hold = swapHoldOf(group, box); hold && hold->since < holdsBegunBefore)
+            swapHolds().remove(int(group) * BoxCount + box);
+    const auto found = heldMails().find(group);
+    if (found == heldMails().end())
+        return keys;
+    QSet<QString> stillHeld; // devices with an earlier mail that waits
+    found->removeIf([&](const HeldMail &mail) {
+        const QString device = deviceOf(mail.eventKey);
+        if (stillHeld.contains(device) || waits(group, mail, holdsBegunBefore)) {
+            stillHeld.insert(device);
+            return false;
+        }
+        keys << mail.eventKey;
+        return true;
+    });
+    if (found->isEmpty())
+        heldMails().erase(found);
     return keys;
 }
 
 QStringList heldAlarmMailKeys(qint16 group)
 {
     QStringList keys;
-    for (qint16 box = 0; box < BoxCount; ++box)
-        if (const HeldMails *held = holdOf(group, box))
-            for (const HeldMail &mail : held->mails)
-                keys << mail.eventKey;
+    const auto found = heldMails().constFind(group);
+    if (found != heldMails().cend())
+        for (const HeldMail &mail : *found)
+            keys << mail.eventKey;
     return keys;
 }
 
 bool alarmMailHoldIn(qint16 group)
 {
-    if (heldMails().isEmpty())
+    if (nothingHeld())
         return false;
+    if (heldMails().contains(group))
+        return true;
     for (qint16 box = 0; box < BoxCount; ++box)
-        if (holdOf(group, box))
+        if (swapHoldOf(group, box))
             return true;
     return false;
 }
 
 void resetHeldAlarmMails()
 {
+    swapHolds().clear();
     heldMails().clear();
 }
 
-QString ComposeAlarmMail(qint16 group, const QString &eventKey)
+namespace {
+[[maybe_unused]] const bool heldAlarmMailsResetRegistered
+    = registerProcessReset(resetHeldAlarmMails);
+} // namespace
+
+namespace {
+
+enum class Waiting { Allowed, Over };
+
+QString composeAlarmMail(qint16 group, const QString &eventKey, Waiting waiting)
 {
     const EventKeyParts key = cutEventKey(eventKey, KeyFieldRule::AnyCharacters);
     if (smtpServerRecord().Enable != u"1")
@@ -502,13 +582,10 @@ QString ComposeAlarmMail(qint16 group, const QString &eventKey)
     if (found == mailCodes().constEnd())
         return QString();
     const MailCode &code = *found;
-    if (code.family != Family::Group) {
-        if (HeldMails *held = holdOf(group, qint16(key.box))) {
-            const HeldMail waiting {eventKey, unitDevice(code.family), key.unit};
-            if (stillWaits(*held, waiting)) {
-                held->mails << waiting;
-                return QString();
-            }
+    if (waiting == Waiting::Allowed) {
+        if (std::optional<HeldMail> held = mailToHold(group, code, eventKey, key, now)) {
+            heldMails()[group] << *held;
+            return QString();
         }
     }
     const MailTarget target = mailTarget(code, group, key);
@@ -531,6 +608,18 @@ QString ComposeAlarmMail(qint16 group, const QString &eventKey)
 
     *target.lastMailTime = code.alarm ? mail.DATETIME : DateToText(now.addDays(-1), 0);
     return alarmMailRecordText(mail);
+}
+
+} // namespace
+
+QString ComposeAlarmMail(qint16 group, const QString &eventKey)
+{
+    return composeAlarmMail(group, eventKey, Waiting::Allowed);
+}
+
+QString composeReleasedAlarmMail(qint16 group, const QString &eventKey)
+{
+    return composeAlarmMail(group, eventKey, Waiting::Over);
 }
 
 QString GetAlarmRecipientList()

@@ -316,10 +316,9 @@ QString phraseText(Phrase phrase, Names names, int group, const EventKeyParts &k
         return QStringLiteral("PDU level ") + pduRecord(group, k.box, k.unit).PDULevel;
     case Phrase::Circuit:
         return pduCircuitRecord(group, k.box, k.unit, k.item).CircuitLabel;
-    case Phrase::OutletCircuit: {
-        const int circuit = outletCircuitIndex(pduOutletRecord(group, k.box, k.unit, k.item));
-        return pduCircuitRecord(group, k.box, k.unit, circuit).CircuitLabel;
-    }
+    case Phrase::OutletCircuit:
+        return outletCircuitLabel(group, k.box, k.unit,
+                                  pduOutletRecord(group, k.box, k.unit, k.item));
     case Phrase::Outlet:
         return QStringLiteral("Outlet ")
             + pduOutletRecord(group, k.box, k.unit, k.item).OutletNumber;

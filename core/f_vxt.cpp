@@ -1,10 +1,10 @@
 #include "core/f_vxt.h"
 
+#include "alerts/alarm_mail.h"
 #include "core/reply_dispatcher.h"
 #include "core/request_handlers.h"
 #include "foundation/date_text.h"
 #include "foundation/file_utilities.h"
-#include "foundation/ini_text_file.h"
 #include "foundation/logs.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/settings_record.h"
@@ -300,6 +300,12 @@ void F_VXT::tmr_Closing_Timer()
         for (auto &ipd : IPD)
             if (ipd)
                 ipd->ToStop_IPD();
+    });
+    // Mails still held for a swap go now, naming what was read and "-" for the rest.
+    quietly([&] {
+        for (qint16 g = 0; g < GroupCount; ++g)
+            if (alarmMailHoldIn(g))
+                composeReleasedAlarmMails(g, Clock::now().addSecs(1));
     });
     quietly([&] { mail_.toCloseConn(); });
     quietly([&] { database_.toCloseConn(); });

@@ -161,12 +161,19 @@ private:
     void resetDeviceModelWithCaptions();
     void openBrowser();
     void resetGroupDevices(qint16 group);
+    // The rows of an enabled box's devices read over their records, as a login does.
+    void loadBoxDevices(qint16 group, qint16 box);
+    // Once the connection is back, the login's load again for each group whose login could
+    // not read its box rows.
+    void reloadGroupsUnreadInTheOutage();
     void queueDailyClockEntries();
     // Marks the box's texts read by a reply of the group, then composes what that lets go.
     void releaseHeldAlarmMails(qint16 group, const QString &entry);
     // Composes the group's mails that wait no more: their devices' texts are read, or their
-    // hold began a minute ago. The reply road and the log tick call it.
+    // hold began a minute ago (or before the given moment). The reply road and the log tick
+    // call it, and the close for every mail still held.
     void composeReleasedAlarmMails(qint16 group);
+    void composeReleasedAlarmMails(qint16 group, const QDateTime &holdsBegunBefore);
     void expireOneTimeSchedules();
 
     // Set while a tick of Timer1 runs: the steps let events run, and a tick delivered then
@@ -174,6 +181,12 @@ private:
     bool startupTickRunning_ = false;
     // Set by the closing's first tick: from then on no link starts again.
     bool closingBegun_ = false;
+    // Per group: the dongle of the last identity report is another than the record held, and
+    // the login's load has not run since.
+    std::array<bool, GroupCount> dongleReplaced_ {};
+    // Per group: the login's load could not read the box rows (the connection was gone), so
+    // a box position without a record may have its row.
+    std::array<bool, GroupCount> boxRowsUnread_ {};
 
     std::array<std::unique_ptr<U_IPD>, GroupCount> IPD;
     U_Database database_;

@@ -6,6 +6,7 @@
 #include "decode/silent_devices.h"
 #include "foundation/date_text.h"
 #include "foundation/device_model.h"
+#include "foundation/model_values.h"
 #include "foundation/procedure_boundary.h"
 #include "foundation/system_state.h"
 #include "link/device_request_entry.h"
@@ -14,6 +15,8 @@
 #include "platform/failure.h"
 
 #include <QCoreApplication>
+#include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,71 @@ constexpr qint64 HeldMailSeconds = 60;
 bool knownIdentity(const QString &text)
 {
     return !text.isEmpty() && text != u"-";
+}
+
+// What makes a box position the group's own, whichever dongle answers there.
+struct BoxPlace
+{
+    ModelText MFID = noValueText();
+    ModelText GroupID;
+    ModelText MFLevel;
+    ModelText Enable;
+
+    static BoxPlace of(const MFRecord &box)
+    {
+        return {box.MFID, box.GroupID, box.MFLevel, box.Enable};
+    }
+    // Onto a record the rows did not give back.
+    void putBack(MFRecord &box) const
+    {
+        if (box.MFID != u"-")
+            return;
+        box.MFID = MFID;
+        box.GroupID = GroupID;
+        box.MFLevel = MFLevel;
+        box.Enable = Enable;
+    }
+};
+
+// The first scan reads the units' protocols and every reply again: a unit may have been
+// changed behind the dongle while it was away.
+void forgetFirstScanReads(qint16 group, qint16 box)
+{
+    mfRecord(group, box).ReplySeen.fill(0);
+    for (qint16 u = 0; u < UnitCount; ++u) {
+        PDURecord &pdu = pduRecord(group, box, u);
+        pdu.ReplySeen.fill(0);
+        pdu.StatusSeen = 0;
+        pdu.OlderProtocol = 0;
+        FanUnitRecord &fanUnit = fanUnitRecord(group, box, u);
+        fanUnit.ReplySeen.fill(0);
+        fanUnit.StatusSeen = 0;
+    }
+}
+
+// The texts that the previous dongle's devices told, which its rows still hold: until the new
+// devices tell theirs, a mail names "-" for them, as at a first discovery.
+void forgetDeviceTexts(qint16 group, qint16 box)
+{
+    const ModelText unknown = noValueText();
+    mfRecord(group, box).Location = unknown;
+    for (int s = 0; s < MFISensorCount; ++s)
+        mfISensorRecord(group, box, s).Location = unknown;
+    for (qint16 u = 0; u < UnitCount; ++u) {
+        pduRecord(group, box, u).Location = unknown;
+        for (int s = 0; s < PDUSensorCount; ++s)
+            pduSensorRecord(group, box, u, s).Location = unknown;
+        for (int c = 0; c < PDUCircuitCount; ++c)
+            pduCircuitRecord(group, box, u, c).CircuitLabel = unknown;
+        for (int o = 0; o < PDUOutletCount; ++o) {
+            PDUOutletRecord &outlet = pduOutletRecord(group, box, u, o);
+            outlet.OutletNumber = unknown;
+            outlet.OutletCircuitType = unknown;
+        }
+        fanUnitRecord(group, box, u).Location = unknown;
+        for (int s = 0; s < FanUnitSensorCount; ++s)
+            fanUnitSensorRecord(group, box, u, s).Location = unknown;
+    }
 }
 
 } // namespace
@@ -219,8 +287,10 @@ void F_VXT::U_IPD_EventToReturnIPDData(qint16 group)
             return knownIdentity(before) && knownIdentity(now) && before != now;
         };
         if (replaced(saved.MACAddress, ipd->IPDMACAddress())
-            || replaced(saved.SerialNumber, ipd->IPDSerialNumber()))
+            || replaced(saved.SerialNumber, ipd->IPDSerialNumber())) {
             holdDeviceAlarmMails(group);
+            dongleReplaced_[size_t(group)] = true;
+        }
         dongle.GroupID = owner.GroupID;
         dongle.GroupLevel = owner.GroupLevel;
         QStringList changed;
@@ -347,52 +417,52 @@ void F_VXT::U_IPD_EventToGETDatabase(qint16 group)
         U_IPD *ipd = link(group);
         if (!ipd)
             throw Failure(u"91"_s, u"Object variable not set"_s);
-        // What an outage held back reaches the tables before they are read; a record whose
-        // write is still held keeps its values through the resets and the reads.
+        // What an outage held back reaches the tables before they are read.
         database_.writeKeptRows();
-        // Every login reads the devices as a first connection does: after a quiet reconnect
-        // another dongle (with other devices) may answer on the address, and nothing the
-        // previous one told may stay in the records. A disabled box keeps its unit records
-        // until its rows are deleted by them below.
+        const bool replaced = std::exchange(dongleReplaced_[size_t(group)], false);
+        // The rows are read over the records: a read that fails leaves them as they are, and
+        // a record whose write is still held keeps its values, its row being older. Another
+        // dongle's login first forgets what the previous one told (a disabled box keeps its
+        // unit records until its rows are deleted by them below); the box positions and their
+        // Enable are the group's own and stay when the rows cannot be read.
+        std::array<BoxPlace, BoxCount> places;
         database_.resetKeepingHeldRecords([&] {
-            for (qint16 b = 0; b < BoxCount; ++b)
-                ResetMF(group, b);
+            if (replaced)
+                for (qint16 b = 0; b < BoxCount; ++b) {
+                    places[size_t(b)] = BoxPlace::of(mfRecord(group, b));
+                    ResetMF(group, b);
+                }
+            database_.ToGET_MF(group);
         });
-        database_.ToGET_MF(group);
+        boxRowsUnread_[size_t(group)] = database_.connectionLost();
+        if (replaced && boxRowsUnread_[size_t(group)])
+            for (qint16 b = 0; b < BoxCount; ++b)
+                places[size_t(b)].putBack(mfRecord(group, b));
         for (qint16 b = 0; b < BoxCount; ++b) {
             step = qint16(100 * (b + 1) + 1);
             MFRecord &box = mfRecord(group, b);
             if (box.MFID == u"-")
                 continue;
             if (box.Enable != u"0") {
-                box.PrevState = -1;
+                // A reconnect of the same dongle keeps the box's state: a box that stays
+                // silent is not reported disconnected a second time.
+                if (replaced)
+                    box.PrevState = -1;
                 ipd->ToSET_MFDisconnected(b, 0);
                 const QStringList entry {QString(), QString(), u"0x07M"_s, levelText(b), QString(),
                                          QString(), QString(), u"1"_s,     QString()};
                 ipd->ToSETRequestList(b, joinRequestEntry(entry));
                 database_.resetKeepingHeldRecords([&] {
-                    for (qint16 u = 0; u < UnitCount; ++u) {
-                        ResetPDU(group, b, u);
-                        ResetFanUnit(group, b, u);
-                    }
+                    if (replaced)
+                        for (qint16 u = 0; u < UnitCount; ++u) {
+                            ResetPDU(group, b, u);
+                            ResetFanUnit(group, b, u);
+                        }
+                    loadBoxDevices(group, b);
                 });
-                database_.ToGET_MFISensor(group, b);
-                database_.ToGET_MFOSensor(group, b);
-                database_.ToGET_PDU(group, b);
-                database_.ToGET_FanUnit(group, b);
-                for (qint16 u = 0; u < UnitCount; ++u) {
-                    if (pduRecord(group, b, u).PDUID == u"-")
-                        continue;
-                    database_.ToGET_PDUCircuitV1(group, b, u);
-                    database_.ToGET_PDUSensor(group, b, u);
-                    database_.ToGET_PDUOutletV1(group, b, u);
-                }
-                for (qint16 u = 0; u < UnitCount; ++u) {
-                    if (fanUnitRecord(group, b, u).FanUnitID == u"-")
-                        continue;
-                    database_.ToGET_FanUnitFan(group, b, u);
-                    database_.ToGET_FanUnitSensor(group, b, u);
-                }
+                forgetFirstScanReads(group, b);
+                if (replaced)
+                    forgetDeviceTexts(group, b);
             } else {
                 vxt::ToDisable_MF(objects_, group, b);
                 for (qint16 s = 0; s < MFOutletScheduleCount; ++s)
@@ -416,10 +486,49 @@ void F_VXT::U_IPD_EventToGETDatabase(qint16 group)
     });
 }
 
+void F_VXT::reloadGroupsUnreadInTheOutage()
+{
+    if (database_.connectionLost())
+        return;
+    // A group reported lost has no box records left: its login in the outage found none to
+    // poll, and only its rows, once they can be read, name its boxes.
+    for (qint16 g = 0; g < GroupCount; ++g) {
+        if (!boxRowsUnread_[size_t(g)] || ipdGroupRecord(g).Status != u"1")
+            continue;
+        U_IPD_EventToGETDatabase(g);
+        U_IPD_EventToCreateMF(g);
+    }
+}
+
+void F_VXT::loadBoxDevices(qint16 group, qint16 box)
+{
+    database_.ToGET_MFISensor(group, box);
+    database_.ToGET_MFOSensor(group, box);
+    database_.ToGET_PDU(group, box);
+    database_.ToGET_FanUnit(group, box);
+    for (qint16 u = 0; u < UnitCount; ++u) {
+        if (pduRecord(group, box, u).PDUID == u"-")
+            continue;
+        database_.ToGET_PDUCircuitV1(group, box, u);
+        database_.ToGET_PDUSensor(group, box, u);
+        database_.ToGET_PDUOutletV1(group, box, u);
+    }
+    for (qint16 u = 0; u < UnitCount; ++u) {
+        if (fanUnitRecord(group, box, u).FanUnitID == u"-")
+            continue;
+        database_.ToGET_FanUnitFan(group, box, u);
+        database_.ToGET_FanUnitSensor(group, box, u);
+    }
+}
+
 void F_VXT::U_IPD_EventToCreateMF(qint16 group)
 {
     runProcedure(procedureSource(u"U_IPD_EventToCreateMF"), [&](qint16 &step) {
         step = 1;
+        // A position the login could not read may have its row: written as a new disabled
+        // box, it would disable the box found there, and the next login delete its devices.
+        if (boxRowsUnread_[size_t(group)])
+            return;
         const QString now = DateToText(Clock::now(), 0);
         for (qint16 b = 0; b < BoxCount; ++b) {
             step = qint16(b + 2);
@@ -495,17 +604,22 @@ void F_VXT::releaseHeldAlarmMails(qint16 group, const QString &entry)
 
 void F_VXT::composeReleasedAlarmMails(qint16 group)
 {
+    composeReleasedAlarmMails(group, Clock::now().addSecs(-HeldMailSeconds));
+}
+
+void F_VXT::composeReleasedAlarmMails(qint16 group, const QDateTime &holdsBegunBefore)
+{
     static const QString source = procedureSource(u"U_IPD_EventToReturnDeviceData");
     QStringList keys;
     runProcedure(source, [&](qint16 &step) {
         step = 1;
-        keys = takeReleasedAlarmMails(group, Clock::now().addSecs(-HeldMailSeconds));
+        keys = takeReleasedAlarmMails(group, holdsBegunBefore);
     });
     // One at a time: a mail that cannot be composed does not take the others with it.
     for (const QString &key : std::as_const(keys))
         runProcedure(source, [&](qint16 &step) {
             step = 2;
-            mail_.toOutputMailFile(ComposeAlarmMail(group, key));
+            mail_.toOutputMailFile(composeReleasedAlarmMail(group, key));
         });
 }
 

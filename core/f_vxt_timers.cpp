@@ -337,6 +337,7 @@ void F_VXT::tmr_Log_Timer()
     for (qint16 g = 0; g < GroupCount; ++g)
         if (alarmMailHoldIn(g))
             composeReleasedAlarmMails(g);
+    reloadGroupsUnreadInTheOutage();
     qint16 step = 0;
     int x0 = 0, x1 = 0, x2 = 0, x3 = 0;
     try {

@@ -149,7 +149,8 @@ void handleUnitSilence(DeviceReplyEvent &event, const UnitSilence &silence, Sile
         return;
 
     debugLine(silence.disconnected);
-    // Found silent: its texts will not come, so its held mails go with what is known.
+    // Found silent: its texts will not come, so its held mails go, naming what it told since
+    // the swap ("-" for the rest).
     alarmMailTextsRead(event.group, event.box, silence.mailDevice, event.unit);
     reportDisconnection(event, unit.prevState,
                         QLatin1String(silence.eventCode) + levelText(event.box)

@@ -30,7 +30,7 @@ void ToRemove_PDU(ManagerObjects &objects, qint16 group, qint16 box, qint16 pdu)
 {
     runProcedure(procedureSource(u"ToRemove_PDU"), [&](qint16 &step) {
         step = 99;
-        // Absent: its mails held since a dongle swap go with what is known.
+        // Absent: its held mails go, naming what it told since the swap ("-" for the rest).
         alarmMailTextsRead(group, box, MailDevice::PDU, pdu);
         U_IPD &link = objects.link(group);
         link.ToSET_PDUDisconnected(box, pdu, 0);

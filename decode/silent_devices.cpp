@@ -63,7 +63,7 @@ void ToRemove_FanUnit(ManagerObjects &objects, qint16 M_GroupLevel, qint16 M_MFL
 {
     runProcedure(procedureSource(u"ToRemove_FanUnit"), [&](qint16 &step) {
         step = 99;
-        // Absent: its mails held since a dongle swap go with what is known.
+        // Absent: its held mails go, naming what it told since the swap ("-" for the rest).
         alarmMailTextsRead(M_GroupLevel, M_MFLevel, MailDevice::FanUnit, M_FanUnitLevel);
         const QString now = nowText();
         U_IPD &link = objects.link(M_GroupLevel);

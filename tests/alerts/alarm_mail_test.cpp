@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace vxt;
@@ -27,6 +28,7 @@ protected:
     {
         Clock::setFixed(QDateTime(QDate(2024, 1, 5), QTime(13, 30, 0)));
         resetDeviceModel();
+        resetHeldAlarmMails();
         resetSystemState();
         resetSmtpSettingsRecords();
         smtpServerRecord().Enable = QStringLiteral("1");
@@ -70,6 +72,7 @@ protected:
     void TearDown() override
     {
         resetDeviceModel();
+        resetHeldAlarmMails();
         resetSmtpSettingsRecords();
         Clock::reset();
     }
@@ -430,12 +433,93 @@ TEST_F(AlarmMail, ReadingsWithoutValueShowADash)
     }
 }
 
-TEST_F(AlarmMail, OutletWithoutNumericCircuitShowsCircuitZero)
+// An outlet mail composed before the outlet's number and circuit are read waits for them, at
+// most a minute, then names what was read and "-" for the rest; never circuit 0's label.
+TEST_F(AlarmMail, AnOutletMailWaitsForItsNumberAndCircuit)
 {
-    pduOutletRecord(2, 1, 2, 3).OutletCircuitType = QStringLiteral("-");
-    EXPECT_EQ(
-        fields(ComposeAlarmMail(2, QStringLiteral("PO001010203")))[4],
-        QStringLiteral("PDU Outlet amp. normal - " G " - " B " - " P " - Circuit A1 - Outlet 04"));
+    const QString key = QStringLiteral("PO002010203");
+    const QString subject
+        = QStringLiteral("PDU Outlet amp. alarm - " G " - " B " - " P " - %1 - Outlet %2");
+    PDUOutletRecord &outlet = pduOutletRecord(2, 1, 2, 3);
+    const QDateTime composed = Clock::now();
+    const QDateTime minuteOn = composed.addSecs(61);
+    struct Case
+    {
+        const char *how;
+        const char *number;
+        const char *circuitType;
+        std::function<void()> release;
+        QDateTime heldBefore; // the moment takeReleasedAlarmMails is given
+        const char *circuitNamed;
+        const char *numberNamed;
+    };
+    const Case cases[] = {
+        {"its circuit read", "04", "-", [&] { outlet.OutletCircuitType = QStringLiteral("3"); },
+         composed, "Circuit B2", "04"},
+        {"its number read", "-", "3", [&] { outlet.OutletNumber = QStringLiteral("04"); }, composed,
+         "Circuit B2", "04"},
+        {"its PDU's texts read without them", "-", "",
+         [] { alarmMailTextsRead(2, 1, MailDevice::PDU, 2); }, composed, "-", "-"},
+        {"a minute passed", "04", "-", [] {}, minuteOn, "-", "04"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        resetHeldAlarmMails();
+        setAllTimes(Earlier);
+        outlet.OutletNumber = QString::fromLatin1(c.number);
+        outlet.OutletCircuitType = QString::fromLatin1(c.circuitType);
+        EXPECT_EQ(ComposeAlarmMail(2, key), QString());
+        EXPECT_EQ(outlet.LastMailTime, Earlier) << "no mail yet";
+        EXPECT_TRUE(alarmMailHoldIn(2));
+        EXPECT_TRUE(takeReleasedAlarmMails(2, composed.addSecs(-60)).isEmpty()) << "released early";
+        c.release();
+        ASSERT_EQ(takeReleasedAlarmMails(2, c.heldBefore), QStringList {key});
+        EXPECT_FALSE(alarmMailHoldIn(2));
+        EXPECT_EQ(fields(composeReleasedAlarmMail(2, key))[4],
+                  subject.arg(QLatin1String(c.circuitNamed), QLatin1String(c.numberNamed)));
+    }
+
+    // A known outlet is mailed at once; the return to normal of an outlet whose alarm waits
+    // waits behind it, so the mails keep their order.
+    resetHeldAlarmMails();
+    setAllTimes(Earlier);
+    outlet.OutletNumber = QStringLiteral("04");
+    outlet.OutletCircuitType = QStringLiteral("1");
+    EXPECT_EQ(fields(ComposeAlarmMail(2, key))[4], subject.arg(u"Circuit A2", u"04"));
+    setAllTimes(Earlier);
+    outlet.OutletCircuitType = QStringLiteral("-");
+    EXPECT_EQ(ComposeAlarmMail(2, key), QString());
+    outlet.OutletCircuitType = QStringLiteral("1");
+    const QString normal = QStringLiteral("PO001010203");
+    EXPECT_EQ(ComposeAlarmMail(2, normal), QString()) << "went ahead of the alarm";
+    EXPECT_EQ(takeReleasedAlarmMails(2, composed.addSecs(-60)), (QStringList {key, normal}));
+}
+
+// After a swap a unit's mail waits for its box's texts too, and a second swap within the
+// minute starts the minute again.
+TEST_F(AlarmMail, ASwapHoldsAUnitsMailForItsBoxAndASecondSwapStartsItsMinuteAgain)
+{
+    const QString key = QStringLiteral("PP0010102");
+    const QDateTime login = Clock::now();
+    holdDeviceAlarmMails(2);
+    alarmMailTextsRead(2, 1, MailDevice::PDU, 2);
+    EXPECT_EQ(ComposeAlarmMail(2, key), QString());
+    EXPECT_TRUE(takeReleasedAlarmMails(2, login.addSecs(-60)).isEmpty())
+        << "went before its box's texts";
+    alarmMailTextsRead(2, 1, MailDevice::Box, 0);
+    EXPECT_EQ(takeReleasedAlarmMails(2, login.addSecs(-60)), QStringList {key});
+
+    EXPECT_NE(ComposeAlarmMail(2, QStringLiteral("MF00101")), QString()) << "its texts are read";
+    Clock::setFixed(login.addSecs(30));
+    holdDeviceAlarmMails(2);
+    EXPECT_EQ(ComposeAlarmMail(2, key), QString());
+    // A minute after the first login, half a minute after the second.
+    Clock::setFixed(login.addSecs(61));
+    EXPECT_TRUE(takeReleasedAlarmMails(2, Clock::now().addSecs(-60)).isEmpty());
+    EXPECT_TRUE(alarmMailHoldIn(2));
+    Clock::setFixed(login.addSecs(91));
+    EXPECT_EQ(takeReleasedAlarmMails(2, Clock::now().addSecs(-60)), QStringList {key});
+    EXPECT_FALSE(alarmMailHoldIn(2));
 }
 
 TEST_F(AlarmMail, FailuresThrowAndKeepTheTime)

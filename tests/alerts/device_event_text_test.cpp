@@ -260,7 +260,7 @@ TEST_F(DeviceEventText, OutletCircuitComesFromTheOutletsCircuitType)
     {
         const char *circuitType;
         const char *label;
-    } cases[] = {{"-", "Circuit A1"}, {"", "Circuit A1"}, {"3", "Circuit B2"}, {"0", "Circuit A1"}};
+    } cases[] = {{"-", "-"}, {"", "-"}, {"3", "Circuit B2"}, {"0", "Circuit A1"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.circuitType);
         outlet.OutletCircuitType = QString::fromLatin1(c.circuitType);

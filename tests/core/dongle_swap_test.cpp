@@ -3,6 +3,8 @@
 // rows and the model end up holding what the new devices tell and nothing of the old ones.
 #include "alerts/alarm_mail.h"
 #include "decode/pdu_removal.h"
+#include "decode/silent_devices.h"
+#include "foundation/system_state.h"
 #include "link/device_request_entry.h"
 #include "store/smtp_settings_records.h"
 #include "tests/core/simulated_bus_fixture.h"
@@ -352,9 +354,114 @@ TEST_F(DongleSwap, MailsAfterTheSwapNameTheNewDevicesOnly)
         << "still waiting: " << heldAlarmMailKeys(0).join(u' ').toStdString();
 }
 
+// Another dongle whose PDU at level 2 stays silent, whose fan unit is gone and whose third PDU
+// now speaks the newer protocol: no mail after the swap names a text of the previous dongle;
+// what the new one never told is "-".
+TEST_F(DongleSwap, NoMailAfterTheSwapNamesATextOfThePreviousDongle)
+{
+    ASSERT_NO_FATAL_FAILURE(openMailCache());
+    ASSERT_NO_FATAL_FAILURE(readAndTakeAwayTheOldDongle());
+
+    after = &taggedPopulation(true, "New", 30, 140);
+    BoxState &box = *after->dongle(0).box(0);
+    box.fanUnits.clear();
+    for (PduState &pdu : box.pdus)
+        pdu.outlets[0].currentTenths = 130; // over its alarm
+    constexpr int SilentUnit = 1;
+    PopulationSim *answering = after;
+    after->dongle(0).sim->setResponder(
+        [answering](const SimRequest &request) -> std::optional<SimResponse> {
+            if (request.kind == SimRequest::Kind::Pdu && request.unit.toInt() == SilentUnit)
+                return SimResponse();
+            return answering->respond(0, request);
+        });
+    giveAnotherIdentity(*after);
+    ASSERT_TRUE(after->start()) << bindFailureMessage(address).toStdString();
+
+    const QString silent = QStringLiteral("PDU level 0%1 (").arg(SilentUnit + 1);
+    ASSERT_TRUE(
+        waitUntil([&] { return !mailOf(QStringLiteral("Disconnection"), silent).isEmpty(); }, Long))
+        << "no disconnection mail of the silent PDU\n"
+        << mailTexts().join("\n").toStdString() << errorLines().join("\n").toStdString();
+    const QString disconnection = mailOf(QStringLiteral("Disconnection"), silent);
+    EXPECT_TRUE(disconnection.contains(silent + QStringLiteral("-)")))
+        << disconnection.toStdString();
+    EXPECT_TRUE(disconnection.contains(u"Box level 01 (New room)")) << disconnection.toStdString();
+    for (int unit : {0, 2}) {
+        const QString level = QStringLiteral("PDU level 0%1 (").arg(unit + 1);
+        ASSERT_TRUE(waitUntil(
+            [&] { return !mailOf(QStringLiteral("PDU Outlet amp. alarm"), level).isEmpty(); },
+            Long))
+            << "no outlet mail of PDU " << unit + 1 << "\n"
+            << mailTexts().join("\n").toStdString();
+        const QString outlet = mailOf(QStringLiteral("PDU Outlet amp. alarm"), level);
+        EXPECT_TRUE(outlet.contains(QStringLiteral("PDU level 0%1 (New rack %1)").arg(unit + 1)))
+            << outlet.toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return fanUnitRecord(0, 0, FanUnit).Enable == u"0"; }, Long))
+        << "the fan unit is not found absent";
+    for (const QString &text : mailTexts()) {
+        if (!beforeSwap.contains(text)) {
+            EXPECT_FALSE(text.contains(QLatin1String("Old "))) << text.toStdString();
+        }
+    }
+}
+
+// A fan unit found absent after a swap lets its held mails go, with no text of it.
+TEST_F(DongleSwap, AFanUnitFoundAbsentLetsItsHeldMailsGo)
+{
+    ASSERT_NO_FATAL_FAILURE(openMailCache());
+    mfRecord(0, 0).Location = QStringLiteral("New room");
+    FanUnitRecord &fanUnit = fanUnitRecord(0, 0, FanUnit);
+    fanUnit.MFID = mfRecord(0, 0).MFID;
+    fanUnit.FanUnitLevel = QStringLiteral("04");
+    fanUnit.FanUnitID = fanUnit.MFID + fanUnit.FanUnitLevel;
+    fanUnit.Enable = QStringLiteral("1");
+    holdDeviceAlarmMails(0);
+    alarmMailTextsRead(0, 0, MailDevice::Box, 0);
+    const QString key = QStringLiteral("FU0010003");
+    EXPECT_EQ(ComposeAlarmMail(0, key), QString());
+    ASSERT_EQ(heldAlarmMailKeys(0), QStringList {key});
+
+    ToRemove_FanUnit(vxt->objects(), 0, 0, FanUnit);
+    vxt->U_IPD_EventToReturnDeviceData(
+        0,
+        joinRequestEntry(
+            {{}, {}, QStringLiteral("0x07M"), QStringLiteral("05"), {}, {}, {}, {}, {}}),
+        QStringLiteral("-"));
+    EXPECT_TRUE(heldAlarmMailKeys(0).isEmpty());
+    EXPECT_TRUE(mailOf(QStringLiteral("Disconnection"), QStringLiteral("Fan Unit level 04 ("))
+                    .contains(u"Fan Unit level 04 (-)"))
+        << mailTexts().join("\n").toStdString() << errorLines().join("\n").toStdString();
+}
+
+// A close within the minute of a swap composes the mails still held, naming what was read and
+// "-" for the rest.
+TEST_F(DongleSwap, TheCloseComposesTheMailsStillHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(openMailCache());
+    mfRecord(0, 0).Location = QStringLiteral("New room");
+    PDURecord &pdu = pduRecord(0, 0, 0);
+    pdu.MFID = mfRecord(0, 0).MFID;
+    pdu.PDULevel = QStringLiteral("01");
+    pdu.PDUID = pdu.MFID + pdu.PDULevel;
+    holdDeviceAlarmMails(0);
+    alarmMailTextsRead(0, 0, MailDevice::Box, 0);
+    const QString key = QStringLiteral("PP0010000");
+    EXPECT_EQ(ComposeAlarmMail(0, key), QString());
+    ASSERT_EQ(heldAlarmMailKeys(0), QStringList {key});
+
+    vxt->tmr_Closing_Timer();
+    ASSERT_NE(systemState().ClosedFlag, 0);
+    EXPECT_TRUE(heldAlarmMailKeys(0).isEmpty());
+    const QString mail = mailOf(QStringLiteral("Disconnection"), QStringLiteral("PDU level 01 ("));
+    EXPECT_TRUE(mail.contains(u"Box level 01 (New room) - PDU level 01 (-)")) << mail.toStdString();
+}
+
 // After a swap, a PDU's mail that waits for its settings goes as soon as the PDU is found
 // absent or silent, and every one goes a minute after the login, by a reply or, when the new
-// dongle never answers, by the log tick; each with what is known.
+// dongle never answers, by the log tick; each with what the new dongle told, "-" for the PDU
+// texts that the login forgot and no reply told again.
 TEST_F(DongleSwap, UnitMailsWaitUntilTheUnitIsAbsentOrSilentOrAMinuteHasPassed)
 {
     ASSERT_NO_FATAL_FAILURE(openMailCache());
@@ -365,7 +472,6 @@ TEST_F(DongleSwap, UnitMailsWaitUntilTheUnitIsAbsentOrSilentOrAMinuteHasPassed)
         pdu.PDULevel = QStringLiteral("0%1").arg(unit + 1);
         pdu.PDUID = pdu.MFID + pdu.PDULevel;
         pdu.Enable = QStringLiteral("1");
-        pdu.Location = QStringLiteral("Old rack %1").arg(unit + 1);
     }
     holdDeviceAlarmMails(0);
     alarmMailTextsRead(0, 0, MailDevice::Box, 0);
@@ -434,9 +540,8 @@ TEST_F(DongleSwap, UnitMailsWaitUntilTheUnitIsAbsentOrSilentOrAMinuteHasPassed)
             EXPECT_TRUE(heldAlarmMailKeys(0).contains(key(other)))
                 << release.how << " let PDU " << other + 1 << "'s go";
     }
-    // Its settings never came: the minute's mail names what the rows held.
-    EXPECT_TRUE(
-        mailOf(title, QStringLiteral("PDU level 01 (")).contains(u"PDU level 01 (Old rack 1)"));
+    // Its settings never came: the minute's mail names no location of it.
+    EXPECT_TRUE(mailOf(title, QStringLiteral("PDU level 01 (")).contains(u"PDU level 01 (-)"));
     EXPECT_FALSE(alarmMailHoldIn(0));
 
     // Another swap, past the mail interval, and not one reply after it.
@@ -451,7 +556,7 @@ TEST_F(DongleSwap, UnitMailsWaitUntilTheUnitIsAbsentOrSilentOrAMinuteHasPassed)
     vxt->tmr_Log_Timer();
     const QString silentMail = mailOf(title, QStringLiteral("PDU level 01 ("));
     EXPECT_TRUE(silentMail.contains(u"Box level 01 (New room)")) << silentMail.toStdString();
-    EXPECT_TRUE(silentMail.contains(u"PDU level 01 (Old rack 1)")) << silentMail.toStdString();
+    EXPECT_TRUE(silentMail.contains(u"PDU level 01 (-)")) << silentMail.toStdString();
     EXPECT_FALSE(alarmMailHoldIn(0)) << "the hold outlived its minute";
 }
 

@@ -497,6 +497,11 @@ TEST_F(LinkEvents, ADongleSwappedMidReadHasEveryDeviceReadAgain)
     old.reset();
 
     sim::DongleSim fresh {QHostAddress(address)};
+    // Another dongle: its own MAC address and serial number.
+    sim::DongleInfo other = fresh.info();
+    other.mac = QByteArray::fromHex("001A2B3C4D99");
+    other.serial = "SN0002";
+    fresh.setInfo(other);
     withDevices(fresh);
     ASSERT_TRUE(fresh.start()) << bindFailureMessage(address).toStdString();
     ASSERT_TRUE(waitUntil([&] { return boxReads(fresh) > 0; }, 60000))

@@ -3,6 +3,7 @@
 // before it or after it) the tables hold one event per change, one alarm mail, and the device
 // and log rows of the replies. A group lost in the outage leaves no column of its devices.
 #include "alerts/u_mail.h"
+#include "decode/pdu_removal.h"
 #include "store/smtp_settings_records.h"
 #include "tests/core/simulated_bus_fixture.h"
 #include "tests/support/private_server.h"
@@ -135,6 +136,11 @@ protected:
         return column(QStringLiteral("SELECT * FROM \"tb_SMTPList\""), QStringLiteral("FileName"));
     }
     QStringList mailFiles() const { return QDir(cache).entryList(QDir::Files); }
+    qsizetype sensorRows()
+    {
+        return column(QStringLiteral("SELECT * FROM \"tb_MFISensor\""), QStringLiteral("ISensorID"))
+            .size();
+    }
     // The event descriptions of group 1 and how often each one is there.
     QMap<QString, int> events()
     {
@@ -151,21 +157,25 @@ protected:
         return column(QStringLiteral("SELECT * FROM \"tb_PDU\" WHERE \"PDUID\" = 'G010101'"), name)
             .join(u'|');
     }
+    void firstScanThrough();
     void changesDuringTheOutage();
     void expectOneEventPerChangeAndOneMail();
+    void restartTheDongle();
+    void expectTheBoxPolled();
+    void expectEveryBoxRowAfterTheReturn();
 
     PrivateServer server;
     DbConnection site; // what the web front end reads
     PopulationSim *sim = nullptr;
     QString cache;
     QMap<QString, int> eventsBefore;
+    qsizetype sensorRowsBefore = 0;
     QStringList mailRowsBefore;
     QStringList mailFilesBefore;
 };
 
-// The box's first scan through, the server stopped, and the door, lamp and sensor changed
-// for the polls of the outage; what the tables held before.
-void OutageAlarm::changesDuringTheOutage()
+// The box's first scan through; what the tables held then.
+void OutageAlarm::firstScanThrough()
 {
     pollGroup();
     // The first scan is through: the door is closed and the sensor reads its value.
@@ -180,10 +190,18 @@ void OutageAlarm::changesDuringTheOutage()
         Long))
         << state();
     eventsBefore = events();
+    sensorRowsBefore = sensorRows();
     // The mail of the dongle's first connection is queued already.
     mailRowsBefore = mailRows();
     mailFilesBefore = mailFiles();
+}
 
+// The box's first scan through, the server stopped, and the door, lamp and sensor changed
+// for the polls of the outage; what the tables held before.
+void OutageAlarm::changesDuringTheOutage()
+{
+    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
+    BoxState &box = *sim->dongle(0).box(0);
     ASSERT_TRUE(server.stop()) << server.reason().toStdString();
     box.doorOpen[0] = true;
     box.lampOn[0] = true;
@@ -259,6 +277,189 @@ void OutageAlarm::expectOneEventPerChangeAndOneMail()
     EXPECT_TRUE(QString::fromLatin1(mail.readAll()).contains(u"TITLE=TH Sensor temp. alarm"_s));
     for (const QString &name : files)
         EXPECT_EQ(rows.filter(name).size(), 1) << name.toStdString() << " has no row";
+}
+
+// The dongle goes and comes back: the link resets and logs in again.
+void OutageAlarm::restartTheDongle()
+{
+    DongleSim &dongle = *sim->dongle(0).sim;
+    const int queries = dongle.queryCount();
+    sim->stop();
+    // The link finds its channels closed before the dongle answers again.
+    ASSERT_TRUE(waitUntil([&] { return !vxt->link(0)->isLoggedIn(); }, Long)) << state();
+    ASSERT_TRUE(sim->start()) << bindFailureMessage(address).toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return dongle.queryCount() > queries && vxt->link(0)->isLoggedIn(); }, Long))
+        << "no login to the dongle; " << state();
+}
+
+// The box is polled on.
+void OutageAlarm::expectTheBoxPolled()
+{
+    const int polls = boxPolls();
+    ASSERT_TRUE(waitUntil([&] { return boxPolls() >= polls + 2; }, Long))
+        << "the box is not polled; " << state();
+}
+
+// After the return the group's box rows are all there, its box enabled and its sensor rows
+// there.
+void OutageAlarm::expectEveryBoxRowAfterTheReturn()
+{
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return vxt->database().keptRowCount() == 0 && vxt->database().pendingWriteCount() == 0
+                && vxt->database().writeKeptRows();
+        },
+        Long))
+        << state();
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MF\" ORDER BY \"MFID\""),
+                     QStringLiteral("Enable"))
+                  .join(u','),
+              u"1"_s + u",0"_s.repeated(15));
+    EXPECT_EQ(sensorRows(), sensorRowsBefore);
+    EXPECT_EQ(errorLines().filter(QStringLiteral("U_IPD_EventTo")), QStringList()) << state();
+}
+
+// A reconnect of the same dongle while the server is down keeps what the manager knows of
+// its devices: no box is disabled, no row deleted, and nothing is reported again.
+TEST_F(OutageAlarm, ALoginOfTheSameDongleInTheOutageKeepsEveryBoxAndReportsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
+    ASSERT_GT(sensorRowsBefore, 0);
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    ASSERT_NO_FATAL_FAILURE(restartTheDongle());
+    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+    ASSERT_NO_FATAL_FAILURE(expectEveryBoxRowAfterTheReturn());
+    EXPECT_EQ(mfRecord(0, 0).Enable, u"1");
+    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+    EXPECT_EQ(events(), eventsBefore) << "an event of the reconnect";
+    EXPECT_EQ(mailFiles(), mailFilesBefore) << "a mail of the reconnect";
+}
+
+// Another dongle logs in on the address while the server is down, its box in alarm: after the
+// return the box is enabled and polled, and its mail names the new dongle's texts only.
+TEST_F(OutageAlarm, ALoginOfAnotherDongleInTheOutageKeepsEveryBoxAndMailsItsOwnTexts)
+{
+    BoxState &box = *sim->dongle(0).box(0);
+    box.location = "Old room";
+    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
+    DongleSim &dongle = *sim->dongle(0).sim;
+    DongleInfo other = dongle.info();
+    other.mac = QByteArray::fromHex("001A2B3C4D99");
+    other.serial = "SN0002";
+    dongle.setInfo(other);
+    box.location = "New room";
+    box.th[0].temperature = 40.0;
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    ASSERT_NO_FATAL_FAILURE(restartTheDongle());
+    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+    ASSERT_NO_FATAL_FAILURE(expectEveryBoxRowAfterTheReturn());
+    EXPECT_EQ(mfRecord(0, 0).Enable, u"1");
+    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+    EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MF\" WHERE \"MFID\" = 'G0101'"),
+                     QStringLiteral("Location")),
+              QStringList({"New room"}));
+
+    const auto newMails = [&] {
+        QStringList texts;
+        for (const QString &name : mailFiles()) {
+            QFile file(cache + name);
+            if (!mailFilesBefore.contains(name) && file.open(QIODevice::ReadOnly))
+                texts << QString::fromLatin1(file.readAll());
+        }
+        return texts;
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return !newMails().filter(u"TH Sensor temp. alarm"_s).isEmpty(); }, Long))
+        << state();
+    const QString alarm = newMails().filter(u"TH Sensor temp. alarm"_s).first();
+    EXPECT_TRUE(alarm.contains(u"Box level 01 (New room)"_s)) << alarm.toStdString();
+    for (const QString &text : newMails())
+        EXPECT_FALSE(text.contains(u"Old room"_s)) << text.toStdString();
+}
+
+// A PDU removed in the outage: the first login after the return writes what is held (the
+// removal) before it reads the rows, so the PDU's outlets are not read back into the model.
+TEST_F(OutageAlarm, ALoginAfterTheReturnWritesWhatIsHeldBeforeItReads)
+{
+    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
+    PDURecord &pdu = pduRecord(0, 0, 0);
+    pdu.MFID = QStringLiteral("G0101");
+    pdu.PDULevel = QStringLiteral("01");
+    pdu.PDUID = QStringLiteral("G010101");
+    pdu.Enable = QStringLiteral("1");
+    ASSERT_TRUE(vxt->database().ToSET_PDU(0, 0, 0, {QStringLiteral("Enable")}, 1));
+    PDUOutletRecord &outlet = pduOutletRecord(0, 0, 0, 0);
+    outlet.PDUID = pdu.PDUID;
+    outlet.OutletLevel = QStringLiteral("01");
+    outlet.OutletID = QStringLiteral("G01010101");
+    ASSERT_TRUE(vxt->database().ToSET_PDUOutletV1(0, 0, 0, 0, {QStringLiteral("OutletLevel")}, 1));
+    const QString outletRows
+        = QStringLiteral("SELECT * FROM \"tb_PDUOutletV1\" WHERE \"PDUID\" = 'G010101'");
+    ASSERT_EQ(column(outletRows, QStringLiteral("OutletID")), QStringList {"G01010101"});
+
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    ToRemove_PDU(vxt->objects(), 0, 0, 0);
+    EXPECT_GT(vxt->database().pendingWriteCount(), 0);
+    ASSERT_TRUE(server.start()) << server.reason().toStdString();
+    site.open(server.connectionString(QStringLiteral("vxt")));
+    // The store's connection takes its next attempt at this login.
+    Clock::setFixed(QDateTime::currentDateTime().addMSecs(DbConnection::longestPauseMs + 1000));
+    vxt->U_IPD_EventToGETDatabase(0);
+    Clock::reset();
+    EXPECT_EQ(outlet.OutletID, u"-") << "the removed PDU's outlet read back";
+    EXPECT_EQ(pdu.Enable, u"0");
+    EXPECT_EQ(column(outletRows, QStringLiteral("OutletID")), QStringList());
+    EXPECT_EQ(pduCell(QStringLiteral("Enable")), u"0");
+}
+
+// A group reported lost and logged in again while the server is down: the login cannot read
+// its box rows, and no position is written as a new disabled box over them.
+TEST_F(OutageAlarm, ALostGroupLoggedInAgainInTheOutageWritesNoBoxOverItsRows)
+{
+    // No box is polled after the login until the return: the request intake is what tries
+    // the server again.
+    vxt->tmr_RequestHandler.start();
+    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
+    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
+    vxt->U_IPD_EventToReturnIPDGroupConnStatus(0, QStringLiteral("0"));
+    ASSERT_NO_FATAL_FAILURE(restartTheDongle());
+    ASSERT_NO_FATAL_FAILURE(expectEveryBoxRowAfterTheReturn());
+    // The log tick reads the rows the login could not, and the box is polled again.
+    vxt->tmr_Log.start();
+    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+    EXPECT_EQ(mfRecord(0, 0).Enable, u"1");
+}
+
+// A reconnect of the same dongle with a standing alarm mails it and writes its event once;
+// after the group was reported lost, its next login mails it again at once.
+TEST_F(OutageAlarm, AStandingAlarmIsMailedOnceAcrossAReconnectAndAgainAfterTheGroupWasLost)
+{
+    sim->dongle(0).box(0)->th[0].temperature = 40.0;
+    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
+    const auto alarmMails = [&] {
+        int count = 0;
+        for (const QString &name : mailFiles()) {
+            QFile file(cache + name);
+            count += file.open(QIODevice::ReadOnly)
+                && QString::fromLatin1(file.readAll()).contains(u"TH Sensor temp. alarm"_s);
+        }
+        return count;
+    };
+    ASSERT_TRUE(waitUntil([&] { return alarmMails() == 1; }, Long)) << state();
+    const QMap<QString, int> standing = events();
+
+    ASSERT_NO_FATAL_FAILURE(restartTheDongle());
+    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+    EXPECT_EQ(alarmMails(), 1) << "mailed again within its interval";
+    EXPECT_EQ(events(), standing) << "an event row of the reconnect";
+
+    vxt->U_IPD_EventToReturnIPDGroupConnStatus(0, QStringLiteral("0"));
+    ASSERT_NO_FATAL_FAILURE(restartTheDongle());
+    EXPECT_TRUE(waitUntil([&] { return alarmMails() == 2; }, Long))
+        << "the standing alarm is not mailed after the group was lost; " << state();
 }
 
 TEST_F(OutageAlarm, OneEventPerChangeAndOneMailWhateverTheServerDoes)

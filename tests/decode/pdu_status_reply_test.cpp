@@ -468,8 +468,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         identifyPDU(1);
-        for (int o = 0; o < 14; ++o)
+        for (int o = 0; o < 14; ++o) {
             identifyOutlet(1, o);
+            // The layout its model frame told: its mails name it at once.
+            pduOutletRecord(G, B, 1, o).OutletNumber
+                = QStringLiteral("%1").arg(o + 1, 2, 10, QLatin1Char('0'));
+            pduOutletRecord(G, B, 1, o).OutletCircuitType = QStringLiteral("0");
+        }
     }
 };
 

@@ -534,6 +534,9 @@ TEST_F(W3Data, OutletReadingsByLayout)
     configureOutlet(U, 2);
     PDUOutletRecord &o = pduOutletRecord(G, B, U, 2);
     o.OutletMesureStatus = QStringLiteral("1");
+    // Its settings read: its mails name it at once.
+    o.OutletNumber = QStringLiteral("03");
+    o.OutletCircuitType = QStringLiteral("0");
     PDUOutletPendingMarks(G, B, U, 2)[4] = QStringLiteral("1");
     DataReply reply;
     reply.outlets = {DataReply::outlet("02", "045", '0', "00000100", '0')};
@@ -601,17 +604,21 @@ TEST_F(W3Data, OutletSwitchingAndPeakResetConfirmations)
 TEST_F(W3Data, UnmeteredOutletsAndCounts)
 {
     configureOutlet(U, 5);
+    configureOutlet(U, 24);
     configureOutlet(U, 30);
     PDUOutletRecord &o = pduOutletRecord(G, B, U, 5);
     o.OutletMesureStatus = QStringLiteral("0");
+    pduOutletRecord(G, B, U, 24).OutletMesureStatus = QStringLiteral("1");
     DataReply reply;
     reply.outlets = {DataReply::outlet("05", "045", '0', "00000100", '1'),
+                     DataReply::outlet("24", "045", '0', "00000100", '1'),
                      DataReply::outlet("30", "045", '0', "00000100", '1')};
     ASSERT_EQ(decode(reply), -1) << errorLine().toStdString();
     EXPECT_EQ((QStringList {o.LoadAmp, o.OutletOnOffStatus, o.kWh, o.OutletLoadAmpStatus}),
               (QStringList {"-", "0", "-", "-"}));
     EXPECT_EQ(eventCount(), 0);
-    // Beyond the 24 outlets: not decoded.
+    // Beyond the 24 outlets, the first of them too: not decoded.
+    EXPECT_EQ(pduOutletRecord(G, B, U, 24).LoadAmp, u"-");
     EXPECT_EQ(pduOutletRecord(G, B, U, 30).LoadAmp, u"-");
     EXPECT_EQ(rowCount("tb_PDUOutletV1"), 1);
 
