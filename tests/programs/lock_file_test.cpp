@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
-#include <QTcpServer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -47,17 +46,6 @@ const Program Programs[] = {
      QStringLiteral("System is already opened."),
      1},
 };
-
-// A loopback port that nothing listens on: a start that gets past its lock fails there.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 // The pid of a process that has ended.
 QByteArray endedPid()

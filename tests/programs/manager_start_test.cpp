@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
-#include <QTcpServer>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -53,17 +52,6 @@ void expectEveryLinePrefixed(const QString &err)
             && line.at(2) == QLatin1Char('>');
         EXPECT_TRUE(prefixed) << "line without priority: " << line.toStdString();
     }
-}
-
-// A loopback port that nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 class ManagerStart : public ::testing::Test

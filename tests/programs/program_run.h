@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <QThread>
 
 namespace vxt::test {
@@ -28,6 +29,17 @@ inline QString serviceValueOn(const PrivateServer &server)
     } catch (const Failure &) {
         return {};
     }
+}
+
+// A loopback port that nothing listens on: a run that gets as far as the server fails there.
+inline quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
 }
 
 // Waits for the condition, looking every 100 ms, at most boundMs.
