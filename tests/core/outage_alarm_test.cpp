@@ -307,10 +307,12 @@ void OutageAlarm::expectEveryBoxRowAfterTheReturn()
 {
     ASSERT_TRUE(server.start()) << server.reason().toStdString();
     site.open(server.connectionString(QStringLiteral("vxt")));
+    // The store tries the server again on its next statement, as the manager's timers give
+    // it one every second: here the wait does, whether or not a reply has a change to write.
     ASSERT_TRUE(waitUntil(
         [&] {
-            return vxt->database().keptRowCount() == 0 && vxt->database().pendingWriteCount() == 0
-                && vxt->database().writeKeptRows();
+            return vxt->database().writeKeptRows() && vxt->database().keptRowCount() == 0
+                && vxt->database().pendingWriteCount() == 0;
         },
         Long))
         << state();
