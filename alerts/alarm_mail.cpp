@@ -557,11 +557,9 @@ void resetHeldAlarmMails()
 }
 
 namespace {
+
 [[maybe_unused]] const bool heldAlarmMailsResetRegistered
     = registerProcessReset(resetHeldAlarmMails);
-} // namespace
-
-namespace {
 
 enum class Waiting { Allowed, Over };
 

@@ -76,12 +76,10 @@ QString myDBSchema(const QString &host, const QString &connectDatabase, const QS
         step = 4;
         const QString quote = connection.identifierQuote();
         step = 5;
-        const qsizetype limit = serverNameLimit(connection);
-        for (const auto &[key, name] :
-             {std::pair {QStringLiteral("[DB] DatabaseName"), databaseName},
-              {QStringLiteral("[DB] UserName"), role}})
-            if (const QString problem = nameLengthProblem(key, name, limit); !problem.isEmpty())
-                throw Failure(QStringLiteral("5"), problem);
+        if (const QString problem
+            = productNameLengthProblem(databaseName, role, serverNameLimit(connection));
+            !problem.isEmpty())
+            throw Failure(QStringLiteral("5"), problem);
         const QString m = modeOf(mode);
         // A role found on the server: the set-up's verification refused one with more rights
         // than the product's, or one with CREATEROLE that logs in with no password it knows;

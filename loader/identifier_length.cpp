@@ -50,6 +50,14 @@ QString nameLengthProblem(const QString &key, const QString &name, qsizetype lim
         + serverStoredName(name, limit) + QStringLiteral("\", which may be another site's");
 }
 
+QString productNameLengthProblem(const QString &databaseName, const QString &role, qsizetype limit)
+{
+    const QString problem
+        = nameLengthProblem(QStringLiteral("[DB] DatabaseName"), databaseName, limit);
+    return problem.isEmpty() ? nameLengthProblem(QStringLiteral("[DB] UserName"), role, limit)
+                             : problem;
+}
+
 QString nameCutLine(const QString &key, const QString &name, qsizetype limit, const QString &what)
 {
     if (name.toUtf8().size() <= limit)

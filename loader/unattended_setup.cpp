@@ -303,11 +303,9 @@ bool UnattendedSetup::apply()
                QStringLiteral("s"))
         != QLatin1String("true"))
         return fail(name + QStringLiteral(" is not a superuser of the database server"));
-    const qsizetype nameLimit = serverNameLimit(connection);
-    for (const auto &[key, value] : {std::pair {QStringLiteral("[DB] DatabaseName"), t[7]},
-                                     {QStringLiteral("[DB] UserName"), role}})
-        if (const QString problem = nameLengthProblem(key, value, nameLimit); !problem.isEmpty())
-            return fail(problem + QStringLiteral("; name a shorter one in ") + config);
+    if (const QString problem = productNameLengthProblem(t[7], role, serverNameLimit(connection));
+        !problem.isEmpty())
+        return fail(problem + QStringLiteral("; name a shorter one in ") + config);
     const bool given = !answers_.rolePassword.isEmpty();
     // Which of the passwords the set-up knows the existing role logs in with, found once: the
     // one kept in Config.ini first, then the one given. Empty words: neither.

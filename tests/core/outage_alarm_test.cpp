@@ -163,6 +163,7 @@ protected:
     void restartTheDongle();
     void expectTheBoxPolled();
     void expectEveryBoxRowAfterTheReturn();
+    void loginInTheOutageThenTheReturn();
 
     PrivateServer server;
     DbConnection site; // what the web front end reads
@@ -324,18 +325,25 @@ void OutageAlarm::expectEveryBoxRowAfterTheReturn()
     EXPECT_EQ(errorLines().filter(QStringLiteral("U_IPD_EventTo")), QStringList()) << state();
 }
 
-// A reconnect of the same dongle while the server is down keeps what the manager knows of
-// its devices: no box is disabled, no row deleted, and nothing is reported again.
-TEST_F(OutageAlarm, ALoginOfTheSameDongleInTheOutageKeepsEveryBoxAndReportsNothing)
+// The dongle logs in again while the server is down, and the box is polled through it; after
+// the return every box row is there, the box still enabled and polled.
+void OutageAlarm::loginInTheOutageThenTheReturn()
 {
-    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
-    ASSERT_GT(sensorRowsBefore, 0);
     ASSERT_TRUE(server.stop()) << server.reason().toStdString();
     ASSERT_NO_FATAL_FAILURE(restartTheDongle());
     ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
     ASSERT_NO_FATAL_FAILURE(expectEveryBoxRowAfterTheReturn());
     EXPECT_EQ(mfRecord(0, 0).Enable, u"1");
     ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+}
+
+// A reconnect of the same dongle while the server is down keeps what the manager knows of
+// its devices: no box is disabled, no row deleted, and nothing is reported again.
+TEST_F(OutageAlarm, ALoginOfTheSameDongleInTheOutageKeepsEveryBoxAndReportsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(firstScanThrough());
+    ASSERT_GT(sensorRowsBefore, 0);
+    ASSERT_NO_FATAL_FAILURE(loginInTheOutageThenTheReturn());
     EXPECT_EQ(events(), eventsBefore) << "an event of the reconnect";
     EXPECT_EQ(mailFiles(), mailFilesBefore) << "a mail of the reconnect";
 }
@@ -354,12 +362,7 @@ TEST_F(OutageAlarm, ALoginOfAnotherDongleInTheOutageKeepsEveryBoxAndMailsItsOwnT
     dongle.setInfo(other);
     box.location = "New room";
     box.th[0].temperature = 40.0;
-    ASSERT_TRUE(server.stop()) << server.reason().toStdString();
-    ASSERT_NO_FATAL_FAILURE(restartTheDongle());
-    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
-    ASSERT_NO_FATAL_FAILURE(expectEveryBoxRowAfterTheReturn());
-    EXPECT_EQ(mfRecord(0, 0).Enable, u"1");
-    ASSERT_NO_FATAL_FAILURE(expectTheBoxPolled());
+    ASSERT_NO_FATAL_FAILURE(loginInTheOutageThenTheReturn());
     EXPECT_EQ(column(QStringLiteral("SELECT * FROM \"tb_MF\" WHERE \"MFID\" = 'G0101'"),
                      QStringLiteral("Location")),
               QStringList({"New room"}));
